@@ -1,0 +1,16 @@
+// The result of nearly every operation of the library.
+#pragma once
+
+enum DMResult {
+    DM_RESULT_SUCCESS = 0,
+    DM_RESULT_FAIL = 1,
+    DM_RESULT_BUFFER_TOO_SMALL = 2,
+    DM_RESULT_ILLEGAL_ARGUMENT = 3,
+    DM_RESULT_NOT_FOUND = 4,
+    DM_RESULT_NOT_SUPPORTED = 5,
+    DM_RESULT_DATA_NOT_AVAILABLE = 6,
+    DM_RESULT_BUSY = 7,
+    DM_RESULT_USAGE_NOT_FOUND = 8,
+    DM_RESULT_NOT_IMPLEMENTED = 9,
+    DMRESULT_INVALID_PRODUCT_SERIAL_NO = 10
+};

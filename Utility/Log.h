@@ -1,0 +1,119 @@
+// Process-wide logging: a level byte, one record per log statement, one line per
+// record written to a duplicate of standard output, a hex dumper and a function
+// tracer. Nothing prints before Log::init. A statement whose level does not pass
+// costs one byte comparison.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+struct SourceLocation {
+    const char* file;
+    const char* function;
+    unsigned line;
+};
+
+struct LogContext {
+    const char* tag;
+    SourceLocation location;
+};
+
+struct LogRecord {
+    LogRecord(int level, const char* tag, const char* function, const char* file, unsigned line)
+        : level(level), tag(tag), function(function), file(file), line(line) {}
+    LogRecord(int level, const LogContext& context)
+        : level(level), tag(context.tag), function(context.location.function),
+          file(context.location.file), line(context.location.line) {}
+
+    int level;
+    const char* tag;
+    const char* function;
+    const char* file;
+    unsigned line;
+};
+
+struct ByteSpan {
+    const uint8_t* data;
+    size_t length;
+};
+
+class Log {
+public:
+    enum Level { LEVEL_TRACE = 0, LEVEL_MESSAGE = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 3, LEVEL_DEBUG = 4,
+                 LEVEL_CONSOLE = 5 };
+
+    // Read by every log statement on every thread; written by init and setLevel.
+    static std::atomic<uint8_t> LogLevel;
+    static std::atomic<uint32_t> logNumber;
+
+    static void init(uint8_t level);
+    static uint8_t setLevel(uint8_t level);
+    static void setFormat(const char* format);
+    static void printf(const LogRecord& record, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static void hexDump(const LogRecord& record, const ByteSpan& bytes);
+    static int64_t nowMicros();
+    static uint32_t threadId();
+
+    // The level a statement of the given record level needs Log::LogLevel to exceed.
+    static constexpr uint8_t threshold(int level)
+    {
+        return level == LEVEL_ERROR ? 0 : level == LEVEL_WARNING ? 1 : level == LEVEL_MESSAGE ? 2
+             : level == LEVEL_DEBUG ? 3 : 4;
+    }
+    static bool enabled(int level) { return level == LEVEL_CONSOLE || LogLevel.load(std::memory_order_relaxed) > threshold(level); }
+
+private:
+    static void formatLine(const LogRecord& record, const char* format, va_list arguments);
+};
+
+// Logs entry and exit of a traced function with the process-wide nesting depth and
+// the time spent inside, when built while Log::LogLevel is above 4.
+class FunctionTracer {
+public:
+    FunctionTracer(const void* object, const LogContext& context, int level);
+    ~FunctionTracer();
+    FunctionTracer(const FunctionTracer&) = delete;
+    FunctionTracer& operator=(const FunctionTracer&) = delete;
+
+    static std::atomic<int32_t> m_Level;
+
+private:
+    int m_level;
+    const void* m_object;
+    LogContext m_context;
+    int64_t m_start;   // monotonic microseconds
+};
+
+// One nanosleep of the given milliseconds; -1 when a signal cut it short.
+int sleepMs(unsigned ms);
+
+#define DM_LOG_AT(level, tag, ...)                                                   \
+    do {                                                                             \
+        if (Log::enabled(level))                                                     \
+            Log::printf(LogRecord((level), (tag), __func__, __FILE__, __LINE__), __VA_ARGS__); \
+    } while (0)
+
+#define LOG_ERROR(...) DM_LOG_AT(Log::LEVEL_ERROR, "*", __VA_ARGS__)
+#define LOG_WARN(...) DM_LOG_AT(Log::LEVEL_WARNING, "*", __VA_ARGS__)
+#define LOG_MSG(...) DM_LOG_AT(Log::LEVEL_MESSAGE, "*", __VA_ARGS__)
+#define LOG_DEBUG(...) DM_LOG_AT(Log::LEVEL_DEBUG, "*", __VA_ARGS__)
+// The console tool's own output: never gated, logged under its own tag.
+#define LOG_CONSOLE(...) DM_LOG_AT(Log::LEVEL_CONSOLE, "KRV_APP", __VA_ARGS__)
+
+#define LOG_HEXDUMP(level, data, length)                                             \
+    do {                                                                             \
+        if (Log::enabled(level))                                                     \
+            Log::hexDump(LogRecord((level), "*", __func__, __FILE__, __LINE__),      \
+                         ByteSpan{(data), static_cast<size_t>(length)});             \
+    } while (0)
+
+#define DM_TRACE_CONCAT2(a, b) a##b
+#define DM_TRACE_CONCAT(a, b) DM_TRACE_CONCAT2(a, b)
+// Traces the enclosing method (object: this) or free function (object: null).
+#define TRACE_OBJECT(object)                                                         \
+    const LogContext DM_TRACE_CONCAT(dmTraceContext_, __LINE__){"*", {__FILE__, __func__, __LINE__}}; \
+    const FunctionTracer DM_TRACE_CONCAT(dmTracer_, __LINE__)((object), DM_TRACE_CONCAT(dmTraceContext_, __LINE__), Log::LogLevel.load(std::memory_order_relaxed))
+#define TRACE_METHOD() TRACE_OBJECT(this)
+#define TRACE_FUNCTION() TRACE_OBJECT(nullptr)

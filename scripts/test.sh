@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the library, both programs and every test, and runs the whole suite:
+# a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then a short
+# bounded run of every fuzz target. Installs missing Debian packages first.
+#
+#   FUZZ_SECONDS   seconds per fuzz target (default 45; 0 skips fuzzing)
+#   TEST_TSAN=1    also build and run the suite under ThreadSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${FUZZ_SECONDS:-45}
+
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev
+          googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "== installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build_and_test() {
+  local dir=$1; shift
+  echo "== configure $dir"
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_WERROR=ON "$@" >/dev/null
+  echo "== build $dir"
+  cmake --build "$root/$dir" -j "$jobs"
+  echo "== test $dir"
+  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+
+build_and_test build
+build_and_test build-asan -DDM_SANITIZE=ON -DDM_BUILD_BENCH=OFF
+if [ "${TEST_TSAN:-0}" = 1 ]; then
+  build_and_test build-tsan -DDM_TSAN=ON -DDM_BUILD_BENCH=OFF
+fi
+
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== configure build-fuzz"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DENABLE_FUZZING=ON >/dev/null
+  cmake --build "$root/build-fuzz" -j "$jobs"
+  shopt -s nullglob
+  for target in "$root"/build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="$root/build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=()
+    [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
+    echo "== fuzz $name for ${fuzz_seconds}s"
+    "$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
+        2>&1 | tail -n 15
+    [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "fuzz target $name found a fault"; exit 1; }
+  done
+fi
+echo "== all tests passed"

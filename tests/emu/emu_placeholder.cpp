@@ -1,0 +1,1 @@
+// Keeps the emulation libraries non-empty while their pieces are added.
