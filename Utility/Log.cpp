@@ -2,6 +2,7 @@
 // formatting, writing and counting, so lines from different threads never mix.
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +146,10 @@ void Log::init(uint8_t level)
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = 0;
-        std::snprintf(g_processName, sizeof g_processName, "%s", baseName(exe));
+        const char* name = baseName(exe);
+        size_t length = std::min(std::strlen(name), sizeof g_processName - 1);
+        std::memcpy(g_processName, name, length);
+        g_processName[length] = 0;
     } else {
         std::snprintf(g_processName, sizeof g_processName, "%s", "KRVEMB");
     }
