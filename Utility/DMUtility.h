@@ -1,0 +1,53 @@
+// Conversions used across the library: digit texts of BCD bytes and integers, narrow
+// and wide text, and little-endian fields of report buffers. All reentrant (no hidden
+// state); none reads past what its arguments say is there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Each byte becomes the character of the same value (0 to 255); no decoding.
+std::wstring toWString(const std::string& text);
+// Keeps the characters below 128, one byte each, and drops every other one.
+std::string toAsciiString(const std::wstring& text);
+// Encodes in the current locale up to the terminating 0 or the first character that
+// cannot be encoded; a null text gives an empty result.
+std::string toMultiByte(const wchar_t* text);
+// Decodes in the current locale up to the terminating 0 or the first sequence that
+// cannot be decoded; a null text gives an empty result.
+std::wstring fromMultiByte(const char* text);
+
+// buffer[index] and buffer[index + 1] as a signed 16-bit value.
+int readInt16LE(const uint8_t* buffer, int index);
+// buffer[index] to buffer[index + 3] as an unsigned 32-bit value.
+uint32_t readUInt32LE(const uint8_t* buffer, int index);
+
+namespace DMUtility {
+
+// Writes the high and then the low half of each of the first (numdigits + 1) / 2 bytes
+// as one lower-case hex digit each, at most n digits, then a terminating 0 (out holds
+// n + 1 characters). n must be at least numdigits. Returns 0, or -1 for a caller error.
+int bcdtoa(const uint8_t* bcd, size_t numdigits, wchar_t* out, size_t n);
+int bcdtoa(const uint8_t* bcd, size_t numdigits, char* out, size_t n);
+
+// The digits of value in radix 2 to 16 (upper-case letters), most significant first,
+// with a leading '-' for a negative value, in a buffer of n characters including the
+// terminating 0. A value of 0 gives an empty text. Returns 0; -1 when the text does
+// not fit or the radix is outside 2 to 16, leaving an empty text (when n > 0).
+int longtoa(long value, wchar_t* buffer, size_t n, int radix);
+int longtoa(long value, char* buffer, size_t n, int radix);
+
+// The same digits as a string: 0 gives an empty text for longtowstr and "0" for
+// longtostr; a radix outside 2 to 16 gives an empty text.
+std::wstring longtowstr(long value, int radix);
+std::string longtostr(long value, int radix);
+
+using ::fromMultiByte;
+using ::readInt16LE;
+using ::readUInt32LE;
+using ::toAsciiString;
+using ::toMultiByte;
+using ::toWString;
+
+} // namespace DMUtility
