@@ -1,0 +1,283 @@
+// The event side of a device: event-source interfaces, the callbacks clients implement,
+// the event records, the events query object and the holding type a device keeps its
+// event source in. Programs call these operations by position: never reorder them.
+#pragma once
+
+#include <cstdint>
+
+#include "DeviceManager/DeviceEventRecords.h"
+#include "DeviceManager/Internal.h"
+#include "Utility/DMResult.h"
+#include "Utility/IDisposable.h"
+
+struct MOCDisplayEventArgs;
+class IDeviceEventsQuery;
+
+// ---- Callbacks, implemented by clients ----------------------------------------------
+
+class IDeviceEventsCallback {
+public:
+    virtual void onTalkButtonPressed(const DeviceEventArgs& args) = 0;
+    virtual void onButtonPressed(const DeviceEventArgs& args) = 0;
+    virtual void onMuteStateChanged(const DeviceEventArgs& args) = 0;
+    virtual void onAudioStateChanged(const DeviceEventArgs& args) = 0;
+    virtual void onFlashButtonPressed(const DeviceEventArgs& args) = 0;
+    virtual void onSmartButtonPressed(const DeviceEventArgs& args) = 0;
+
+protected:
+    ~IDeviceEventsCallback() = default;
+};
+
+class IDeviceEventsExtCallback {
+public:
+    virtual void onBatteryLevelChanged(const BatteryLevelEventArgs& args) = 0;
+    virtual void onHeadsetStateChanged(const HeadsetStateEventArgs& args) = 0;
+
+protected:
+    ~IDeviceEventsExtCallback() = default;
+};
+
+class IBaseEventsCallback {
+public:
+    virtual void onBaseEventReceived(const BaseEventArgs& args) = 0;
+
+protected:
+    ~IBaseEventsCallback() = default;
+};
+
+class IMobilePresenceEventsCallback {
+public:
+    virtual void onPresenceChanged(const MobilePresenceEventArgs& args) = 0;
+
+protected:
+    ~IMobilePresenceEventsCallback() = default;
+};
+
+class IMOCEventsCallback {
+public:
+    virtual void onMOCStateChanged(const MOCEventArgs& args) = 0;
+    virtual void onMOCHookChanged(const MOCEventArgs& args) = 0;
+    virtual void onMOCEvent(const MOCEventArgs& args) = 0;
+
+protected:
+    ~IMOCEventsCallback() = default;
+};
+
+class IMOCEventsExtCallback {
+public:
+    virtual void onMOCDisplayEvent(const MOCDisplayEventArgs& args) = 0;
+
+protected:
+    ~IMOCEventsExtCallback() = default;
+};
+
+class IAudioSenseEventsCallback {
+public:
+    virtual void onAudioSenseEvent(const AudioSenseEventArgs& args) = 0;
+
+protected:
+    ~IAudioSenseEventsCallback() = default;
+};
+
+class IHIDPipeEventsCallback {
+public:
+    virtual void onHIDPipeEvent(const HIDPipeEventArgs& args) = 0;
+
+protected:
+    ~IHIDPipeEventsCallback() = default;
+};
+
+class IDFUEventsCallback {
+public:
+    virtual void onDFUEvent(const DFUEventArgs& args) = 0;
+
+protected:
+    ~IDFUEventsCallback() = default;
+};
+
+// HID-2.0 only. Nothing in the library fires these; a subscriber only sits in its list.
+class IAudioIntelligenceEventsCallback {
+public:
+    virtual void onAudioIntelligenceEvent0(int32_t value) = 0;
+    virtual void onAudioIntelligenceEvent1(int32_t value) = 0;
+    virtual void onAudioIntelligenceEvent2(int32_t value) = 0;
+
+protected:
+    ~IAudioIntelligenceEventsCallback() = default;
+};
+
+class ILinkQualityEventsCallback {
+public:
+    virtual void onLinkQualityEvent(int32_t value) = 0;
+
+protected:
+    ~ILinkQualityEventsCallback() = default;
+};
+
+// ---- Event sources ------------------------------------------------------------------
+// Subscribe: DM_RESULT_SUCCESS when added, DM_RESULT_FAIL when already subscribed,
+// DM_RESULT_ILLEGAL_ARGUMENT for null. Unsubscribe: DM_RESULT_SUCCESS when removed,
+// DM_RESULT_NOT_FOUND when not subscribed, DM_RESULT_ILLEGAL_ARGUMENT for null.
+
+class IDeviceEvents {
+public:
+    // Owned by the event source; null for a source without a query object.
+    virtual IDeviceEventsQuery* getQuery() = 0;
+    virtual DMResult regCbDeviceEvents(IDeviceEventsCallback* callback) = 0;
+    virtual DMResult unregCbDeviceEvents(IDeviceEventsCallback* callback) = 0;
+    // Every input report of the device enters here.
+    virtual DMResult setInputReport(const uint8_t* report, int32_t length) = 0;
+
+protected:
+    ~IDeviceEvents() = default;
+};
+
+// The type in which a device holds its event source; Release destroys it.
+class IDeviceEventsDisposable : public IDisposable, public IDeviceEvents {
+protected:
+    ~IDeviceEventsDisposable() = default;
+};
+
+class IDeviceEventsExt {
+public:
+    virtual DMResult regCbDeviceEventsExt(IDeviceEventsExtCallback* callback) = 0;
+    virtual DMResult unregCbDeviceEventsExt(IDeviceEventsExtCallback* callback) = 0;
+
+protected:
+    ~IDeviceEventsExt() = default;
+};
+
+class IBaseEvents {
+public:
+    virtual DMResult regCbBaseEvents(IBaseEventsCallback* callback) = 0;
+    virtual DMResult unregCbBaseEvents(IBaseEventsCallback* callback) = 0;
+
+protected:
+    ~IBaseEvents() = default;
+};
+
+class IMobilePresenceEvents {
+public:
+    virtual DMResult regCbMobilePresenceEvents(IMobilePresenceEventsCallback* callback) = 0;
+    virtual DMResult unregCbMobilePresenceEvents(IMobilePresenceEventsCallback* callback) = 0;
+
+protected:
+    ~IMobilePresenceEvents() = default;
+};
+
+class IMOCEvents {
+public:
+    virtual DMResult regCbMOCEvents(IMOCEventsCallback* callback) = 0;
+    virtual DMResult unregCbMOCEvents(IMOCEventsCallback* callback) = 0;
+
+protected:
+    ~IMOCEvents() = default;
+};
+
+class IMOCEventsExt {
+public:
+    virtual DMResult regCbMOCEventsExt(IMOCEventsExtCallback* callback) = 0;
+    virtual DMResult unregCbMOCEventsExt(IMOCEventsExtCallback* callback) = 0;
+
+protected:
+    ~IMOCEventsExt() = default;
+};
+
+class IHIDPipeEvents {
+public:
+    virtual DMResult regCbHIDPipeEvents(IHIDPipeEventsCallback* callback) = 0;
+    virtual DMResult unregCbHIDPipeEvents(IHIDPipeEventsCallback* callback) = 0;
+
+protected:
+    ~IHIDPipeEvents() = default;
+};
+
+class IAudioSenseEvents {
+public:
+    virtual DMResult regCbAudioSenseEvents(IAudioSenseEventsCallback* callback) = 0;
+    virtual DMResult unregCbAudioSenseEvents(IAudioSenseEventsCallback* callback) = 0;
+
+protected:
+    ~IAudioSenseEvents() = default;
+};
+
+class IAudioIntelligenceEvents {
+public:
+    virtual DMResult regCbAudioIntelligenceEvents(IAudioIntelligenceEventsCallback* callback) = 0;
+    virtual DMResult unregCbAudioIntelligenceEvents(IAudioIntelligenceEventsCallback* callback) = 0;
+
+protected:
+    ~IAudioIntelligenceEvents() = default;
+};
+
+class ILinkQualityEvents {
+public:
+    virtual DMResult regCbLinkQualityEvents(ILinkQualityEventsCallback* callback) = 0;
+    virtual DMResult unregCbLinkQualityEvents(ILinkQualityEventsCallback* callback) = 0;
+
+protected:
+    ~ILinkQualityEvents() = default;
+};
+
+namespace KRVDeviceManager {
+
+// HID-1.0 event sources only; not reachable through the query object.
+class IDFUEvents {
+public:
+    virtual DMResult regCbDFUEvents(IDFUEventsCallback* callback) = 0;
+    virtual DMResult unregCbDFUEvents(IDFUEventsCallback* callback) = 0;
+
+protected:
+    ~IDFUEvents() = default;
+};
+
+}  // namespace KRVDeviceManager
+
+// ---- Query object -------------------------------------------------------------------
+
+// Hands out the optional interfaces of one event source. A false answer stores null.
+// Pointers are borrowed from the event source and live as long as it does.
+class IDeviceEventsQuery {
+public:
+    virtual bool query(IDeviceEvents** out) = 0;
+    virtual bool query(IDeviceEventsExt** out) = 0;
+    virtual bool query(IBaseEvents** out) = 0;
+    virtual bool query(IHIDPipeEvents** out) = 0;
+    virtual bool query(IMobilePresenceEvents** out) = 0;
+    virtual bool query(IMOCEventsCallback** out) = 0;
+    virtual bool query(IMOCEvents** out) = 0;
+    virtual bool query(IMOCEventsExtCallback** out) = 0;
+    virtual bool query(IMOCEventsExt** out) = 0;
+    virtual bool query(IAudioSenseEventsCallback** out) = 0;
+    virtual bool query(IAudioSenseEvents** out) = 0;
+    virtual bool query(IAudioIntelligenceEventsCallback** out) = 0;
+    virtual bool query(IAudioIntelligenceEvents** out) = 0;
+    virtual bool query(ILinkQualityEventsCallback** out) = 0;
+    virtual bool query(ILinkQualityEvents** out) = 0;
+
+protected:
+    ~IDeviceEventsQuery() = default;
+};
+
+// Embedded by value in an event source, which binds it to its own IDeviceEvents facet
+// (SetQueriedPtrX) in its constructor.
+class DeviceEventsQuery final : public IDeviceEventsQuery, public InterfaceQueryBase<IDeviceEvents> {
+public:
+    DeviceEventsQuery() = default;
+
+    bool query(IDeviceEvents** out) override;
+    bool query(IDeviceEventsExt** out) override;
+    bool query(IBaseEvents** out) override;
+    bool query(IHIDPipeEvents** out) override;
+    bool query(IMobilePresenceEvents** out) override;
+    bool query(IMOCEventsCallback** out) override;
+    bool query(IMOCEvents** out) override;
+    bool query(IMOCEventsExtCallback** out) override;
+    bool query(IMOCEventsExt** out) override;
+    bool query(IAudioSenseEventsCallback** out) override;
+    bool query(IAudioSenseEvents** out) override;
+    bool query(IAudioIntelligenceEventsCallback** out) override;
+    bool query(IAudioIntelligenceEvents** out) override;
+    bool query(ILinkQualityEventsCallback** out) override;
+    bool query(ILinkQualityEvents** out) override;
+};
