@@ -1,0 +1,260 @@
+// Read-only queries on a parsed descriptor: capability records, report lengths, usage
+// counts and sizes, the usage and data-index lookups and the classification tests.
+// They only read the model, which never changes after the parse, so they take no lock.
+#include "hid/hid_parser.h"
+
+#include <cstdint>
+
+uint8_t hid_parser::mainTagOf(ReportType type)
+{
+    switch (type) {
+    case REPORT_TYPE_INPUT: return HID_MAIN_INPUT;
+    case REPORT_TYPE_OUTPUT: return HID_MAIN_OUTPUT;
+    case REPORT_TYPE_FEATURE: return HID_MAIN_FEATURE;
+    }
+    return 0;
+}
+
+namespace {
+
+bool validType(ReportType type)
+{
+    return hid_parser::mainTagOf(type) != 0;
+}
+
+bool matchesUsage(const hid_usage& u, uint16_t usage)
+{
+    return u.isRange ? u.usage <= usage && usage <= u.usageMax : u.usage == usage;
+}
+
+bool matchesDataIndex(const hid_usage& u, uint16_t dataIndex)
+{
+    return u.isRange ? u.dataIndex <= dataIndex && dataIndex <= u.dataIndexMax : u.dataIndex == dataIndex;
+}
+
+// Main-item data bits of the classification tests.
+constexpr uint32_t kConstantBit = 0x01;
+constexpr uint32_t kVariableBit = 0x02;
+constexpr uint32_t kRelativeBit = 0x04;
+constexpr uint32_t kNoPreferredBit = 0x20;
+
+bool isDataVariable(uint32_t bits)
+{
+    return !(bits & kConstantBit) && (bits & kVariableBit);
+}
+
+} // namespace
+
+bool hid_parser::getCaps(HidCaps* out) const
+{
+    if (!out)
+        return false;
+    *out = m_caps;
+    return true;
+}
+
+bool hid_parser::getButtonCaps(ReportType type, std::vector<HidButtonCaps>& out) const
+{
+    out.clear();
+    if (validType(type))
+        out = m_buttonCaps[type];
+    return true;
+}
+
+bool hid_parser::getValueCaps(ReportType type, std::vector<HidValueCaps>& out) const
+{
+    out.clear();
+    if (validType(type))
+        out = m_valueCaps[type];
+    return true;
+}
+
+bool hid_parser::getReportLength(uint8_t reportId, uint8_t mainTag, uint32_t& length) const
+{
+    const auto it = m_reportIds.find(reportId);
+    if (it == m_reportIds.end())
+        return false;
+    switch (mainTag) {
+    case HID_MAIN_INPUT: length = it->second->inputLength; return true;
+    case HID_MAIN_OUTPUT: length = it->second->outputLength; return true;
+    case HID_MAIN_FEATURE: length = it->second->featureLength; return true;
+    }
+    return false;
+}
+
+unsigned hid_parser::getUsageCount(ReportType type) const
+{
+    const uint8_t tag = mainTagOf(type);
+    unsigned count = 0;
+    for (const auto& mainItem : m_mainItems)
+        if (tag && mainItem->item->tag == tag)
+            for (const auto& u : mainItem->usages)
+                if (!u->isRange)
+                    ++count;
+    return count;
+}
+
+unsigned hid_parser::getMaxUsageListLength(ReportType type, uint16_t page) const
+{
+    const uint8_t tag = mainTagOf(type);
+    unsigned count = 0;
+    for (const auto& mainItem : m_mainItems)
+        if (tag && mainItem->item->tag == tag && mainItem->globals.reportSize == 1 && mainItem->collection
+            && mainItem->collection->globals.usagePage == page)
+            count += unsigned(mainItem->usages.size());
+    return count;
+}
+
+bool hid_parser::getUsageValueSize(uint32_t& size, ReportType type, uint16_t page, uint16_t usage) const
+{
+    const hid_usage* entry = nullptr;
+    const hid_main_item* mainItem = findMainItem(mainTagOf(type), page, usage, entry);
+    if (!mainItem)
+        return false;
+    size = (mainItem->globals.reportSize * mainItem->globals.reportCount + 7) / 8;
+    return true;
+}
+
+const hid_main_item* hid_parser::findMainItem(uint8_t mainTag, uint16_t page, uint16_t usage,
+                                              const hid_usage*& entry) const
+{
+    for (const auto& mainItem : m_mainItems) {
+        if (mainItem->item->tag != mainTag || mainItem->globals.usagePage != page)
+            continue;
+        for (const auto& u : mainItem->usages)
+            if (matchesUsage(*u, usage)) {
+                entry = u.get();
+                return mainItem.get();
+            }
+    }
+    return nullptr;
+}
+
+const hid_main_item* hid_parser::findMainItemByDataIndex(uint8_t mainTag, uint16_t dataIndex,
+                                                         const hid_usage*& entry) const
+{
+    for (const auto& mainItem : m_mainItems) {
+        if (mainItem->item->tag != mainTag)
+            continue;
+        for (const auto& u : mainItem->usages)
+            if (matchesDataIndex(*u, dataIndex)) {
+                entry = u.get();
+                return mainItem.get();
+            }
+    }
+    return nullptr;
+}
+
+bool hid_parser::getUsageBufferOffset(uint16_t dataIndex, const hid_main_item* mainItem, int& offset) const
+{
+    // Only a partial model after a failed parse lacks the record; answer a miss then.
+    if (!mainItem || !mainItem->reportIdInfo)
+        return false;
+    uint64_t bits = 0;
+    for (const hid_main_item* other : mainItem->reportIdInfo->items) {
+        if (other == mainItem)
+            break;
+        if (other->item->tag == mainItem->item->tag)
+            bits += other->bitCount;
+    }
+    for (size_t p = 0; p < mainItem->usages.size(); ++p)
+        if (matchesDataIndex(*mainItem->usages[p], dataIndex)) {
+            const uint64_t result = bits + uint64_t(mainItem->globals.reportSize) * p;
+            if (result > uint64_t(INT32_MAX))
+                return false;
+            offset = int(result);
+            return true;
+        }
+    return false;
+}
+
+bool hid_parser::isOneShotControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax)
+{
+    return isDataVariable(bits) && (bits & kRelativeBit) && !(bits & kNoPreferredBit) && logicalMin == 0
+        && logicalMax == 1;
+}
+
+bool hid_parser::isMomentaryControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax)
+{
+    return isDataVariable(bits) && !(bits & kRelativeBit) && !(bits & kNoPreferredBit) && logicalMin == 0
+        && logicalMax == 1;
+}
+
+bool hid_parser::isOnOffControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax)
+{
+    if (!isDataVariable(bits) || logicalMax != 1)
+        return false;
+    const bool relative = bits & kRelativeBit;
+    const bool preferred = !(bits & kNoPreferredBit);
+    return (!relative && !preferred && logicalMin == 0) || (relative && preferred && logicalMin == 0)
+        || (relative && !preferred && logicalMin == 0xFFFF);
+}
+
+bool hid_parser::hasUsagePageFFA2() const
+{
+    for (const auto& item : m_items)
+        if (item->type == HID_ITEM_GLOBAL && item->tag == 0 && item->value == 0xFFA2)
+            return true;
+    return false;
+}
+
+bool hid_parser::getReportIdOfUsage(uint16_t page, uint16_t usage, uint8_t& reportId) const
+{
+    for (const auto& entry : m_reportIds)
+        for (const hid_main_item* mainItem : entry.second->items) {
+            if (mainItem->globals.usagePage != page)
+                continue;
+            for (const auto& u : mainItem->usages)
+                if (matchesUsage(*u, usage)) {
+                    reportId = entry.first;
+                    return true;
+                }
+        }
+    return false;
+}
+
+bool hid_parser::getUsagePageOfReport(uint8_t reportId, uint16_t& page) const
+{
+    const auto it = m_reportIds.find(reportId);
+    if (it == m_reportIds.end() || it->second->items.empty())
+        return false;
+    page = uint16_t(it->second->items.front()->globals.usagePage);
+    return true;
+}
+
+bool hid_parser::getBitOffsetAndSize(uint8_t reportId, uint16_t page, uint16_t usage, uint8_t mainTag,
+                                     int& offset, uint32_t& size) const
+{
+    const auto it = m_reportIds.find(reportId);
+    if (it == m_reportIds.end())
+        return false;
+    for (const hid_main_item* mainItem : it->second->items) {
+        if (mainItem->item->tag != mainTag || mainItem->globals.usagePage != page)
+            continue;
+        for (const auto& u : mainItem->usages)
+            if (matchesUsage(*u, usage)) {
+                if (!getUsageBufferOffset(u->dataIndex, mainItem, offset))
+                    return false;
+                size = mainItem->globals.reportSize;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool hid_parser::getMainTagOfUsage(uint8_t reportId, uint16_t page, uint16_t usage, uint8_t& mainTag) const
+{
+    const auto it = m_reportIds.find(reportId);
+    if (it == m_reportIds.end())
+        return false;
+    for (const hid_main_item* mainItem : it->second->items) {
+        if (mainItem->globals.usagePage != page)
+            continue;
+        for (const auto& u : mainItem->usages)
+            if (matchesUsage(*u, usage)) {
+                mainTag = mainItem->item->tag;
+                return true;
+            }
+    }
+    return false;
+}
