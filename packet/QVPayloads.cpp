@@ -1,0 +1,164 @@
+// Payload reading and writing. The id-driven readers take the element types from the
+// codec tables; ids without a row leave the id alone, and missing bytes leave
+// elements at their defaults, so only a repeated-group count that cannot fit is an
+// error.
+#include "packet/QVPayloads.h"
+
+#include "packet/QVConvert.h"
+#include "packet/QVElement.h"
+#include "Utility/Log.h"
+
+namespace {
+
+// The fewest bytes one 0x0E22 group can take: u8, u8 and two strings of 0 characters.
+const size_t kMinGroupBytes = 1 + 1 + 2 + 2;
+
+const boost::shared_ptr<qv_serializable>& noElement()
+{
+    static const boost::shared_ptr<qv_serializable> none;
+    return none;
+}
+
+}  // namespace
+
+// ---- VintrelPayload ----
+
+void VintrelPayload::serialize(std::deque<uint8_t>& stream) const
+{
+    for (const auto& element : m_elements)
+        if (element)
+            element->serialize(stream);
+}
+
+int VintrelPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    readElementsFrom(0, stream);
+    return 0;
+}
+
+unsigned VintrelPayload::size() const
+{
+    size_t total = 0;
+    for (const auto& element : m_elements)
+        if (element)
+            total += element->size();
+    return qv_detail::saturatedSize(total);
+}
+
+const boost::shared_ptr<qv_serializable>& VintrelPayload::getPayloadElement(unsigned index) const
+{
+    if (index >= m_elements.size()) {
+        LOG_DEBUG("payload element %u asked of %zu", index, m_elements.size());
+        return noElement();
+    }
+    return m_elements[index];
+}
+
+void VintrelPayload::addElement(const boost::shared_ptr<qv_serializable>& element)
+{
+    m_elements.push_back(element);
+}
+
+bool VintrelPayload::getElement(unsigned index, boost::shared_ptr<qv_serializable>& element) const
+{
+    if (index >= m_elements.size() || !m_elements[index])
+        return false;
+    element = m_elements[index];
+    return true;
+}
+
+void VintrelPayload::readElementsFrom(size_t first, std::deque<uint8_t>& stream)
+{
+    // Results are ignored on purpose: a short element keeps its default value.
+    for (size_t i = first; i < m_elements.size(); ++i)
+        if (m_elements[i])
+            m_elements[i]->deserialize(stream);
+}
+
+int VintrelPayload::readById(std::deque<uint8_t>& stream, const QVDefinitionTable& table, bool repeatedGroup)
+{
+    readElementsFrom(0, stream);   // the id, element 0 of every id-driven payload
+    const uint16_t id = QVConvert::getUint16Value(getPayloadElement(0));
+
+    if (repeatedGroup && id == QV_REPEATED_GROUP_ID) {
+        boost::shared_ptr<qv_serializable> countElement = makeQVElement(QV_TYPE_UINT16);
+        m_elements.push_back(countElement);
+        countElement->deserialize(stream);
+        const size_t count = QVConvert::getUint16Value(countElement);
+        if (count > stream.size() / kMinGroupBytes) {
+            LOG_WARN("packet 0x%04X dropped: %zu groups cannot fit in %zu bytes", id, count, stream.size());
+            return 1;
+        }
+        const size_t firstGroup = m_elements.size();
+        m_elements.reserve(firstGroup + 4 * count);
+        for (size_t i = 0; i < count; ++i) {
+            m_elements.push_back(makeQVElement(QV_TYPE_UINT8));
+            m_elements.push_back(makeQVElement(QV_TYPE_UINT8));
+            m_elements.push_back(makeQVElement(QV_TYPE_STRING));
+            m_elements.push_back(makeQVElement(QV_TYPE_STRING));
+        }
+        readElementsFrom(firstGroup, stream);
+        return 0;
+    }
+
+    const size_t first = m_elements.size();
+    for (const auto& element : appendElementsForId(id, table.rows, table.count))
+        m_elements.push_back(element);
+    readElementsFrom(first, stream);
+    return 0;
+}
+
+// ---- payload classes ----
+
+SettingFromHostPayload::SettingFromHostPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+SettingSuccessPayload::SettingSuccessPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+int SettingSuccessPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    return readById(stream, QVSettingSuccessDefinitions, true);
+}
+
+ExceptionPayload::ExceptionPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+int ExceptionPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    return readById(stream, QVExceptionDefinitions, false);
+}
+
+CommandFromHostPayload::CommandFromHostPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+CommandSuccessPayload::CommandSuccessPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+int CommandSuccessPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    return readById(stream, QVCommandSuccessDefinitions, false);
+}
+
+DeviceProtocolPayload::DeviceProtocolPayload()
+{
+    addElement(makeQVElement(QV_TYPE_UINT8));
+    addElement(makeQVElement(QV_TYPE_UINT8));
+}
+
+MetadataPayload::MetadataPayload()
+{
+    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
+    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
+    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
+    addElement(makeQVElement(QV_TYPE_BYTE_ARRAY));
+}
+
+EventPayload::EventPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+int EventPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    return readById(stream, QVEventPayloadDefinitions, true);
+}
+
+FileTransferPayload::FileTransferPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+
+int FileTransferPayload::deserialize(std::deque<uint8_t>& stream)
+{
+    return readById(stream, QVFileTransferReplyDefinitions, false);
+}
