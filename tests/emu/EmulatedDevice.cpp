@@ -254,13 +254,17 @@ gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
         return TRUE;
     }
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);   // a copy of the buffer
-    EmulatedDevice::Report report(arg->data, arg->data + std::max(arg->data_len, 0));
+    const size_t written = static_cast<size_t>(std::max(arg->data_len, 0));
+    // hidraw takes the report number in byte 0 and drops a 0 (no numbered reports)
+    // before the report goes on the wire; the write still counts it.
+    const size_t skip = written > 0 && arg->data[0] == 0 ? 1 : 0;
+    EmulatedDevice::Report report(arg->data + skip, arg->data + written);
     {
         std::lock_guard<std::mutex> guard(node.state->lock);
         node.state->outputs.push_back(report);
         node.state->changed.notify_all();
     }
-    complete(client, static_cast<long>(report.size()), 0);
+    complete(client, static_cast<long>(written), 0);
     callHook(*node.state, true, report);
     return TRUE;
 }

@@ -38,7 +38,7 @@ struct DeviceSpec {
 class EmulatedDevice {
 public:
     using Report = std::vector<uint8_t>;
-    // Called for every output report (as written: byte 0 is the report number).
+    // Called for every output report, as the device receives it (see outputReports).
     using OutputHook = std::function<void(EmulatedDevice&, const Report&)>;
     // Called for every feature report set (byte 0 is the report ID), after it is stored.
     using FeatureHook = std::function<void(EmulatedDevice&, const Report&)>;
@@ -85,7 +85,9 @@ public:
     void clearFeatureReport(uint8_t reportId);
     std::optional<Report> featureReport(uint8_t reportId) const;
 
-    // Every output report written to the device, in order, byte-exact.
+    // Every output report the device received, in order, byte-exact as on the wire:
+    // the library writes the report number in byte 0 and, as hidraw does, a report
+    // number 0 (a device without numbered reports) is dropped; any other stays.
     std::vector<Report> outputReports() const;
     // Waits until at least n output reports are recorded; false on time-out.
     bool waitForOutputReports(size_t n, std::chrono::milliseconds timeout) const;

@@ -72,10 +72,14 @@ TEST(EmulatedDevice, NodeAnswersLikeHidraw)
     EXPECT_EQ(ioctl(fd, HIDIOCGFEATURE(sizeof back), back), -1);
     EXPECT_EQ(errno, EPIPE);
 
+    // report number 0 does not go on the wire; any other does
     const uint8_t out[3] = {0x00, 0xc0, 0xff};
     EXPECT_EQ(write(fd, out, sizeof out), 3);
-    ASSERT_TRUE(device.waitForOutputReports(1, 2s));
-    EXPECT_EQ(device.outputReports()[0], (std::vector<uint8_t>{0x00, 0xc0, 0xff}));
+    const uint8_t numbered[3] = {0x02, 0xc0, 0xff};
+    EXPECT_EQ(write(fd, numbered, sizeof numbered), 3);
+    ASSERT_TRUE(device.waitForOutputReports(2, 2s));
+    EXPECT_EQ(device.outputReports(),
+              (std::vector<std::vector<uint8_t>>{{0xc0, 0xff}, {0x02, 0xc0, 0xff}}));
 
     // reports keep their boundaries; the queue holds 64 like hidraw's
     ASSERT_TRUE(device.pushInput({0xa1, 1, 1}));

@@ -1,0 +1,197 @@
+// The hot-plug monitor thread and its callback list. Callbacks run on the monitor
+// thread with no lock held; Unregister waits for a call in progress, so a callback is
+// never called after its Unregister returned.
+#include "hid/DeviceNotification.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+
+#include "Utility/DMUtility.h"
+#include "Utility/Log.h"
+
+namespace {
+constexpr unsigned kEventPauseMs = 10;
+}
+
+DeviceNotification::DeviceNotification(int mode) : m_mode(mode)
+{
+    assert(mode == MODE_USB || mode == MODE_HIDRAW);
+}
+
+DeviceNotification::~DeviceNotification()
+{
+    Stop();
+}
+
+int DeviceNotification::Start()
+{
+    if (m_threadStarted)
+        return 0;
+    // Made here rather than on the thread: once Start returns the socket is bound, so
+    // no event sent afterwards can be missed, and a failure is reported to the caller.
+    m_udev.reset(udev_new());
+    if (!m_udev) {
+        LOG_ERROR("hot-plug monitor: no udev context");
+        return 1;
+    }
+    m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
+    if (!m_monitor || udev_monitor_enable_receiving(m_monitor.get()) < 0) {
+        LOG_ERROR("hot-plug monitor: no udev monitor");
+        m_monitor.reset();
+        m_udev.reset();
+        return 1;
+    }
+    m_wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_wake.valid()) {
+        LOG_ERROR("hot-plug monitor: no wake-up descriptor, errno %d", errno);
+        m_monitor.reset();
+        m_udev.reset();
+        return 1;
+    }
+    m_stop.store(false);
+    m_threadStarted = pthread_create(&m_thread, nullptr, &DeviceNotification::thread_func, this) == 0;
+    if (!m_threadStarted) {
+        LOG_ERROR("hot-plug monitor: cannot start its thread");
+        m_wake.reset();
+        m_monitor.reset();
+        m_udev.reset();
+        return 1;
+    }
+    return 0;
+}
+
+bool DeviceNotification::onMonitorThread() const
+{
+    return m_threadStarted && pthread_equal(pthread_self(), m_thread);
+}
+
+void DeviceNotification::Stop()
+{
+    m_stop.store(true);
+    if (!m_threadStarted)
+        return;
+    const uint64_t one = 1;
+    if (write(m_wake.get(), &one, sizeof one) < 0) {
+        // counter saturated: the thread is woken already
+    }
+    if (onMonitorThread())
+        return;   // a callback stopping its monitor: the thread ends after it returns
+    pthread_join(m_thread, nullptr);
+    m_threadStarted = false;
+    m_monitor.reset();
+    m_udev.reset();
+    m_wake.reset();
+}
+
+bool DeviceNotification::acceptPath(const wchar_t* path)
+{
+    return path != nullptr;
+}
+
+eDeviceNotificationResult DeviceNotification::Register(DeviceNotificationCallback callback)
+{
+    assert(callback);
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    const bool known = std::find(m_callbacks.begin(), m_callbacks.end(), callback) != m_callbacks.end();
+    assert(!known);
+    if (callback && !known)
+        m_callbacks.push_back(callback);
+    return DEVICE_NOTIFICATION_SUCCESS;
+}
+
+eDeviceNotificationResult DeviceNotification::Unregister(DeviceNotificationCallback callback)
+{
+    std::unique_lock<std::mutex> guard(m_callbackLock);
+    auto it = std::find(m_callbacks.begin(), m_callbacks.end(), callback);
+    if (it == m_callbacks.end())
+        return DEVICE_NOTIFICATION_NOT_REGISTERED;
+    m_callbacks.erase(it);
+    if (!onMonitorThread())
+        m_fireDone.wait(guard, [&] { return m_firing != callback; });
+    return DEVICE_NOTIFICATION_SUCCESS;
+}
+
+void* DeviceNotification::thread_func(void* self)
+{
+    static_cast<DeviceNotification*>(self)->DevNotificationThreadFunc();
+    return nullptr;
+}
+
+void DeviceNotification::DevNotificationThreadFunc()
+{
+    pollfd entries[2] = {{udev_monitor_get_fd(m_monitor.get()), POLLIN, 0}, {m_wake.get(), POLLIN, 0}};
+    while (!m_stop.load()) {
+        const int ready = poll(entries, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;   // a signal is no reason to stop watching
+            LOG_ERROR("hot-plug monitor: wait failed, errno %d", errno);
+            break;
+        }
+        if (m_stop.load() || entries[1].revents)
+            break;
+        if (entries[0].revents & POLLIN)
+            receiveOne();
+        else if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            break;
+        sleepMs(kEventPauseMs);
+    }
+}
+
+void DeviceNotification::receiveOne()
+{
+    KRVHID::UdevDevicePtr device(udev_monitor_receive_device(m_monitor.get()));
+    if (!device)
+        return;
+    const char* watched = m_mode == MODE_HIDRAW ? "hidraw" : "usb";
+    const char* subsystem = udev_device_get_subsystem(device.get());
+    if (!subsystem || std::strcmp(subsystem, watched) != 0)
+        return;
+    if (m_mode == MODE_USB) {
+        const char* devtype = udev_device_get_devtype(device.get());
+        if (!devtype || std::strcmp(devtype, "usb_device") != 0)
+            return;   // interfaces and endpoints
+    }
+    const char* action = udev_device_get_action(device.get());
+    if (!action)
+        return;
+    eDeviceNotificationEvent event;
+    if (std::strcmp(action, "add") == 0)
+        event = DEVICE_ADDED;
+    else if (std::strcmp(action, "remove") == 0)
+        event = DEVICE_REMOVED;
+    else
+        return;   // change, bind, unbind, ...
+    const std::wstring path = fromMultiByte(udev_device_get_syspath(device.get()));
+    fire(event, path.c_str());
+}
+
+void DeviceNotification::fire(eDeviceNotificationEvent event, const wchar_t* path)
+{
+    std::vector<DeviceNotificationCallback> callbacks;
+    {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        callbacks = m_callbacks;
+    }
+    for (DeviceNotificationCallback callback : callbacks) {
+        {
+            std::lock_guard<std::mutex> guard(m_callbackLock);
+            if (m_stop.load() ||
+                std::find(m_callbacks.begin(), m_callbacks.end(), callback) == m_callbacks.end())
+                continue;
+            m_firing = callback;
+        }
+        callback(event, path);
+        {
+            std::lock_guard<std::mutex> guard(m_callbackLock);
+            m_firing = nullptr;
+        }
+        m_fireDone.notify_all();
+    }
+}

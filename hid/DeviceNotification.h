@@ -1,0 +1,54 @@
+// The udev hot-plug monitor: its own thread receives udev events from netlink and
+// tells the registered callbacks when a hidraw node (hidraw mode) or a whole USB
+// device (USB mode) is added or removed. Start returns once the monitor listens;
+// Stop returns at once, woken through an eventfd, and no event is reported after it.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include <pthread.h>
+
+#include "hid/IDeviceNotification.h"
+#include "hid/UdevHolders.h"
+
+class DeviceNotification : public IDeviceNotification {
+public:
+    enum Mode { MODE_USB = 0, MODE_HIDRAW = 1 };
+
+    explicit DeviceNotification(int mode);
+    // Non-zero when the udev context, the monitor, its wake-up descriptor or the thread
+    // cannot be made. A second Start of a running monitor returns 0.
+    int Start() override;
+    bool acceptPath(const wchar_t* path) override;
+    eDeviceNotificationResult Register(DeviceNotificationCallback callback) override;
+    eDeviceNotificationResult Unregister(DeviceNotificationCallback callback) override;
+    ~DeviceNotification() override;
+    // Ends the thread and joins it (from the monitor's own thread: only ends it).
+    virtual void Stop();
+
+    DeviceNotification(const DeviceNotification&) = delete;
+    DeviceNotification& operator=(const DeviceNotification&) = delete;
+
+private:
+    static void* thread_func(void* self);
+    void DevNotificationThreadFunc();
+    void receiveOne();
+    void fire(eDeviceNotificationEvent event, const wchar_t* path);
+    bool onMonitorThread() const;
+
+    std::vector<DeviceNotificationCallback> m_callbacks;   // guarded by m_callbackLock
+    int m_mode;
+    pthread_t m_thread{};
+    std::atomic<bool> m_stop{false};
+    bool m_threadStarted = false;
+
+    std::mutex m_callbackLock;
+    std::condition_variable m_fireDone;
+    DeviceNotificationCallback m_firing = nullptr;          // guarded by m_callbackLock
+    KRVHID::UdevPtr m_udev;
+    KRVHID::UdevMonitorPtr m_monitor;
+    KRVHID::Fd m_wake;                                      // eventfd written by Stop
+};

@@ -1,0 +1,215 @@
+// The device reader thread: one poll over every open node and the wake-up pipe, one
+// read per ready node, the report queued on that node's reader. It never joins a node
+// thread and never runs a caller's callback; an unplugged node is only told to end.
+#include "hid/DeviceReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "Utility/Log.h"
+#include "hid/LinuxReportReader.h"
+
+DeviceReader* DeviceReader::deviceReader = nullptr;
+std::mutex DeviceReader::addRemMutex;
+
+namespace {
+constexpr int kPollTimeoutMs = 500;
+constexpr int kIdleRestMs = 50;
+} // namespace
+
+DeviceReader::DeviceReader()
+{
+    if (pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) < 0) {
+        LOG_ERROR("device reader: no wake-up pipe, errno %d", errno);
+        m_pipe[0] = m_pipe[1] = -1;
+        m_running.store(0);
+        return;
+    }
+    m_threadStarted = pthread_create(&m_thread, nullptr, &DeviceReader::thread_func, this) == 0;
+    if (!m_threadStarted) {
+        LOG_ERROR("device reader: cannot start its thread");
+        m_running.store(0);
+    }
+}
+
+DeviceReader::~DeviceReader()
+{
+    m_running.store(0);
+    wake();
+    if (m_threadStarted && !pthread_equal(pthread_self(), m_thread))
+        pthread_join(m_thread, nullptr);
+    for (int fd : m_pipe)
+        if (fd >= 0)
+            close(fd);
+}
+
+DeviceReader* DeviceReader::instance()
+{
+    if (deviceReader && !deviceReader->isRunning()) {
+        // Its thread ended (last node unplugged, or a poll failure): start afresh.
+        delete deviceReader;
+        deviceReader = nullptr;
+    }
+    if (!deviceReader)
+        deviceReader = new (std::nothrow) DeviceReader();
+    return deviceReader;
+}
+
+void DeviceReader::add(LinuxReportReader* reader)
+{
+    std::lock_guard<std::mutex> guard(addRemMutex);
+    DeviceReader* current = instance();
+    if (current && current->addReader(reader))
+        return;
+    // The thread ended between the check and the add: one more fresh start.
+    delete deviceReader;
+    deviceReader = nullptr;
+    current = instance();
+    if (!current || !current->addReader(reader))
+        LOG_ERROR("device reader: node not added");
+}
+
+void DeviceReader::remove(LinuxReportReader* reader)
+{
+    std::lock_guard<std::mutex> guard(addRemMutex);
+    if (!deviceReader)
+        return;
+    if (deviceReader->removeReader(reader)) {
+        delete deviceReader;   // joins its thread; it takes no lock held here
+        deviceReader = nullptr;
+    }
+}
+
+bool DeviceReader::addReader(LinuxReportReader* reader)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_running.load())
+            return false;
+        if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
+            m_readers.push_back(reader);
+    }
+    wake();
+    return true;
+}
+
+bool DeviceReader::removeReader(LinuxReportReader* reader)
+{
+    bool empty;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        auto it = std::find(m_readers.begin(), m_readers.end(), reader);
+        if (it != m_readers.end())
+            m_readers.erase(it);
+        empty = m_readers.empty();
+    }
+    wake();
+    return empty;
+}
+
+void DeviceReader::wake()
+{
+    if (m_pipe[1] >= 0 && write(m_pipe[1], &m_wakeByte, 1) < 0) {
+        // pipe full: the thread is woken already
+    }
+}
+
+void DeviceReader::drainPipe()
+{
+    uint8_t bytes[64];
+    while (read(m_pipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void* DeviceReader::thread_func(void* self)
+{
+    static_cast<DeviceReader*>(self)->run();
+    return nullptr;
+}
+
+// One report from a node that poll found ready; `ended` is set when the node is gone.
+void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
+{
+    ended = false;
+    if (events & (POLLERR | POLLHUP | POLLNVAL)) {
+        ended = true;
+        return;
+    }
+    if (!(events & POLLIN))
+        return;
+    std::vector<uint8_t> report(std::max<size_t>(reader->getInputLength(), 1), 0);
+    const ssize_t count = read(reader->getFd(), report.data(), report.size());
+    if (count > 0) {
+        reader->pushReport(report);
+        return;
+    }
+    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    // EIO (hidraw after a disconnect) or end of file: the node is gone. Ignoring it
+    // would spin, as poll keeps reporting the node readable.
+    ended = true;
+}
+
+void DeviceReader::run()
+{
+    std::vector<LinuxReportReader*> polled;
+    std::vector<pollfd> entries;
+    while (m_running.load()) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            polled = m_readers;
+        }
+        entries.assign(1, pollfd{m_pipe[0], POLLIN, 0});
+        for (LinuxReportReader* reader : polled)
+            entries.push_back(pollfd{reader->getFd(), POLLIN, 0});
+
+        const int ready = poll(entries.data(), entries.size(), kPollTimeoutMs);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            LOG_ERROR("device reader: poll failed, errno %d", errno);
+            break;
+        }
+        if (ready == 0) {
+            // Idle: rest a little, but an add or remove still wakes us at once.
+            pollfd pipeEntry{m_pipe[0], POLLIN, 0};
+            if (poll(&pipeEntry, 1, kIdleRestMs) > 0)
+                drainPipe();
+            continue;
+        }
+        if (entries[0].revents & POLLIN)
+            drainPipe();
+        if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            break;
+
+        std::lock_guard<std::mutex> guard(m_lock);
+        bool served = false;
+        // From the last to the first, as removals erase from the list.
+        for (size_t i = polled.size(); i-- > 0;) {
+            LinuxReportReader* reader = polled[i];
+            auto it = std::find(m_readers.begin(), m_readers.end(), reader);
+            if (it == m_readers.end() || entries[i + 1].revents == 0)
+                continue;   // removed while we polled: its descriptor may be closed already
+            bool ended = false;
+            serve(reader, entries[i + 1].revents, ended);
+            served = true;
+            if (ended) {
+                reader->nodeGone();
+                m_readers.erase(it);
+            }
+        }
+        if (served && m_readers.empty())
+            m_running.store(0);
+    }
+
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_running.store(0);
+    for (LinuxReportReader* reader : m_readers)
+        reader->nodeGone();
+    m_readers.clear();
+}

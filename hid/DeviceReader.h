@@ -1,0 +1,54 @@
+// The process-wide thread that polls every open node at once and queues each report on
+// its node's LinuxReportReader. Exists while at least one node is registered. The poll
+// runs without the lock; changes to the node list wake it through a pipe, so adding
+// or removing a node never waits for the poll's time-out.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include <pthread.h>
+
+class LinuxReportReader;
+
+class DeviceReader {
+public:
+    // The singleton, made on first use (a new one when the last one's thread ended).
+    // Callers hold addRemMutex.
+    static DeviceReader* instance();
+    static void add(LinuxReportReader* reader);
+    static void remove(LinuxReportReader* reader);
+
+    static DeviceReader* deviceReader;
+    static std::mutex addRemMutex;
+
+    // Stops and joins the thread; closes the pipe.
+    virtual ~DeviceReader();
+
+    bool isRunning() const { return m_running.load() != 0; }
+
+    DeviceReader(const DeviceReader&) = delete;
+    DeviceReader& operator=(const DeviceReader&) = delete;
+
+private:
+    DeviceReader();
+    // False when the thread has ended: the reader was not added.
+    bool addReader(LinuxReportReader* reader);
+    // True when the list is empty afterwards.
+    bool removeReader(LinuxReportReader* reader);
+    static void* thread_func(void* self);
+    void run();
+    void serve(LinuxReportReader* reader, short events, bool& ended);
+    void wake();
+    void drainPipe();
+
+    const uint8_t m_wakeByte = 1;
+    std::atomic<int> m_running{1};
+    pthread_t m_thread{};
+    bool m_threadStarted = false;
+    std::mutex m_lock;
+    std::vector<LinuxReportReader*> m_readers;       // guarded by m_lock
+    int m_pipe[2] = {-1, -1};
+};

@@ -1,0 +1,26 @@
+// The report-reader interfaces: a caller starts a reader with a callback and receives
+// every input report of one node on that node's reader thread until it stops.
+// Operations keep their order: callers built against the interfaces reach them by slot.
+#pragma once
+
+struct ReportDataEventArgs;
+
+class IReportReaderCallback {
+public:
+    IReportReaderCallback() = default;
+    virtual ~IReportReaderCallback() = default;
+    // Runs on the node's reader thread. May stop its own reader, but must not delete
+    // the node (close the device) from here.
+    virtual void OnReportDataReceived(const ReportDataEventArgs& report) = 0;
+};
+
+class IReportReader {
+public:
+    IReportReader() = default;
+    // Delivery begins; a second Start keeps the first callback. Returns 0.
+    virtual int Start(IReportReaderCallback* callback) = 0;
+    // Delivery ends: once Stop returns the callback is not running and is not called
+    // again (from inside the callback itself it only prevents further calls).
+    virtual void Stop() = 0;
+    virtual ~IReportReader() = default;
+};

@@ -1,0 +1,72 @@
+// The reader of one open hidraw node: the device reader thread queues the node's
+// reports here, and the node's own thread hands each one, in order, to every started
+// ReportReader. Delivery runs outside the queue and list locks, so a slow callback
+// delays only its own node.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+
+struct ReportDataEventArgs;
+class ReportReader;
+
+class LinuxReportReader {
+public:
+    // Opens the node read-only and starts the node thread; registers with the device reader.
+    LinuxReportReader(const std::string& devnode, const std::wstring& syspath, uint16_t inputReportLength);
+    // Must not run on this node's own thread (a callback must not close its device).
+    virtual ~LinuxReportReader();
+
+    bool addReportReader(ReportReader* reader);
+    // Waits for a delivery to `reader` in progress, unless called on the node thread.
+    void removeReportReader(ReportReader* reader);
+    void pushReport(const std::vector<uint8_t>& report);
+    // Stops the node thread, joins it, detaches every report reader; once.
+    void shutdown();
+    // The node is gone (unplugged): the node thread ends by itself and detaches the
+    // report readers. Never blocks; called by the device reader under its lock.
+    void nodeGone();
+
+    int getFd() const { return m_fd; }
+    uint16_t getInputLength() const { return m_inputLength; }
+    const std::wstring& getSyspath() const { return m_syspath; }
+    bool isStopped() const { return m_stop.load() != 0; }
+    size_t readerCount() const;
+
+    // Reports queued and not yet delivered above this are dropped (a callback that
+    // never returns must not make the queue grow without end).
+    static constexpr size_t kMaxQueuedReports = 1024;
+
+    LinuxReportReader(const LinuxReportReader&) = delete;
+    LinuxReportReader& operator=(const LinuxReportReader&) = delete;
+
+private:
+    static void* thread_func(void* self);
+    void run();
+    void deliver(const ReportDataEventArgs& report);
+    void detachAll();
+    bool onNodeThread() const;
+
+    int m_fd;
+    uint16_t m_inputLength;
+    std::string m_devnode;
+    std::wstring m_syspath;
+    std::deque<std::vector<uint8_t>> m_queue;
+    std::mutex m_queueLock;
+    std::vector<ReportReader*> m_readers;
+    mutable std::mutex m_listLock;
+    pthread_t m_thread{};
+    std::condition_variable m_queueCondition;
+    bool m_threadStarted = false;
+    std::atomic<int> m_stop{0};
+    std::atomic<bool> m_shutDown{false};
+    ReportReader* m_delivering = nullptr;            // guarded by m_listLock
+    std::condition_variable m_deliveryDone;          // with m_listLock
+};

@@ -1,0 +1,57 @@
+// A caller's report reader: start, stop and delivery to its callback. Lock order:
+// this reader's lock, then the node's list lock; delivery takes neither.
+#include "hid/ReportReader.h"
+
+#include "hid/LinuxReportReader.h"
+
+ReportReader::ReportReader(LinuxReportReader* reader)
+    : m_reader(reader), m_inputLength(reader ? reader->getInputLength() : 0)
+{
+}
+
+ReportReader::~ReportReader()
+{
+    Stop();
+    detach();
+}
+
+int ReportReader::Start(IReportReaderCallback* callback)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_started)
+        return 0;
+    m_callback.store(callback);
+    m_started = true;
+    if (LinuxReportReader* reader = m_reader.load())
+        reader->addReportReader(this);
+    return 0;
+}
+
+void ReportReader::Stop()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_started)
+        return;
+    m_callback.store(nullptr);
+    m_started = false;
+    // Waits for a delivery to this reader in progress on the node thread.
+    if (LinuxReportReader* reader = m_reader.load())
+        reader->removeReportReader(this);
+}
+
+void ReportReader::dispatch(const ReportDataEventArgs& report)
+{
+    if (IReportReaderCallback* callback = m_callback.load())
+        callback->OnReportDataReceived(report);
+}
+
+void ReportReader::detach()
+{
+    m_reader.store(nullptr);
+}
+
+bool ReportReader::started() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_started;
+}
