@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -23,6 +25,7 @@ namespace {
 constexpr size_t kLineSize = 1024;
 constexpr size_t kFormatSize = 64;
 constexpr size_t kProcessNameSize = 48;
+constexpr size_t kMaxExecutablePath = 65536;
 constexpr const char kLineTemplate[] = "t[d] P[p]: f u, cs";
 constexpr const char kReset[] = "\x1b[0m";
 
@@ -122,12 +125,37 @@ void appendTimeOfDay(LineWriter& line, bool withDate)
                     unsigned(local.tm_sec), millis);
 }
 
+// The whole target of /proc/self/exe: the base name is taken from the full path, so a
+// long directory part must not cut it. Empty when the link cannot be read.
+std::string readExecutablePath()
+{
+    std::vector<char> path(256);
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n <= 0)
+            return std::string();
+        if (static_cast<size_t>(n) < path.size())
+            return std::string(path.data(), static_cast<size_t>(n));
+        if (path.size() >= kMaxExecutablePath)
+            return std::string();
+        path.resize(path.size() * 2);
+    }
+}
+
 int64_t monotonicMicros()
 {
     struct timespec now = {};
     if (clock_gettime(CLOCK_MONOTONIC, &now) != 0)
         return 0;
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// Kept for Log::setFormat; lines are always built from kLineTemplate. Caller holds g_lock.
+void storeFormat(const char* format)
+{
+    if (!format)
+        return;
+    std::snprintf(g_storedFormat, sizeof g_storedFormat, "%s", format);
 }
 
 } // namespace
@@ -139,14 +167,12 @@ void Log::init(uint8_t level)
         return;
     g_initialised = true;
     LogLevel = level;
-    setFormat(kLineTemplate);
-    setFormat(std::getenv("LOG_FMT"));
+    storeFormat(kLineTemplate);
+    storeFormat(std::getenv("LOG_FMT"));
 
-    char exe[256];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = 0;
-        const char* name = baseName(exe);
+    std::string exe = readExecutablePath();
+    if (!exe.empty()) {
+        const char* name = baseName(exe.c_str());
         size_t length = std::min(std::strlen(name), sizeof g_processName - 1);
         std::memcpy(g_processName, name, length);
         g_processName[length] = 0;
@@ -168,9 +194,8 @@ uint8_t Log::setLevel(uint8_t level)
 
 void Log::setFormat(const char* format)
 {
-    if (!format)
-        return;
-    std::snprintf(g_storedFormat, sizeof g_storedFormat, "%s", format);
+    std::lock_guard<std::mutex> guard(g_lock);
+    storeFormat(format);
 }
 
 void Log::printf(const LogRecord& record, const char* format, ...)
@@ -212,7 +237,8 @@ void Log::formatLine(const LogRecord& record, const char* format, va_list argume
         case 'f':
         case 'F':
             if (record.line != 0)
-                line.append("%s:%u", *t == 'f' ? baseName(record.file) : record.file, record.line);
+                line.append("%s:%u", *t == 'f' ? baseName(record.file) : (record.file ? record.file : ""),
+                            record.line);
             break;
         case 'u':
             line.append("%s", record.function ? record.function : "");
@@ -309,9 +335,12 @@ FunctionTracer::~FunctionTracer()
 {
     if (m_level <= 4)
         return;
+    // Measured in 64 bits; printed as a 32-bit number, so a duration beyond its range
+    // shows as the largest one rather than wrapping to a wrong (even negative) value.
     int64_t elapsed = Log::nowMicros() - m_start;
+    int printed = static_cast<int>(std::min<int64_t>(std::max<int64_t>(elapsed, 0), INT32_MAX));
     Log::printf(LogRecord(Log::LEVEL_TRACE, m_context), "%zu <- %s (time micros: %i)",
-                static_cast<size_t>(m_Level.load()), m_context.location.function, static_cast<int>(elapsed));
+                static_cast<size_t>(m_Level.load()), m_context.location.function, printed);
     --m_Level;
 }
 

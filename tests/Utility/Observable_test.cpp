@@ -1,0 +1,210 @@
+// Subscriber lists: results, call order, changes made from inside a fire, and a
+// cancel from another thread racing a fire.
+#include "Utility/Observable.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct EventArgs {
+    std::string calls;
+};
+
+class ICallback {
+public:
+    virtual void onEvent(EventArgs& args) = 0;
+
+protected:
+    ~ICallback() = default;
+};
+
+using List = DMUtility::Observable<ICallback>;
+
+// Appends its name to the event and runs an optional action inside the callback.
+class Recorder : public ICallback {
+public:
+    explicit Recorder(char name, std::function<void()> action = {}) : m_name(name), m_action(std::move(action)) {}
+    void onEvent(EventArgs& args) override
+    {
+        args.calls += m_name;
+        if (m_action)
+            m_action();
+    }
+    char m_name;
+    std::function<void()> m_action;
+};
+
+std::string fire(List& list)
+{
+    EventArgs args;
+    list.fire(&ICallback::onEvent, args);
+    return args.calls;
+}
+
+TEST(Observable, ResultsOfTheListOperations)
+{
+    List list;
+    Recorder a('A');
+    EXPECT_EQ(list.removeAll(), DM_RESULT_SUCCESS);
+    EXPECT_EQ(fire(list), "");
+    EXPECT_EQ(list.add(nullptr), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(list.remove(nullptr), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(list.remove(&a), DM_RESULT_NOT_FOUND);
+    EXPECT_EQ(list.add(&a), DM_RESULT_SUCCESS);
+    EXPECT_EQ(list.add(&a), DM_RESULT_FAIL);
+    EXPECT_EQ(fire(list), "A");
+    EXPECT_TRUE(list.has(&a));
+    EXPECT_EQ(list.remove(&a), DM_RESULT_SUCCESS);
+    EXPECT_EQ(list.remove(&a), DM_RESULT_NOT_FOUND);
+    EXPECT_FALSE(list.has(&a));
+    EXPECT_EQ(fire(list), "");
+
+    EXPECT_EQ(List::toDMResult(List::RESULT_NULL_POINTER), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(List::toDMResult(List::RESULT_ALREADY_SUBSCRIBED), DM_RESULT_FAIL);
+    EXPECT_EQ(List::toDMResult(List::RESULT_NOT_SUBSCRIBED), DM_RESULT_NOT_FOUND);
+}
+
+TEST(Observable, CallsInSubscriptionOrder)
+{
+    List list;
+    Recorder a('A'), b('B'), c('C');
+    list.add(&a);
+    list.add(&b);
+    list.add(&c);
+    EXPECT_EQ(fire(list), "ABC");
+    list.remove(&b);
+    EXPECT_EQ(fire(list), "AC");
+    list.add(&b);
+    EXPECT_EQ(fire(list), "ACB");
+    EXPECT_EQ(list.removeAll(), DM_RESULT_SUCCESS);
+    EXPECT_EQ(fire(list), "");
+}
+
+TEST(Observable, ChangesFromInsideAFire)
+{
+    List list;
+    Recorder b('B'), d('D');
+    Recorder a('A');
+    list.add(&a);
+    list.add(&b);
+
+    a.m_action = [&] { list.remove(&b); };
+    EXPECT_EQ(fire(list), "A") << "a later subscriber removed before its turn is skipped";
+
+    list.add(&b);
+    a.m_action = [&] { list.add(&d); };
+    EXPECT_EQ(fire(list), "AB") << "a subscriber added during a fire waits for the next";
+    a.m_action = {};
+    EXPECT_EQ(fire(list), "ABD");
+
+    a.m_action = [&] { list.remove(&a); };
+    EXPECT_EQ(fire(list), "ABD");
+    EXPECT_EQ(fire(list), "BD") << "a subscriber that removed itself is not called again";
+
+    b.m_action = [&] {
+        list.remove(&d);
+        list.add(&d);
+    };
+    EXPECT_EQ(fire(list), "BD") << "removed and added again before its turn: called once";
+
+    b.m_action = [&] { list.removeAll(); };
+    EXPECT_EQ(fire(list), "B");
+}
+
+// A cancel from another thread returns only after the call in progress has returned.
+TEST(Observable, CancelFromAnotherThreadWaitsForTheRunningCall)
+{
+    List list;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool cancelReturned = false;
+    bool cancelReturnedDuringCall = false;
+
+    std::atomic<bool> entered{false};
+    Recorder subscriber('S');
+    subscriber.m_action = [&] {
+        entered = true;
+        // Wait until the other thread is inside the cancel (the subscriber is gone
+        // from the list), then give it the chance to return while this call runs.
+        auto end = std::chrono::steady_clock::now() + 5s;
+        while (list.has(&subscriber) && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, 100ms, [&] { return cancelReturned; });
+        cancelReturnedDuringCall = cancelReturned;
+    };
+    list.add(&subscriber);
+
+    std::thread firing([&] { fire(list); });
+    auto end = std::chrono::steady_clock::now() + 5s;
+    while (!entered && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    EXPECT_TRUE(entered);
+    std::thread cancelling([&] {
+        EXPECT_EQ(list.remove(&subscriber), DM_RESULT_SUCCESS);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            cancelReturned = true;
+        }
+        changed.notify_all();
+    });
+    firing.join();
+    cancelling.join();
+    EXPECT_FALSE(cancelReturnedDuringCall);
+}
+
+// Two fires on two threads, each inside a callback that cancels the subscriber the
+// other thread is calling: neither cancel may wait, or both would wait forever.
+TEST(Observable, CancelsFromInsideFiresOnTwoThreadsDoNotWaitForEachOther)
+{
+    List list;
+    std::atomic<int> arrived{0};
+    auto meet = [&] {
+        ++arrived;
+        auto end = std::chrono::steady_clock::now() + 5s;
+        while (arrived < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    thread_local int role = 0;   // 1: fires into X, 2: fires into Y
+    Recorder x('X'), y('Y');
+    x.m_action = [&] {
+        if (role == 1) {
+            meet();
+            list.remove(&y);
+        }
+    };
+    y.m_action = [&] {
+        if (role == 2) {
+            meet();
+            list.remove(&x);
+        }
+    };
+    list.add(&x);
+    list.add(&y);
+
+    auto first = std::async(std::launch::async, [&] {
+        role = 1;
+        fire(list);
+    });
+    auto second = std::async(std::launch::async, [&] {
+        role = 2;
+        fire(list);
+    });
+    ASSERT_EQ(first.wait_for(10s), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(10s), std::future_status::ready);
+    EXPECT_FALSE(list.has(&x));
+    EXPECT_FALSE(list.has(&y));
+}
+
+} // namespace
