@@ -1,0 +1,370 @@
+// Device: identity, family objects, attaching the report reader and routing every
+// input report. Runs on the callers' threads and on the node's reader thread; it must
+// never be destroyed on that reader thread (the destructor stops and may join it).
+#include "DeviceManager/Device.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "DeviceManager/DeviceReaper.h"
+#include "DeviceManager/FeatureCodes.h"
+#include "DeviceManager/ReportDataEventArgs.h"
+#include "DeviceManager/copyWideString.h"
+#include "Utility/Log.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+
+// The device whose report the current thread is delivering, if any.
+thread_local const Device* t_dispatchingDevice = nullptr;
+
+class DispatchScope {
+public:
+    explicit DispatchScope(const Device* device) : m_previous(t_dispatchingDevice) { t_dispatchingDevice = device; }
+    ~DispatchScope() { t_dispatchingDevice = m_previous; }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    const Device* m_previous;
+    // Whatever loses its last reference during the delivery is destroyed elsewhere.
+    DeviceReaper::ThreadGuard m_guard;
+};
+
+// The packet path returns this for a report it did not take.
+constexpr int kReportNotConsumed = 1;
+constexpr int kReportConsumed = 0;
+constexpr int kReportRejected = 5;
+
+}  // namespace
+
+Device::Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
+               const boost::shared_ptr<ManagerLink>& manager)
+    : m_refCount(1), m_dev(dev), m_strings(strings), m_info(info), m_attached(false), m_manager(manager)
+{
+    assert(dev != nullptr);
+}
+
+Device::~Device()
+{
+    TRACE_METHOD();
+    if (m_attached)
+        detach();
+    // The reader goes first: once it is gone no report can reach this object. The
+    // family objects go before the node is closed, since their workers may still
+    // write to it; the listener leaves the event source before the source goes.
+    m_reader.reset();
+    m_reportObservers.removeAll();
+    m_listener.reset();
+    m_events.reset();
+    m_hostCommand.reset();
+    m_attributes.reset();
+    KRVHID::hidal_close(m_dev);
+    m_dev = nullptr;
+}
+
+DMResult Device::setAttributes(KRVHID::DeviceAttributes* attributes)
+{
+    if (attributes == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    m_attributes.reset(attributes);
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::setHostCommand(const boost::shared_ptr<IHostCommandDisposable>& hostCommand)
+{
+    if (!hostCommand)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    m_hostCommand = hostCommand;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::setEvents(const boost::shared_ptr<IDeviceEventsDisposable>& events)
+{
+    if (!events)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    m_events = events;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::setListener(const boost::shared_ptr<IDeviceListenerDisposable>& listener)
+{
+    if (!listener)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    m_listener = listener;
+    return DM_RESULT_SUCCESS;
+}
+
+void Device::ReleaseConnectedDevices()
+{
+    TRACE_METHOD();
+}
+
+// ---- lifetime ------------------------------------------------------------------------
+
+void Device::Release()
+{
+    int left;
+    {
+        std::lock_guard<std::mutex> lock(m_refMutex);
+        left = --m_refCount;
+    }
+    if (left != 0)
+        return;
+    // On a report-reader thread the destructor would stop that reader and could close
+    // the node whose thread it is: hand the destruction to the reaper instead.
+    if (DeviceReaper::mustDefer()) {
+        if (!DeviceReaper::defer([this] { delete this; }))
+            LOG_ERROR("Device %p kept alive: no thread to destroy it on", static_cast<void*>(this));
+        return;
+    }
+    delete this;
+}
+
+void Device::AddRef()
+{
+    std::lock_guard<std::mutex> lock(m_refMutex);
+    ++m_refCount;
+}
+
+void Device::dispose()
+{
+    Release();
+}
+
+// ---- identity --------------------------------------------------------------------------
+
+IDevice* Device::getParentDevice()
+{
+    return nullptr;
+}
+
+uint16_t Device::getProductID()
+{
+    TRACE_METHOD();
+    return m_info.productId;
+}
+
+uint16_t Device::getVendorID()
+{
+    return m_info.vendorId;
+}
+
+uint16_t Device::getReleaseNumber()
+{
+    return m_info.version;
+}
+
+DMResult Device::getDevicePath(wchar_t* buffer, int capacity)
+{
+    TRACE_METHOD();
+    return copyWideString(KRVHID::hidal_get_device_path(m_dev), buffer, capacity);
+}
+
+DMResult Device::getUniquePath(wchar_t* buffer, int capacity)
+{
+    return copyWideString(KRVHID::hidal_get_device_path(m_dev), buffer, capacity);
+}
+
+DMResult Device::getDeviceTypeName(wchar_t* buffer, int capacity)
+{
+    return copyWideString(m_behaviorName, buffer, capacity);
+}
+
+DMResult Device::getProductName(wchar_t* buffer, int capacity)
+{
+    TRACE_METHOD();
+    return copyWideString(m_strings.product, buffer, capacity);
+}
+
+DMResult Device::getManufacturerName(wchar_t* buffer, int capacity)
+{
+    return copyWideString(m_strings.manufacturer, buffer, capacity);
+}
+
+DMResult Device::getSerialNumberText(wchar_t* buffer, int capacity)
+{
+    return copyWideString(m_strings.serial, buffer, capacity);
+}
+
+// ---- attaching ---------------------------------------------------------------------------
+
+bool Device::onOwnReaderThread() const
+{
+    return t_dispatchingDevice == this;
+}
+
+bool Device::isAttached()
+{
+    return m_attached;
+}
+
+int Device::attach()
+{
+    TRACE_METHOD();
+    std::unique_lock<std::mutex> lock(m_attachMutex, std::defer_lock);
+    if (onOwnReaderThread()) {
+        // A report of this device is being delivered here, so its reader runs; a detach
+        // on another thread may hold the lock while it waits for this very delivery.
+        LOG_WARN("Device already attached");
+        return 0;
+    }
+    lock.lock();
+    if (m_attached) {
+        LOG_WARN("Device already attached");
+        return 0;
+    }
+    if (!m_reader) {
+        LOG_MSG("Creating report reader");
+        const uint16_t inputLength = m_attributes ? m_attributes->GetCaps()->inputReportByteLength : 0;
+        m_reader.reset(KRVHID::hidal_create_report_reader(KRVHID::hidal_get_device_path(m_dev), inputLength));
+        if (!m_reader) {
+            LOG_ERROR("Failed to attach");
+            return 0;
+        }
+        LOG_MSG("ReportReader created.");
+    }
+    if (m_reader->Start(this) != 0) {
+        m_attached = false;
+        LOG_ERROR("Failed to attach");
+        return 0;
+    }
+    m_attached = true;
+    LOG_MSG("Device attached");
+    boost::shared_ptr<IHostCommandDisposable> hostCommand = m_hostCommand;
+    lock.unlock();
+
+    // The HID-2.0 session set-up waits for replies that arrive through the reader just
+    // started; it runs without the attach lock so that a detach is never stuck behind it.
+    if (IHostCommandInit* init = dynamic_cast<IHostCommandInit*>(hostCommand.get()))
+        init->InitDevice();
+    return 1;
+}
+
+int Device::detach()
+{
+    TRACE_METHOD();
+    std::unique_lock<std::mutex> lock(m_attachMutex, std::defer_lock);
+    if (onOwnReaderThread()) {
+        // Another thread is attaching or detaching and may wait for this delivery.
+        if (!lock.try_lock())
+            return 1;
+    } else {
+        lock.lock();
+    }
+    if (m_reader && m_attached) {
+        m_reader->Stop();
+        m_attached = false;
+    }
+    return 1;
+}
+
+// ---- usages and family objects ----------------------------------------------------
+
+bool Device::supportsUsage(uint16_t usage)
+{
+    if (!m_attributes)
+        return false;
+    return m_attributes->HasVendorUsage(usage);
+}
+
+DMResult Device::getDeviceAttributes(IDeviceAttributes** attributes)
+{
+    if (attributes == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *attributes = m_attributes.get();
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::getHostCommand(IHostCommand** hostCommand)
+{
+    TRACE_METHOD();
+    if (hostCommand == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *hostCommand = m_hostCommand.get();
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::getDeviceEvents(IDeviceEvents** events)
+{
+    if (events == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *events = m_events.get();
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::getDeviceListener(IDeviceListener** listener)
+{
+    TRACE_METHOD();
+    if (listener == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *listener = m_listener.get();
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult Device::deviceReserved21(int32_t, void*)
+{
+    return DM_RESULT_NOT_SUPPORTED;
+}
+
+DMResult Device::deviceReserved22(int32_t, void*, uint16_t)
+{
+    return DM_RESULT_NOT_SUPPORTED;
+}
+
+DMResult Device::registerDeviceCallback(IDeviceCallback* callback)
+{
+    return m_reportObservers.add(callback);
+}
+
+DMResult Device::unregisterDeviceCallback(IDeviceCallback* callback)
+{
+    return m_reportObservers.remove(callback);
+}
+
+DMResult Device::getFeatureCodes(uint32_t* capacity, int32_t* codes)
+{
+    return writeFeatureCodes(m_hostCommand.get(), capacity, codes);
+}
+
+IDeviceManager* Device::getDeviceManager()
+{
+    TRACE_METHOD();
+    // Null once the manager has gone; the answer is only as fresh as this call.
+    ManagerPin pin(m_manager);
+    return pin ? pin.manager() : nullptr;
+}
+
+// ---- reports ------------------------------------------------------------------------------
+
+int Device::OnQuvarnReportData(const ReportDataEventArgs&)
+{
+    // Packet reports of HID-2.0 bases are taken here once the packet hand-over exists;
+    // until then every report goes on to the events object.
+    return kReportNotConsumed;
+}
+
+void Device::OnReportDataReceived(const ReportDataEventArgs& report)
+{
+    TRACE_METHOD();
+    DispatchScope scope(this);
+    // The record comes from the reader, but its length is checked like any device data.
+    const int length = std::min(std::max(report.length, 0), MAX_REPORT_LEN);
+    LOG_DEBUG("Report length %d Rcv(<-):", length);
+    LOG_HEXDUMP(Log::LEVEL_DEBUG, report.data, length);
+
+    const int result = OnQuvarnReportData(report);
+    if (result == kReportConsumed) {
+        // taken by the packet path
+    } else if (result == kReportRejected) {
+        LOG_ERROR("Virtual/unsuported device connected");
+    } else {
+        LOG_MSG("OnQuvarnReportData RETURNS <> DM_RESULT_SUCCESS, result = %d", result);
+        if (m_events)
+            m_events->setInputReport(report.data, length);
+    }
+    m_reportObservers.fire(&IDeviceCallback::onDeviceReport, report);
+}
+
+}  // namespace KRVDeviceManager

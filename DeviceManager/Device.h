@@ -1,0 +1,112 @@
+// One opened hidraw node of a maker's device as the application sees it. Owns the open
+// HID device, its identity, its parsed descriptor, its family objects and its report
+// reader; receives every input report of the node on the node's reader thread.
+// Ended only through Release; a device is never destroyed on its own reader thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "DeviceManager/DeviceObservables.h"
+#include "DeviceManager/IDeviceEvents.h"
+#include "DeviceManager/IDeviceListener.h"
+#include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/ManagerLink.h"
+#include "hid/DeviceAttributes.h"
+#include "hid/IReportReader.h"
+#include "hid/hidal.h"
+
+namespace KRVDeviceManager {
+
+class Device : public IDevice, public IReportReaderCallback {
+public:
+    // dev: an open device (not null); the device closes it when it goes. manager: the
+    // link to the manager that built it (empty for none).
+    Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
+           const boost::shared_ptr<ManagerLink>& manager);
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Takes ownership; DM_RESULT_ILLEGAL_ARGUMENT for null.
+    DMResult setAttributes(KRVHID::DeviceAttributes* attributes);
+    KRVHID::DeviceAttributes* getAttributes() const { return m_attributes.get(); }
+    const KRVHID::HID_Info& getInfo() const { return m_info; }
+
+    // The family objects, set once before the device is attached (DM_RESULT_ILLEGAL_ARGUMENT
+    // for an empty pointer).
+    DMResult setHostCommand(const boost::shared_ptr<IHostCommandDisposable>& hostCommand);
+    DMResult setEvents(const boost::shared_ptr<IDeviceEventsDisposable>& events);
+    DMResult setListener(const boost::shared_ptr<IDeviceListenerDisposable>& listener);
+    void setBehaviorName(const std::wstring& name) { m_behaviorName = name; }
+
+    // Releases the devices reached through this one. There are none until devices
+    // behind a packet link are handed over to their base.
+    void ReleaseConnectedDevices();
+
+    // IDevice
+    void Release() override;
+    void AddRef() override;
+    void dispose() override;
+    IDevice* getParentDevice() override;
+    uint16_t getProductID() override;
+    uint16_t getVendorID() override;
+    uint16_t getReleaseNumber() override;
+    DMResult getDevicePath(wchar_t* buffer, int capacity) override;
+    DMResult getUniquePath(wchar_t* buffer, int capacity) override;
+    DMResult getDeviceTypeName(wchar_t* buffer, int capacity) override;
+    DMResult getProductName(wchar_t* buffer, int capacity) override;
+    DMResult getManufacturerName(wchar_t* buffer, int capacity) override;
+    DMResult getSerialNumberText(wchar_t* buffer, int capacity) override;
+    bool isAttached() override;
+    int attach() override;
+    int detach() override;
+    bool supportsUsage(uint16_t usage) override;
+    DMResult getDeviceAttributes(IDeviceAttributes** attributes) override;
+    DMResult getHostCommand(IHostCommand** hostCommand) override;
+    DMResult getDeviceEvents(IDeviceEvents** events) override;
+    DMResult getDeviceListener(IDeviceListener** listener) override;
+    DMResult deviceReserved21(int32_t first, void* second) override;
+    DMResult deviceReserved22(int32_t first, void* second, uint16_t third) override;
+    DMResult registerDeviceCallback(IDeviceCallback* callback) override;
+    DMResult unregisterDeviceCallback(IDeviceCallback* callback) override;
+    DMResult getFeatureCodes(uint32_t* capacity, int32_t* codes) override;
+    IDeviceManager* getDeviceManager() override;
+
+protected:
+    // Only Release ends a device.
+    ~Device() override;
+
+public:
+    // IReportReaderCallback: runs on the node's reader thread.
+    void OnReportDataReceived(const ReportDataEventArgs& report) override;
+
+private:
+    // The first look a report gets: the packet path of a HID-2.0 base. 0 consumed,
+    // 5 rejected (a virtual connected device), anything else: the events object sees it.
+    int OnQuvarnReportData(const ReportDataEventArgs& report);
+    bool onOwnReaderThread() const;
+
+    int m_refCount;
+    std::mutex m_refMutex;
+    KRVHID::HIDAL_Device* m_dev;
+    KRVHID::Product_Info m_strings;
+    KRVHID::HID_Info m_info;
+    std::wstring m_behaviorName;
+    boost::shared_ptr<KRVHID::DeviceAttributes> m_attributes;
+    boost::shared_ptr<IHostCommandDisposable> m_hostCommand;
+    boost::shared_ptr<IDeviceEventsDisposable> m_events;
+    boost::shared_ptr<IDeviceListenerDisposable> m_listener;
+    // Serialises attach and detach; guards the reader pointer.
+    std::mutex m_attachMutex;
+    std::atomic<bool> m_attached;
+    std::unique_ptr<IReportReader> m_reader;
+    DeviceCallbackObservable m_reportObservers;
+    boost::shared_ptr<ManagerLink> m_manager;
+};
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,500 @@
+// DeviceManager: the singleton, opening and classifying devices, enumeration, the
+// device table and the callback lists. Devices are released only after the table
+// lock is given back: a device's destructor stops its reader, which may be waiting
+// for this very lock on its own thread.
+#include "DeviceManager/DeviceManager.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "DeviceManager/Device.h"
+#include "DeviceManager/DeviceGroup.h"
+#include "DeviceManager/NotificationTasks.h"
+#include "Utility/Log.h"
+#include "hid/DeviceAttributes.h"
+#include "hid/hidal.h"
+
+DMResult getDeviceManagerInstance(IDeviceManager** manager)
+{
+    if (manager == nullptr)
+        return DM_RESULT_FAIL;
+    KRVDeviceManager::DeviceManager* instance = KRVDeviceManager::DeviceManager::getInstance();
+    *manager = instance;
+    return instance ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+}
+
+DMResult getDeviceManagerInternalInstance(IDeviceManagerInternal** manager)
+{
+    if (manager == nullptr)
+        return DM_RESULT_FAIL;
+    KRVDeviceManager::DeviceManager* instance = KRVDeviceManager::DeviceManager::getInstance();
+    *manager = instance;
+    return instance ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+}
+
+namespace KRVDeviceManager {
+
+DeviceManager* DeviceManager::s_instance = nullptr;
+std::mutex DeviceManager::s_instanceMutex;
+
+namespace {
+
+// Products of the maker that are never served.
+constexpr uint16_t kExcludedProducts[] = {0xEC40, 0x0D50, 0x5E34, 0xB640, 0xC375};
+// Products opened and kept, but not announced when they arrive.
+constexpr uint16_t kHiddenProducts[] = {0xEC3F};
+
+constexpr int kPathCapacity = 1024;
+constexpr int kSerialCapacity = 512;
+
+bool listed(const uint16_t* begin, const uint16_t* end, uint16_t productId)
+{
+    return std::find(begin, end, productId) != end;
+}
+
+struct HidalDeviceCloser {
+    void operator()(KRVHID::HIDAL_Device* device) const { KRVHID::hidal_close(device); }
+};
+using HidalDeviceHolder = std::unique_ptr<KRVHID::HIDAL_Device, HidalDeviceCloser>;
+
+}  // namespace
+
+// ---- the singleton ------------------------------------------------------------------------
+
+DeviceManager* DeviceManager::getInstance()
+{
+    std::unique_lock<std::mutex> lock(s_instanceMutex);
+    if (s_instance != nullptr)
+        return s_instance;
+    DeviceManager* manager = new (std::nothrow) DeviceManager();
+    if (manager != nullptr && !manager->started()) {
+        LOG_ERROR("Unable to start the device manager's worker");
+        // Its monitors may already be calling the handlers, which wait for this lock.
+        lock.unlock();
+        delete manager;
+        return nullptr;
+    }
+    s_instance = manager;
+    return s_instance;
+}
+
+DeviceManager* DeviceManager::existingManager(std::optional<ManagerPin>& pin)
+{
+    std::lock_guard<std::mutex> lock(s_instanceMutex);
+    if (s_instance == nullptr)
+        return nullptr;
+    pin.emplace(s_instance->m_link);
+    return *pin ? s_instance : nullptr;
+}
+
+DeviceManager::DeviceManager()
+    : m_supportedOnly(true), m_executor(1), m_hidMonitor(nullptr), m_usbMonitor(nullptr),
+      m_link(new ManagerLink(this, this)), m_started(false)
+{
+    const LogContext context{"*", {__FILE__, "DeviceManager", __LINE__}};
+    const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));
+
+    if (KRVHID::hidal_init() != 0)
+        LOG_ERROR("hidal_init() failed");
+
+    m_hidMonitor = KRVHID::hidal_create_hidraw_notification();
+    if (m_hidMonitor != nullptr && m_hidMonitor->Start() == 0)
+        m_hidMonitor->Register(&DeviceManager::HandleHidDeviceNotification);
+    m_usbMonitor = KRVHID::hidal_create_usb_notification();
+    if (m_usbMonitor != nullptr && m_usbMonitor->Start() == 0)
+        m_usbMonitor->Register(&DeviceManager::HandleUsbRawDeviceNotification);
+
+    m_started = m_executor.start() == DM_RESULT_SUCCESS;
+}
+
+DeviceManager::~DeviceManager()
+{
+    const LogContext context{"*", {__FILE__, "~DeviceManager", __LINE__}};
+    const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));
+
+    // The monitors stop first: once they are gone no handler runs on their threads, so
+    // nothing queues a task after the worker has stopped.
+    if (m_hidMonitor != nullptr) {
+        m_hidMonitor->Unregister(&DeviceManager::HandleHidDeviceNotification);
+        delete m_hidMonitor;
+        m_hidMonitor = nullptr;
+    }
+    if (m_usbMonitor != nullptr) {
+        m_usbMonitor->Unregister(&DeviceManager::HandleUsbRawDeviceNotification);
+        delete m_usbMonitor;
+        m_usbMonitor = nullptr;
+    }
+    KRVHID::hidal_delete_device_notification();
+
+    // Devices still held by the application find no manager from here on; calls
+    // already inside this manager finish first.
+    m_link->sever();
+
+    // Tasks not yet run are dropped and release what they carry; a running one ends.
+    m_executor.stop();
+
+    std::map<std::wstring, IDevice*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        devices.swap(m_devices);
+    }
+    for (auto& entry : devices) {
+        if (Device* device = dynamic_cast<Device*>(entry.second))
+            device->ReleaseConnectedDevices();
+        entry.second->Release();
+    }
+}
+
+void DeviceManager::Release()
+{
+    TRACE_METHOD();
+    {
+        std::lock_guard<std::mutex> lock(s_instanceMutex);
+        if (s_instance == this)
+            s_instance = nullptr;
+    }
+    delete this;
+}
+
+// ---- opening one device --------------------------------------------------------------------
+
+bool DeviceManager::isExcludedProduct(IDevice* device)
+{
+    return device != nullptr && listed(std::begin(kExcludedProducts), std::end(kExcludedProducts), device->getProductID());
+}
+
+bool DeviceManager::isHiddenProduct(IDevice* device)
+{
+    return device != nullptr && device->getVendorID() == VENDOR_ID &&
+           listed(std::begin(kHiddenProducts), std::end(kHiddenProducts), device->getProductID());
+}
+
+bool DeviceManager::isSupportedDevice(const Device& device)
+{
+    TRACE_METHOD();
+    if (!m_supportedOnly)
+        return true;
+    if (listed(std::begin(kExcludedProducts), std::end(kExcludedProducts), device.getInfo().productId))
+        return false;
+    const IDeviceAttributes* attributes = device.getAttributes();
+    if (attributes == nullptr)
+        return false;
+    return isHid1Device(attributes) || isHid2Device(attributes);
+}
+
+IDevice* DeviceManager::findDevice(const wchar_t* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_devices.find(path);
+    if (it == m_devices.end())
+        return nullptr;
+    it->second->AddRef();
+    return it->second;
+}
+
+IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
+{
+    TRACE_METHOD();
+    if (path == nullptr)
+        return nullptr;
+    Device* dropped = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        auto known = m_devices.find(path);
+        if (known != m_devices.end()) {
+            known->second->AddRef();
+            return known->second;
+        }
+
+        HidalDeviceHolder dev(KRVHID::hidal_open(path));
+        if (!dev)
+            return nullptr;
+        KRVHID::HID_Info info{};
+        if (KRVHID::hidal_get_attributes(dev.get(), &info) != 0)
+            return nullptr;
+        KRVHID::Product_Info strings;
+        if (KRVHID::hidal_get_product_info(dev.get(), &strings) != 0)
+            return nullptr;
+
+        std::unique_ptr<KRVHID::DeviceAttributes> attributes(new (std::nothrow) KRVHID::DeviceAttributes(dev.get()));
+        if (!attributes)
+            return nullptr;
+        Device* device = new (std::nothrow) Device(dev.get(), info, strings, m_link);
+        if (device == nullptr)
+            return nullptr;
+        dev.release();   // the device closes it from now on
+        device->setAttributes(attributes.release());
+
+        if (info.vendorId != VENDOR_ID) {
+            // Another maker's device: built for the caller alone, never attached or kept.
+            setDeviceBehavior(device);
+            return device;
+        }
+
+        if (isSupportedDevice(*device)) {
+            wchar_t uniquePath[kPathCapacity] = {};
+            if (setDeviceBehavior(device) == 0 &&
+                device->getUniquePath(uniquePath, kPathCapacity) == DM_RESULT_SUCCESS) {
+                device->attach();
+                m_devices[path] = device;
+                device->AddRef();
+                return device;
+            }
+        } else {
+            const HidCaps* caps = device->getAttributes()->GetCaps();
+            LOG_WARN(" Found Korvane device HID usage page which is NOT supported, PID: %#x UsagePage: %#x ",
+                     static_cast<unsigned>(info.productId), caps ? static_cast<unsigned>(caps->usagePage) : 0u);
+        }
+        dropped = device;
+    }
+    // Never attached, so nothing of it runs on another thread; released after the lock.
+    dropped->Release();
+    return nullptr;
+}
+
+// ---- enumeration ----------------------------------------------------------------------------
+
+DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, uint16_t productId)
+{
+    TRACE_METHOD();
+    if (group == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *group = nullptr;
+
+    const std::vector<std::wstring> paths = KRVHID::hidal_get_hidraw_paths();
+    LOG_MSG("%d Device with pid:%d and vid:%d", static_cast<int>(paths.size()), productId, vendorId);
+
+    std::vector<IDevice*> devices;
+    for (const std::wstring& path : paths) {
+        const KRVHID::VendorProductId id = KRVHID::hidal_get_vid_pid(path);
+        if (id.vendorId != vendorId)
+            continue;
+        if (productId != 0 && id.productId != productId)
+            continue;
+        if (m_hidMonitor != nullptr && !m_hidMonitor->acceptPath(path.c_str()))
+            continue;
+        if (IDevice* device = getDeviceImp(path.c_str()))
+            devices.push_back(device);
+    }
+
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        for (const auto& entry : m_devices)
+            LOG_DEBUG("path = %ls", entry.first.c_str());
+        // Devices reached through a base's packet link are listed once per serial text.
+        for (const auto& entry : m_devices) {
+            IDevice* device = entry.second;
+            if (device->getParentDevice() == nullptr || device->getProductID() == 0)
+                continue;
+            wchar_t serial[kSerialCapacity] = {};
+            if (device->getSerialNumberText(serial, kSerialCapacity - 1) != DM_RESULT_SUCCESS || serial[0] == L'\0')
+                continue;
+            bool duplicate = false;
+            for (IDevice* listedDevice : devices) {
+                wchar_t other[kSerialCapacity] = {};
+                if (listedDevice->getSerialNumberText(other, kSerialCapacity - 1) == DM_RESULT_SUCCESS &&
+                    other[0] != L'\0' && std::wstring(other) == serial) {
+                    duplicate = true;
+                    break;
+                }
+            }
+            if (!duplicate) {
+                device->AddRef();
+                devices.push_back(device);
+            }
+        }
+    }
+
+    if (devices.empty())
+        return DM_RESULT_NOT_FOUND;
+    DeviceGroup* result = new (std::nothrow) DeviceGroup(devices);
+    if (result == nullptr) {
+        for (IDevice* device : devices)
+            device->Release();
+        return DM_RESULT_FAIL;
+    }
+    *group = result;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult DeviceManager::getDevices(IDeviceGroup** group)
+{
+    TRACE_METHOD();
+    return getDevicesImpl(group, VENDOR_ID, 0);
+}
+
+DMResult DeviceManager::getDevices(uint16_t vendorId, IDeviceGroup** group)
+{
+    TRACE_METHOD();
+    return getDevicesImpl(group, vendorId, 0);
+}
+
+DMResult DeviceManager::getDevices(uint16_t vendorId, uint16_t productId, IDeviceGroup** group)
+{
+    TRACE_METHOD();
+    return getDevicesImpl(group, vendorId, productId);
+}
+
+DMResult DeviceManager::getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device)
+{
+    if (device == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *device = nullptr;
+    IDeviceGroup* group = nullptr;
+    if (getDevicesImpl(&group, vendorId, productId) != DM_RESULT_SUCCESS || group == nullptr)
+        return DM_RESULT_NOT_FOUND;
+    // The group also lists the devices behind packet links, whatever their vendor and
+    // product: only a device of the vendor and product asked for is handed out.
+    IDevice* found = nullptr;
+    while (group->getRemainingCount() > 0) {
+        IDevice* candidate = group->getNextDevice();
+        if (candidate == nullptr)
+            continue;
+        if (found == nullptr && candidate->getVendorID() == vendorId &&
+            (productId == 0 || candidate->getProductID() == productId))
+            found = candidate;
+        else
+            candidate->Release();
+    }
+    group->Release();
+    *device = found;
+    return found ? DM_RESULT_SUCCESS : DM_RESULT_NOT_FOUND;
+}
+
+DMResult DeviceManager::getDevice(uint16_t vendorId, uint16_t productId, IDevice** device)
+{
+    TRACE_METHOD();
+    return getFirstDevice(vendorId, productId, device);
+}
+
+DMResult DeviceManager::getDevice(uint16_t vendorId, IDevice** device)
+{
+    TRACE_METHOD();
+    return getFirstDevice(vendorId, 0, device);
+}
+
+DMResult DeviceManager::getDevice(const wchar_t* path, IDevice** device)
+{
+    TRACE_METHOD();
+    if (path == nullptr || device == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    *device = getDeviceImp(path);
+    return *device ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+}
+
+// ---- options and callbacks ---------------------------------------------------------------------
+
+DMResult DeviceManager::setOption(int32_t, int32_t)
+{
+    TRACE_METHOD();
+    LOG_WARN("NOT IMPLEMENTED");
+    return DM_RESULT_FAIL;
+}
+
+DMResult DeviceManager::getOption(int32_t, void*, int32_t*)
+{
+    TRACE_METHOD();
+    LOG_WARN("NOT IMPLEMENTED");
+    return DM_RESULT_FAIL;
+}
+
+DMResult DeviceManager::setSupportedOnly(bool supportedOnly)
+{
+    m_supportedOnly = supportedOnly;
+    return DM_RESULT_SUCCESS;
+}
+
+bool DeviceManager::isSupportedOnly()
+{
+    return m_supportedOnly;
+}
+
+namespace {
+
+template <typename T, typename Mutex>
+DMResult addCallback(Mutex& mutex, std::vector<T*>& list, T* callback)
+{
+    if (callback == nullptr)
+        return DM_RESULT_FAIL;
+    std::lock_guard<Mutex> lock(mutex);
+    if (std::find(list.begin(), list.end(), callback) != list.end())
+        return DM_RESULT_FAIL;
+    list.push_back(callback);
+    return DM_RESULT_SUCCESS;
+}
+
+template <typename T, typename Mutex>
+DMResult removeCallback(Mutex& mutex, std::vector<T*>& list, T* callback)
+{
+    if (callback == nullptr)
+        return DM_RESULT_FAIL;
+    std::lock_guard<Mutex> lock(mutex);
+    auto it = std::find(list.begin(), list.end(), callback);
+    if (it == list.end())
+        return DM_RESULT_FAIL;
+    list.erase(it);
+    return DM_RESULT_SUCCESS;
+}
+
+}  // namespace
+
+DMResult DeviceManager::registerCallback(IDeviceManagerCallback* callback)
+{
+    TRACE_METHOD();
+    return addCallback(m_callbackMutex, m_callbacks, callback);
+}
+
+DMResult DeviceManager::unregisterCallback(IDeviceManagerCallback* callback)
+{
+    return removeCallback(m_callbackMutex, m_callbacks, callback);
+}
+
+DMResult DeviceManager::registerCallback(IGenericDeviceCallback* callback)
+{
+    TRACE_METHOD();
+    return addCallback(m_genericCallbackMutex, m_genericCallbacks, callback);
+}
+
+DMResult DeviceManager::unregisterCallback(IGenericDeviceCallback* callback)
+{
+    return removeCallback(m_genericCallbackMutex, m_genericCallbacks, callback);
+}
+
+std::vector<IDeviceManagerCallback*> DeviceManager::copyCallbacks()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    return m_callbacks;
+}
+
+std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()
+{
+    std::lock_guard<std::mutex> lock(m_genericCallbackMutex);
+    return m_genericCallbacks;
+}
+
+// ---- the table ----------------------------------------------------------------------------------
+
+DMResult DeviceManager::removeDevice(const wchar_t* path)
+{
+    if (path == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    IDevice* device = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(m_tableMutex, std::try_to_lock);
+        if (!lock.owns_lock())
+            return DM_RESULT_FAIL;
+        auto it = m_devices.find(path);
+        if (it == m_devices.end())
+            return DM_RESULT_NOT_FOUND;
+        device = it->second;
+        m_devices.erase(it);
+    }
+    device->Release();
+    return DM_RESULT_SUCCESS;
+}
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,134 @@
+// The process-wide device manager: opens the maker's hidraw nodes, chooses each
+// device's family, keeps the devices in a table by path, and announces arrivals and
+// removals on its own worker thread. Lock order: s_instanceMutex, callback lock,
+// table lock, then the HID layer's and the readers' locks. No device is destroyed
+// while the table lock is held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/ManagerLink.h"
+#include "Utility/Executor.h"
+#include "hid/IDeviceNotification.h"
+
+namespace KRVDeviceManager {
+
+class Device;
+class NotifyDevAddedTask;
+class QVDeviceAddedTask;
+
+class DeviceManager : public IDeviceManager, public IDeviceManagerInternal {
+public:
+    // The manager, built on first use; null when it cannot be built.
+    static DeviceManager* getInstance();
+
+    static DeviceManager* s_instance;
+    static std::mutex s_instanceMutex;
+
+    static constexpr uint16_t VENDOR_ID = 0x0D7A;
+
+    // IDeviceManager. Release ends the manager for every holder.
+    void Release() override;
+    DMResult getDevice(uint16_t vendorId, uint16_t productId, IDevice** device) override;
+    DMResult getDevice(uint16_t vendorId, IDevice** device) override;
+    DMResult getDevice(const wchar_t* path, IDevice** device) override;
+    DMResult getDevices(IDeviceGroup** group) override;
+    DMResult getDevices(uint16_t vendorId, IDeviceGroup** group) override;
+    DMResult getDevices(uint16_t vendorId, uint16_t productId, IDeviceGroup** group) override;
+    DMResult setOption(int32_t option, int32_t value) override;
+    DMResult getOption(int32_t option, void* value, int32_t* length) override;
+    DMResult registerCallback(IDeviceManagerCallback* callback) override;
+    DMResult unregisterCallback(IDeviceManagerCallback* callback) override;
+    DMResult registerCallback(IGenericDeviceCallback* callback) override;
+    DMResult unregisterCallback(IGenericDeviceCallback* callback) override;
+    DMResult setSupportedOnly(bool supportedOnly) override;
+    bool isSupportedOnly() override;
+
+    // IDeviceManagerInternal
+    DMResult removeDevice(const wchar_t* path) override;
+
+protected:
+    virtual ~DeviceManager();
+
+public:
+    DMResult notifyDeviceAdded(IDevice* device, const wchar_t* path) override;
+    DMResult notifyDeviceRemoved(const wchar_t* path) override;
+    DMResult HandleQVDeviceNotification(int event, IDevice* device, const wchar_t* path) override;
+
+    // The device of a path with one reference for the caller, opened, classified,
+    // attached and entered into the table when not yet known; null when none.
+    IDevice* getDeviceImp(const wchar_t* path);
+    // The device the table holds for a path, with one reference for the caller; null
+    // when the table has none. Never opens anything.
+    IDevice* findDevice(const wchar_t* path);
+    // Every device of vendor (and product, unless 0) in enumeration order, then the
+    // connected devices of the table.
+    DMResult getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, uint16_t productId);
+
+    bool isSupportedDevice(const Device& device);
+    static bool isExcludedProduct(IDevice* device);
+    static bool isHiddenProduct(IDevice* device);
+
+    // Gives a new device its family objects: 0, or -1 for a HID-1.0 node to be dropped.
+    int setDeviceBehavior(Device* device);
+
+    // The hot-plug monitors' handlers. They act only on a manager that exists.
+    static void HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
+    static void HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
+
+    // A hidraw node arrived: opened, entered and announced unless hidden.
+    void onHidDeviceAdded(const wchar_t* path);
+    void onSystemSuspend();
+    void onSystemResume();
+    void fireGenericDeviceAdded(const wchar_t* path);
+    void fireGenericDeviceRemoved(const wchar_t* path);
+    void fireGenericSystemSuspending();
+    void fireGenericSystemResuming();
+
+private:
+    friend class NotifyDevAddedTask;
+    friend class QVDeviceAddedTask;
+
+    DeviceManager();
+    DeviceManager(const DeviceManager&) = delete;
+    DeviceManager& operator=(const DeviceManager&) = delete;
+
+    // False when the worker could not be started: such a manager is not handed out.
+    bool started() const { return m_started; }
+
+    // The first device of the group with this vendor (and product, unless 0).
+    DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
+    bool hasHid2Sibling(Device* device);
+    std::vector<IDeviceManagerCallback*> copyCallbacks();
+    std::vector<IGenericDeviceCallback*> copyGenericCallbacks();
+    // The manager of the moment, kept alive while `pin` holds it; null when there is none.
+    static DeviceManager* existingManager(std::optional<ManagerPin>& pin);
+
+    std::atomic<bool> m_supportedOnly;
+    Executor m_executor;
+    std::recursive_mutex m_callbackMutex;
+    std::vector<IDeviceManagerCallback*> m_callbacks;
+    std::mutex m_genericCallbackMutex;
+    std::vector<IGenericDeviceCallback*> m_genericCallbacks;
+    IDeviceNotification* m_hidMonitor;
+    IDeviceNotification* m_usbMonitor;
+    std::mutex m_tableMutex;
+    std::map<std::wstring, IDevice*> m_devices;
+    // How devices (and the monitor handlers) reach this manager; severed before it goes.
+    boost::shared_ptr<ManagerLink> m_link;
+    bool m_started;
+};
+
+}  // namespace KRVDeviceManager
+
+// The manager's internal face; DM_RESULT_FAIL when there is no out-parameter or no manager.
+DMResult getDeviceManagerInternalInstance(IDeviceManagerInternal** manager);

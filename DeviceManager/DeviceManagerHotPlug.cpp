@@ -1,0 +1,242 @@
+// The device manager's hot-plug side: the monitor handlers (on the monitor threads),
+// announcements queued for the worker, removal, suspend and resume. Handlers act only
+// on a manager that exists and never build one.
+#include <vector>
+
+#include "DeviceManager/Device.h"
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/NotificationTasks.h"
+#include "Utility/Log.h"
+#include "hid/hidal.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+constexpr int kPathCapacity = 1024;
+
+// Releases a device with the base-device step first: the devices reached through it go too.
+void releaseTableDevice(IDevice* device)
+{
+    if (Device* base = dynamic_cast<Device*>(device))
+        base->ReleaseConnectedDevices();
+    device->Release();
+}
+}  // namespace
+
+void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
+{
+    std::optional<ManagerPin> pin;
+    DeviceManager* manager = existingManager(pin);
+    if (manager == nullptr) {
+        LOG_DEBUG("No device manager: hot-plug event %d ignored", static_cast<int>(event));
+        return;
+    }
+    switch (event) {
+    case DEVICE_ADDED:
+        manager->onHidDeviceAdded(path);
+        break;
+    case DEVICE_REMOVED:
+        manager->notifyDeviceRemoved(path);
+        break;
+    case SYSTEM_SUSPEND:
+        manager->onSystemSuspend();
+        break;
+    case SYSTEM_RESUME:
+        manager->onSystemResume();
+        break;
+    default:
+        break;
+    }
+}
+
+void DeviceManager::onHidDeviceAdded(const wchar_t* path)
+{
+    if (path == nullptr || !KRVHID::hidal_is_vendor_device(path)) {
+        LOG_DEBUG("Not a KRV device.");
+        return;
+    }
+    // Opens, classifies, attaches and enters the device, all on this monitor thread.
+    IDevice* device = getDeviceImp(path);
+    if (device == nullptr) {
+        LOG_DEBUG("Unable to open device.");
+        return;
+    }
+    if (!isHiddenProduct(device)) {
+        wchar_t uniquePath[kPathCapacity] = {};
+        if (device->getUniquePath(uniquePath, kPathCapacity) == DM_RESULT_SUCCESS)
+            notifyDeviceAdded(device, uniquePath);
+    }
+    device->Release();
+}
+
+void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
+{
+    std::optional<ManagerPin> pin;
+    DeviceManager* manager = existingManager(pin);
+    if (manager == nullptr)
+        return;
+    switch (event) {
+    case DEVICE_ADDED:
+        manager->fireGenericDeviceAdded(path);
+        break;
+    case DEVICE_REMOVED:
+        manager->fireGenericDeviceRemoved(path);
+        break;
+    case SYSTEM_SUSPEND:
+        manager->fireGenericSystemSuspending();
+        break;
+    case SYSTEM_RESUME:
+        manager->fireGenericSystemResuming();
+        break;
+    default:
+        break;
+    }
+}
+
+DMResult DeviceManager::notifyDeviceAdded(IDevice* device, const wchar_t* path)
+{
+    TRACE_METHOD();
+    if (device == nullptr || path == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    NotifyDevAddedTask* task = new (std::nothrow) NotifyDevAddedTask(this, path, device);
+    if (task == nullptr)
+        return DM_RESULT_FAIL;
+    m_executor.enqueue(task);
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
+{
+    TRACE_METHOD();
+    if (path == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
+
+    IDevice* device = nullptr;
+    std::vector<std::wstring> connectedPaths;
+    std::vector<IDevice*> connectedDevices;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        auto it = m_devices.find(path);
+        if (it != m_devices.end()) {
+            device = it->second;
+            for (const auto& entry : m_devices) {
+                if (entry.second->getParentDevice() == device)
+                    connectedPaths.push_back(entry.first);
+            }
+            for (const std::wstring& connectedPath : connectedPaths) {
+                auto connected = m_devices.find(connectedPath);
+                connectedDevices.push_back(connected->second);
+                m_devices.erase(connected);
+            }
+            m_devices.erase(path);
+        }
+    }
+    // Released without the table lock: a device's destructor waits for its reader.
+    for (IDevice* connected : connectedDevices)
+        connected->Release();
+    if (device != nullptr)
+        releaseTableDevice(device);
+
+    auto queueRemoval = [this](const std::wstring& removedPath, IDeviceManagerCallback* callback) {
+        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback);
+        if (task != nullptr)
+            m_executor.enqueue(task);
+        else
+            LOG_ERROR("Unable to queue the removal of %ls", removedPath.c_str());
+    };
+    const std::wstring removedPath(path);
+    for (IDeviceManagerCallback* callback : callbacks)
+        queueRemoval(removedPath, callback);
+    for (const std::wstring& connectedPath : connectedPaths) {
+        for (IDeviceManagerCallback* callback : callbacks)
+            queueRemoval(connectedPath, callback);
+    }
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, const wchar_t* path)
+{
+    TRACE_METHOD();
+    switch (event) {
+    case DEVICE_ADDED: {
+        LOG_DEBUG("notifyEvent = DEVICE_ADDED");
+        if (device == nullptr || path == nullptr)
+            return DM_RESULT_ILLEGAL_ARGUMENT;
+        QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(device, path, this);
+        if (task == nullptr) {
+            LOG_ERROR("Creating Task for adding QV Device failed. Device path = %ls", path);
+            device->Release();   // the reference the table was to own
+            return DM_RESULT_FAIL;
+        }
+        m_executor.enqueue(task);
+        return DM_RESULT_SUCCESS;
+    }
+    case DEVICE_REMOVED:
+        LOG_MSG("notifyEvent = DEVICE_REMOVED");
+        return notifyDeviceRemoved(path);
+    default:
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    }
+}
+
+void DeviceManager::onSystemSuspend()
+{
+    const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
+    std::vector<IDevice*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        for (const auto& entry : m_devices) {
+            entry.second->AddRef();
+            devices.push_back(entry.second);
+        }
+    }
+    // Detached without the table lock: a detach waits for a delivery in progress,
+    // which may itself be waiting for the table lock.
+    for (IDevice* device : devices) {
+        device->detach();
+        device->Release();
+    }
+    for (IDeviceManagerCallback* callback : callbacks)
+        callback->onSystemSuspending();
+}
+
+void DeviceManager::onSystemResume()
+{
+    const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
+    std::map<std::wstring, IDevice*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        devices.swap(m_devices);
+    }
+    for (auto& entry : devices)
+        releaseTableDevice(entry.second);
+    for (IDeviceManagerCallback* callback : callbacks)
+        callback->onSystemResuming();
+}
+
+void DeviceManager::fireGenericDeviceAdded(const wchar_t* path)
+{
+    for (IGenericDeviceCallback* callback : copyGenericCallbacks())
+        callback->onGenericDeviceAdded(nullptr, path);
+}
+
+void DeviceManager::fireGenericDeviceRemoved(const wchar_t* path)
+{
+    for (IGenericDeviceCallback* callback : copyGenericCallbacks())
+        callback->onGenericDeviceRemoved(path);
+}
+
+void DeviceManager::fireGenericSystemSuspending()
+{
+    for (IGenericDeviceCallback* callback : copyGenericCallbacks())
+        callback->onGenericSystemSuspending();
+}
+
+void DeviceManager::fireGenericSystemResuming()
+{
+    for (IGenericDeviceCallback* callback : copyGenericCallbacks())
+        callback->onGenericSystemResuming();
+}
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,123 @@
+// The hot-plug tasks. They run on the manager's worker, which the manager joins before
+// it goes, so the manager pointer they carry is valid whenever they run. Devices they
+// let go of are released after the table lock is given back.
+#include "DeviceManager/NotificationTasks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "DeviceManager/Device.h"
+#include "DeviceManager/DeviceManager.h"
+#include "Utility/Log.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+constexpr int kPathCapacity = 1024;
+}
+
+NotifyDevAddedTask::NotifyDevAddedTask(DeviceManager* manager, const wchar_t* path, IDevice* device)
+    : IFunctor(false), m_manager(manager), m_path(path ? path : L""), m_device(device)
+{
+    TRACE_METHOD();
+    // Held so that the comparison in run never meets a freed device whose address was
+    // reused by a new one.
+    if (m_device)
+        m_device->AddRef();
+}
+
+NotifyDevAddedTask::~NotifyDevAddedTask()
+{
+    if (m_device)
+        m_device->Release();
+}
+
+void NotifyDevAddedTask::run()
+{
+    TRACE_METHOD();
+    std::lock_guard<std::recursive_mutex> lock(m_manager->m_callbackMutex);
+    LOG_DEBUG("RUNNIG ADDING TASK FOR CONN_DEVICE ptr=%p %ls,", static_cast<void*>(m_device), m_path.c_str());
+    // A callback may register or unregister callbacks from inside onDeviceAdded (the
+    // lock is recursive): walk a copy and skip those gone meanwhile.
+    const std::vector<IDeviceManagerCallback*> callbacks = m_manager->m_callbacks;
+    for (IDeviceManagerCallback* callback : callbacks) {
+        const auto& current = m_manager->m_callbacks;
+        if (std::find(current.begin(), current.end(), callback) == current.end())
+            continue;
+        // Only the table is asked: opening the path again would bring back a device
+        // whose node was removed while this task waited.
+        IDevice* device = m_manager->findDevice(m_path.c_str());
+        if (device == nullptr)
+            return;
+        if (device == m_device)
+            callback->onDeviceAdded(device, m_path.c_str());   // the reference is the callback's
+        else
+            device->Release();
+    }
+}
+
+NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback)
+    : IFunctor(false), m_path(path ? path : L""), m_callback(callback)
+{
+    LOG_MSG("NotifyDevRemovedTask for %ls", m_path.c_str());
+}
+
+void NotifyDevRemovedTask::run()
+{
+    TRACE_METHOD();
+    LOG_DEBUG("PATH = %ls", m_path.c_str());
+    if (m_callback)
+        m_callback->onDeviceRemoved(m_path.c_str());
+}
+
+QVDeviceAddedTask::QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager)
+    : IFunctor(false), m_device(device), m_path(path ? path : L""), m_manager(manager)
+{
+}
+
+QVDeviceAddedTask::~QVDeviceAddedTask()
+{
+    if (m_device)
+        m_device->Release();
+}
+
+void QVDeviceAddedTask::run()
+{
+    TRACE_METHOD();
+    LOG_DEBUG("connectedPath = %ls", m_path.c_str());
+    IDevice* replaced = nullptr;
+    Device* orphanedBase = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_manager->m_tableMutex);
+        IDevice* parent = m_device ? m_device->getParentDevice() : nullptr;
+        wchar_t parentPath[kPathCapacity] = {};
+        if (parent == nullptr || parent->getUniquePath(parentPath, kPathCapacity) != DM_RESULT_SUCCESS)
+            return;   // the destructor releases the device
+        for (const auto& entry : m_manager->m_devices)
+            LOG_DEBUG("m_devices = %ls", entry.first.c_str());
+        LOG_DEBUG("parenthPath = %ls", parentPath);
+        if (m_manager->m_devices.find(parentPath) == m_manager->m_devices.end()) {
+            // The base has gone meanwhile: its connected devices go with it.
+            orphanedBase = dynamic_cast<Device*>(parent);
+            LOG_DEBUG("parenthPath2 = %ls", parentPath);
+        } else {
+            auto existing = m_manager->m_devices.find(m_path);
+            if (existing != m_manager->m_devices.end()) {
+                LOG_DEBUG("connectedPath = %ls", m_path.c_str());
+                replaced = existing->second;
+            }
+            LOG_DEBUG("pDev = %p", static_cast<void*>(m_device));
+            IDevice* device = m_device;
+            m_manager->m_devices[m_path] = device;   // the task's reference is the table's now
+            m_device = nullptr;
+            device->attach();
+        }
+    }
+    if (orphanedBase)
+        orphanedBase->ReleaseConnectedDevices();   // the task's device still holds the base
+    if (replaced)
+        replaced->Release();
+    // Not entered: the destructor releases the task's device.
+}
+
+}  // namespace KRVDeviceManager

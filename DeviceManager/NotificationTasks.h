@@ -1,0 +1,61 @@
+// The hot-plug tasks run on the device manager's worker, one at a time, in queue order.
+// A task that is dropped without running (the manager stopping) releases whatever
+// device reference it carries.
+#pragma once
+
+#include <string>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "Utility/Executor.h"
+
+namespace KRVDeviceManager {
+
+class DeviceManager;
+
+// Announces a device to every registered callback, if it is still the device the
+// manager holds for its path. Holds one reference of the device until it is done.
+class NotifyDevAddedTask : public IFunctor {
+public:
+    NotifyDevAddedTask(DeviceManager* manager, const wchar_t* path, IDevice* device);
+    ~NotifyDevAddedTask() override;
+    NotifyDevAddedTask(const NotifyDevAddedTask&) = delete;
+    NotifyDevAddedTask& operator=(const NotifyDevAddedTask&) = delete;
+
+    void run() override;
+
+private:
+    DeviceManager* m_manager;
+    std::wstring m_path;
+    IDevice* m_device;
+};
+
+// Tells one callback that the device of a path is gone.
+class NotifyDevRemovedTask : public IFunctor {
+public:
+    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback);
+
+    void run() override;
+
+private:
+    std::wstring m_path;
+    IDeviceManagerCallback* m_callback;
+};
+
+// Enters a device found behind a base's packet link into the table and attaches it.
+// Carries the reference the table is to own; released when the task is dropped.
+class QVDeviceAddedTask : public IFunctor {
+public:
+    QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager);
+    ~QVDeviceAddedTask() override;
+    QVDeviceAddedTask(const QVDeviceAddedTask&) = delete;
+    QVDeviceAddedTask& operator=(const QVDeviceAddedTask&) = delete;
+
+    void run() override;
+
+private:
+    IDevice* m_device;
+    std::wstring m_path;
+    DeviceManager* m_manager;
+};
+
+}  // namespace KRVDeviceManager

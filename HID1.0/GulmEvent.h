@@ -1,0 +1,17 @@
+// The event source of the Gulm headsets: the HID-1.0 event source with the variant's
+// own usage table. Chosen by the device-config rows of those products.
+#pragma once
+
+#include "HID1.0/BaseDeviceEvents.h"
+
+namespace KRVDeviceManager {
+
+class GulmEvent : public BaseDeviceEvents {
+public:
+    explicit GulmEvent(IDevice* device);
+
+protected:
+    ~GulmEvent() override;
+};
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,15 @@
+// ThuvarosEvent: the HID-1.0 construction; the variant's table comes with the family.
+#include "HID1.0/ThuvarosEvent.h"
+
+#include "Utility/Log.h"
+
+namespace KRVDeviceManager {
+
+ThuvarosEvent::ThuvarosEvent(IDevice* device) : BaseDeviceEvents(device)
+{
+    TRACE_METHOD();
+}
+
+ThuvarosEvent::~ThuvarosEvent() = default;
+
+}  // namespace KRVDeviceManager

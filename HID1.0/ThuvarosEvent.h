@@ -1,0 +1,17 @@
+// The event source of the Thuvaros headsets: the HID-1.0 event source with the variant's
+// own usage table. Chosen by the device-config rows of those products.
+#pragma once
+
+#include "HID1.0/BaseDeviceEvents.h"
+
+namespace KRVDeviceManager {
+
+class ThuvarosEvent : public BaseDeviceEvents {
+public:
+    explicit ThuvarosEvent(IDevice* device);
+
+protected:
+    ~ThuvarosEvent() override;
+};
+
+}  // namespace KRVDeviceManager

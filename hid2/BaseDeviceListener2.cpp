@@ -1,0 +1,89 @@
+// BaseDeviceListener2: construction, subscription to the event source, lifetime and the
+// application's subscriptions. Mapping events to listener callbacks is still to come;
+// those operations answer DM_RESULT_NOT_SUPPORTED or ignore the event (blocks below).
+#include "hid2/BaseDeviceListener2.h"
+
+#include <cassert>
+
+#include "Utility/Log.h"
+#include "hid/IDeviceAttributes.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+constexpr int kDevicePathCapacity = 1024;
+}
+
+BaseDeviceListener2::BaseDeviceListener2(IDevice* device)
+    : m_device(device), m_events(nullptr), m_hostCommand(nullptr), m_attributes(nullptr)
+{
+    TRACE_METHOD();
+    assert(device != nullptr);
+    device->getDeviceEvents(&m_events);
+    device->getHostCommand(&m_hostCommand);
+    device->getDeviceAttributes(&m_attributes);
+    wchar_t path[kDevicePathCapacity] = {};
+    if (device->getUniquePath(path, kDevicePathCapacity) == DM_RESULT_SUCCESS)
+        m_devicePath = path;
+    if (m_events != nullptr)
+        m_events->regCbDeviceEvents(this);
+    else
+        LOG_ERROR("Listener built for a device without an event source");
+}
+
+BaseDeviceListener2::~BaseDeviceListener2()
+{
+    if (m_events != nullptr)
+        m_events->unregCbDeviceEvents(this);
+}
+
+void BaseDeviceListener2::Release()
+{
+    delete this;
+}
+
+DMResult BaseDeviceListener2::subscribe(IDeviceListenerCallback* callback)
+{
+    return m_listeners.add(callback);
+}
+
+DMResult BaseDeviceListener2::cancel_subscription(IDeviceListenerCallback* callback)
+{
+    return m_listeners.remove(callback);
+}
+
+DMResult BaseDeviceListener2::cancel_all_subscriptions()
+{
+    return m_listeners.removeAll();
+}
+
+// ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
+
+IDeviceListenerQuery* BaseDeviceListener2::getQuery() { return nullptr; }
+DMResult BaseDeviceListener2::ring(bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getAudioState(eAudioState&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::setAudioState(eAudioState) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getMute(bool&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::setMute(bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getPivantrel(bool&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::setPivantrel(bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getDefaultLine(eLineType&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::setDefaultLine(eLineType) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::inCall(bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::setActiveLink(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::isLineActive(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::hold(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getHoldState(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getAudioLinkState(eAudioLinkState&) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult BaseDeviceListener2::getAudioLocation(eAudioLocation&) { return DM_RESULT_NOT_SUPPORTED; }
+
+// ---- Not built yet: events are not yet turned into listener callbacks ---------------
+
+void BaseDeviceListener2::onTalkButtonPressed(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onButtonPressed(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onMuteStateChanged(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onAudioStateChanged(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onFlashButtonPressed(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onSmartButtonPressed(const DeviceEventArgs&) {}
+
+}  // namespace KRVDeviceManager
