@@ -1,0 +1,550 @@
+// A usage object: usages set, cleared and read in an own report buffer or a caller's
+// report, and reports written and read through the HID layer. Never lets the parser
+// work on more bytes than the buffer it is given really has.
+#include "hid/DeviceUsage.h"
+
+#include <new>
+
+#include "Utility/Log.h"
+#include "hid/DeviceAttributes.h"
+#include "hid/hidal.h"
+
+namespace KRVHID {
+
+namespace {
+constexpr uint16_t kHid1VendorPage = 0xFFA0;
+
+bool validReport(const uint8_t* report, int length)
+{
+    return report && length > 0;
+}
+} // namespace
+
+DeviceUsage::DeviceUsage(const DeviceAttributes* attributes, const std::wstring& devicePath, ReportType type,
+                         const HIDAL_ParserPtr& parser, int writeDelay)
+    : m_attributes(attributes),
+      m_devicePath(devicePath),
+      m_parser(parser),
+      m_type(type),
+      m_writeDelay(writeDelay),
+      m_sleeper([](int milliseconds) { sleepMs(static_cast<unsigned>(milliseconds)); })
+{
+    m_buffer.assign(static_cast<size_t>(ReportLength()), 0);
+}
+
+DeviceUsage::~DeviceUsage() = default;
+
+void DeviceUsage::Release()
+{
+    delete this;
+}
+
+void DeviceUsage::setSleeper(Sleeper sleeper)
+{
+    m_sleeper = std::move(sleeper);
+}
+
+int DeviceUsage::ReportLength() const
+{
+    return m_attributes ? m_attributes->reportLength(m_type) : 0;
+}
+
+uint8_t* DeviceUsage::ownBuffer()
+{
+    return m_buffer.empty() ? nullptr : m_buffer.data();
+}
+
+int DeviceUsage::ownLength() const
+{
+    return static_cast<int>(m_buffer.size());
+}
+
+// ---- the usage list ----
+
+DMResult DeviceUsage::AddUsage(const UsageEntry& entry)
+{
+    try {
+        m_usages.push_back(entry);
+    } catch (const std::bad_alloc&) {
+        return DM_RESULT_FAIL;
+    }
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult DeviceUsage::AddUsage(uint16_t usagePage, uint16_t usage)
+{
+    return AddUsage(usagePage, usage, 0);
+}
+
+DMResult DeviceUsage::AddUsage(uint16_t usagePage, uint16_t usage, uint32_t value)
+{
+    return AddUsage(UsageEntry{usagePage, usage, value});
+}
+
+UsageEntry* DeviceUsage::FindUsage(uint16_t usage)
+{
+    for (UsageEntry& entry : m_usages) {
+        if (entry.usage == usage)
+            return &entry;
+    }
+    return nullptr;
+}
+
+// ---- preparing the own buffer ----
+
+DMResult DeviceUsage::GetReportId(uint16_t usagePage, uint16_t usage, uint8_t& reportId)
+{
+    const Capabilities* caps = m_attributes ? m_attributes->capabilitiesOf(m_type) : nullptr;
+    if (!caps)
+        return DM_RESULT_NOT_FOUND;
+    if (const HidButtonCaps* button = caps->FindButtonCaps(usagePage, usage)) {
+        reportId = button->reportId;
+        return DM_RESULT_SUCCESS;
+    }
+    if (const HidValueCaps* value = caps->FindValueCaps(usagePage, usage)) {
+        reportId = value->reportId;
+        return DM_RESULT_SUCCESS;
+    }
+    return DM_RESULT_NOT_FOUND;
+}
+
+DMResult DeviceUsage::GetReportId(uint16_t usage, uint8_t& reportId)
+{
+    return GetReportId(kHid1VendorPage, usage, reportId);
+}
+
+DMResult DeviceUsage::InitReportBuffer(uint16_t usagePage, uint16_t usage)
+{
+    TRACE_METHOD();
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    uint8_t reportId = 0;
+    DMResult result = GetReportId(usagePage, usage, reportId);
+    if (result == DM_RESULT_NOT_FOUND)
+        return DM_RESULT_USAGE_NOT_FOUND;
+    if (result != DM_RESULT_SUCCESS)
+        return DM_RESULT_FAIL;
+    // A descriptor may list a usage in a report type whose reports it gives no length:
+    // there is then no byte to hold the report ID.
+    if (m_buffer.empty())
+        return DM_RESULT_FAIL;
+    hidal_init_report_buffer_for_id(m_parser, m_type, reportId, ownBuffer(), ownLength());
+    m_bufferInitialised = true;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult DeviceUsage::InitReportWriter()
+{
+    TRACE_METHOD();
+    if (m_usages.empty() || m_bufferInitialised)
+        return DM_RESULT_SUCCESS;
+    return InitReportBuffer(m_usages.front().usagePage, m_usages.front().usage);
+}
+
+DMResult DeviceUsage::GetReportBuffer(uint8_t*& buffer, int& length)
+{
+    if (!m_usages.empty() && !m_bufferInitialised) {
+        DMResult result = InitReportBuffer(m_usages.front().usagePage, m_usages.front().usage);
+        if (result != DM_RESULT_SUCCESS)
+            return result;
+    }
+    buffer = ownBuffer();
+    length = ownLength();
+    return DM_RESULT_SUCCESS;
+}
+
+// ---- buttons and values in the own buffer ----
+
+DMResult DeviceUsage::setButtons(const UsageEntry& entry, uint8_t* buffer, int length)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    const uint16_t usage = entry.usage;
+    HIDAL_res status = entry.value != 0
+        ? hidal_set_usages(m_parser, m_type, entry.usagePage, &usage, 1, buffer, length)
+        : hidal_unset_usages(m_parser, m_type, entry.usagePage, &usage, 1, buffer, length);
+    return hidStatusToDMResult(status);
+}
+
+DMResult DeviceUsage::ApplyUsages()
+{
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    // Without a prepared buffer nothing may be touched: the report ID of the first
+    // usage is unknown, and setting bits would build a report no device expects.
+    DMResult result = GetReportBuffer(buffer, length);
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!buffer || length <= 0)
+        return DM_RESULT_FAIL;
+    result = DM_RESULT_FAIL;
+    for (const UsageEntry& entry : m_usages)
+        result = setButtons(entry, buffer, length);
+    return result;
+}
+
+DMResult DeviceUsage::ApplyUsage(const UsageEntry& entry)
+{
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    DMResult result = GetReportBuffer(buffer, length);
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!buffer || length <= 0)
+        return DM_RESULT_FAIL;
+    return setButtons(entry, buffer, length);
+}
+
+DMResult DeviceUsage::ClearButton(uint16_t usagePage, uint16_t usage)
+{
+    return SetButton(usagePage, usage, false);
+}
+
+DMResult DeviceUsage::SetButton(uint16_t usagePage, uint16_t usage, bool on)
+{
+    return ApplyUsage(UsageEntry{usagePage, usage, on ? 1u : 0u});
+}
+
+DMResult DeviceUsage::SetButtonInReport(uint8_t reportId, uint16_t usagePage, uint16_t usage, bool on)
+{
+    // Prepares the buffer without marking it: a later GetReportBuffer with listed
+    // usages prepares it again for the first of them.
+    if (m_parser && !m_buffer.empty() && m_buffer[0] == 0)
+        hidal_init_report_buffer_for_id(m_parser, m_type, reportId, ownBuffer(), ownLength());
+    return SetButton(usagePage, usage, on);
+}
+
+DMResult DeviceUsage::SetValue(uint32_t value)
+{
+    if (!m_parser || m_usages.empty())
+        return DM_RESULT_FAIL;
+    const UsageEntry& first = m_usages.front();
+    return hidStatusToDMResult(
+        hidal_set_usage_value(m_parser, m_type, first.usagePage, first.usage, value, ownBuffer(), ownLength()));
+}
+
+DMResult DeviceUsage::SetValue(const UsageEntry& entry)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    return hidStatusToDMResult(
+        hidal_set_usage_value(m_parser, m_type, entry.usagePage, entry.usage, entry.value, ownBuffer(), ownLength()));
+}
+
+DMResult DeviceUsage::ApplyValue(const UsageEntry& entry)
+{
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    DMResult result = GetReportBuffer(buffer, length);
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!buffer || length <= 0)
+        return DM_RESULT_FAIL;
+    return SetValue(entry);
+}
+
+DMResult DeviceUsage::SetUsageValue(uint16_t usagePage, uint16_t usage)
+{
+    return SetUsageValue(usagePage, usage, 0);
+}
+
+DMResult DeviceUsage::SetUsageValue(uint16_t usagePage, uint16_t usage, uint32_t value)
+{
+    return ApplyValue(UsageEntry{usagePage, usage, value});
+}
+
+// ---- reading usages ----
+
+uint32_t DeviceUsage::GetMaxUsageListLength(uint16_t usagePage)
+{
+    if (!m_parser)
+        return 0;
+    return hidal_max_usage_list_length(m_parser, m_type, usagePage);
+}
+
+DMResult DeviceUsage::GetUsages(uint16_t usagePage, uint16_t* usageList, uint32_t& count)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    if (!usageList && count != 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    return hidStatusToDMResult(
+        hidal_get_usages(m_parser, m_type, usagePage, usageList, count, ownBuffer(), ownLength()));
+}
+
+DMResult DeviceUsage::GetUsages(uint16_t usagePage, uint16_t* usageList, uint32_t& count, const uint8_t* report,
+                                int length)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    if ((!usageList && count != 0) || !validReport(report, length))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    return hidStatusToDMResult(hidal_get_usages(m_parser, m_type, usagePage, usageList, count, report, length));
+}
+
+DMResult DeviceUsage::UpdateUsageStates()
+{
+    if (!m_parser || m_usages.empty())
+        return DM_RESULT_FAIL;
+    std::vector<uint16_t> set;
+    try {
+        set.assign(hidal_get_usage_count(m_parser, m_type), 0);
+    } catch (const std::bad_alloc&) {
+        return DM_RESULT_FAIL;
+    }
+    uint32_t count = static_cast<uint32_t>(set.size());
+    DMResult result = GetUsages(m_usages.front().usagePage, set.data(), count);
+    // A failed read says nothing about the buttons: the states stay as they were.
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (count < set.size())
+        set.resize(count);
+    for (UsageEntry& entry : m_usages) {
+        entry.value = 0;
+        for (uint16_t usage : set) {
+            if (usage == entry.usage) {
+                entry.value = 1;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+uint32_t DeviceUsage::GetUsageValue()
+{
+    if (!m_parser || m_usages.empty())
+        return 0;
+    uint32_t value = 0;
+    const UsageEntry& first = m_usages.front();
+    if (hidal_get_usage_value(m_parser, m_type, first.usagePage, first.usage, value, ownBuffer(), ownLength())
+        != HIDAL_SUCCESS)
+        return 0;
+    return value;
+}
+
+DMResult DeviceUsage::GetUsageValue(uint16_t usagePage, uint16_t usage, uint32_t& value)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    return hidStatusToDMResult(
+        hidal_get_usage_value(m_parser, m_type, usagePage, usage, value, ownBuffer(), ownLength()));
+}
+
+DMResult DeviceUsage::GetUsageValue(uint16_t usagePage, uint16_t usage, const uint8_t* report, int length,
+                                    uint32_t& value)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    if (!validReport(report, length))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    return hidStatusToDMResult(hidal_get_usage_value(m_parser, m_type, usagePage, usage, value, report, length));
+}
+
+DMResult DeviceUsage::GetUsageValueArray(uint8_t* buffer, int length)
+{
+    if (!m_parser || m_usages.empty())
+        return DM_RESULT_FAIL;
+    if (length < 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    const UsageEntry& first = m_usages.front();
+    return GetUsageValueArray(first.usagePage, first.usage, buffer, static_cast<uint16_t>(length));
+}
+
+DMResult DeviceUsage::GetUsageValueArray(uint16_t usagePage, uint16_t usage, uint8_t* buffer, uint16_t length)
+{
+    if (!m_parser)
+        return DM_RESULT_FAIL;
+    if (!buffer && length != 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    // The parser reads only inside the own buffer's real length; a usage whose bytes
+    // would run past it is refused.
+    return hidStatusToDMResult(hidal_get_usage_value_array(m_parser, m_type, usagePage, usage, buffer, length,
+                                                           ownBuffer(), ownLength()));
+}
+
+uint32_t DeviceUsage::GetUsageValueSize()
+{
+    if (!m_parser || m_usages.empty())
+        return 0;
+    return GetUsageValueSize(m_usages.front().usagePage, m_usages.front().usage);
+}
+
+uint32_t DeviceUsage::GetUsageValueSize(uint16_t usagePage, uint16_t usage)
+{
+    if (!m_parser)
+        return 0;
+    return hidal_get_usage_value_size(m_parser, m_type, usagePage, usage);
+}
+
+bool DeviceUsage::dataIndexOf(uint16_t usagePage, uint16_t usage, uint16_t& dataIndex) const
+{
+    const Capabilities* caps = m_attributes ? m_attributes->capabilitiesOf(m_type) : nullptr;
+    if (!caps)
+        return false;
+    if (const HidButtonCaps* button = caps->FindButtonCaps(usagePage, usage)) {
+        dataIndex = button->dataIndex;
+        return true;
+    }
+    // Only single value records are found; their data index is the fourth word.
+    if (const HidValueCaps* value = caps->FindValueCaps(usagePage, usage)) {
+        dataIndex = value->words[3];
+        return true;
+    }
+    return false;
+}
+
+DMResult DeviceUsage::GetReportValue(uint16_t usagePage, uint16_t usage, uint32_t& value)
+{
+    return GetReportValue(usagePage, usage, ownBuffer(), ownLength(), value);
+}
+
+DMResult DeviceUsage::GetReportValue(uint16_t usagePage, uint16_t usage, const uint8_t* report, int length,
+                                     uint32_t& value)
+{
+    uint16_t dataIndex = 0;
+    if (!m_parser || !dataIndexOf(usagePage, usage, dataIndex))
+        return DM_RESULT_FAIL;
+    if (!validReport(report, length))
+        return report == ownBuffer() ? DM_RESULT_FAIL : DM_RESULT_ILLEGAL_ARGUMENT;
+    return hidStatusToDMResult(hidal_get_report_value(m_parser, m_type, dataIndex, value, report, length));
+}
+
+// ---- make and break lists ----
+
+DMResult DeviceUsage::UsageListDifference(const uint16_t* previous, const uint16_t* current, uint16_t* makeList,
+                                          uint16_t* breakList, uint32_t length)
+{
+    if (length != 0 && (!previous || !current || !makeList || !breakList))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    return hidStatusToDMResult(hidal_usage_list_difference(previous, current, breakList, makeList, length));
+}
+
+DMResult DeviceUsage::GetMakeList(const uint16_t* previous, const uint16_t* current, uint16_t* makeList,
+                                  uint32_t length)
+{
+    std::vector<uint16_t> scratch;
+    try {
+        scratch.assign(length, 0);
+    } catch (const std::bad_alloc&) {
+        return DM_RESULT_FAIL;
+    }
+    return UsageListDifference(previous, current, makeList, scratch.data(), length);
+}
+
+DMResult DeviceUsage::GetBreakList(const uint16_t* previous, const uint16_t* current, uint16_t* breakList,
+                                   uint32_t length)
+{
+    std::vector<uint16_t> scratch;
+    try {
+        scratch.assign(length, 0);
+    } catch (const std::bad_alloc&) {
+        return DM_RESULT_FAIL;
+    }
+    return UsageListDifference(previous, current, scratch.data(), breakList, length);
+}
+
+// ---- writes and reads through the HID layer ----
+
+DMResult DeviceUsage::transfer(const uint8_t* report, int length)
+{
+    if (m_type != REPORT_TYPE_OUTPUT && m_type != REPORT_TYPE_FEATURE)
+        return DM_RESULT_FAIL;
+    if (!validReport(report, length))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
+    if (!device)
+        return DM_RESULT_FAIL;
+    int status = m_type == REPORT_TYPE_OUTPUT ? hidal_write_output_report(device, report, length)
+                                              : hidal_set_feature_report(device, report, length);
+    return hidStatusToDMResult(status);
+}
+
+DMResult DeviceUsage::WriteReport()
+{
+    // An object of a type without reports has no buffer to send.
+    if (m_buffer.empty())
+        return DM_RESULT_FAIL;
+    return WriteReport(ownBuffer(), ownLength());
+}
+
+DMResult DeviceUsage::WriteReport(const uint8_t* report, int length)
+{
+    TRACE_METHOD();
+    if (InitReportWriter() != DM_RESULT_SUCCESS)
+        return DM_RESULT_FAIL;
+    return transfer(report, length);
+}
+
+DMResult DeviceUsage::WriteReportAndWait()
+{
+    if (m_type == REPORT_TYPE_INPUT)
+        return DM_RESULT_FAIL;
+    if (InitReportWriter() != DM_RESULT_SUCCESS)
+        return DM_RESULT_FAIL;
+    DMResult result = m_buffer.empty() ? DM_RESULT_FAIL : transfer(ownBuffer(), ownLength());
+    // The device needs its pause after every write attempt, a failed one included.
+    if (m_writeDelay > 0 && m_sleeper)
+        m_sleeper(m_writeDelay);
+    return result;
+}
+
+DMResult DeviceUsage::WriteReportDirect(const uint8_t* report, int length)
+{
+    return transfer(report, length);
+}
+
+DMResult DeviceUsage::WriteRawReport(const uint8_t* report, int length)
+{
+    return transfer(report, length);
+}
+
+DMResult DeviceUsage::ReadFeatureReport(uint8_t* report, int length)
+{
+    DMResult result = InitReportWriter();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!validReport(report, length))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
+    if (!device)
+        return DM_RESULT_FAIL;
+    return hidStatusToDMResult(hidal_get_feature_report(device, report, length));
+}
+
+DMResult DeviceUsage::ReadFeatureReport()
+{
+    DMResult result = InitReportWriter();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (m_buffer.empty())
+        return DM_RESULT_FAIL;
+    return ReadFeatureReport(ownBuffer(), ownLength());
+}
+
+DMResult DeviceUsage::ReadInputReport(uint8_t* report, int length)
+{
+    DMResult result = InitReportWriter();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!validReport(report, length))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
+    if (!device)
+        return DM_RESULT_FAIL;
+    // The HID layer bounds its wait for the report: a silent device ends in a failure
+    // rather than a caller blocked for good.
+    return hidStatusToDMResult(hidal_get_input_report(device, report, length));
+}
+
+DMResult DeviceUsage::ReadInputReport()
+{
+    DMResult result = InitReportWriter();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (m_buffer.empty())
+        return DM_RESULT_FAIL;
+    return ReadInputReport(ownBuffer(), ownLength());
+}
+
+} // namespace KRVHID
