@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "DeviceManager/ReportDataEventArgs.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
 
-struct ReportDataEventArgs;
 class IDeviceAttributes;
 class IHostCommand;
 class IDeviceEvents;

@@ -11,6 +11,7 @@
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/ReportDataEventArgs.h"
 #include "DeviceManager/copyWideString.h"
 
 namespace {
