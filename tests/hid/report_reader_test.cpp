@@ -1,0 +1,297 @@
+// Report readers on emulated nodes: the record each callback receives, delivery per
+// node in order, independence of nodes, unplug while reading, and the device reader's
+// life (it ends with its last node and starts again with the next).
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager/ReportDataEventArgs.h"
+#include "hid/DeviceReader.h"
+#include "hid/LinuxReportReader.h"
+#include "hid/hidal.h"
+#include "hid_test_support.h"
+
+namespace {
+
+using namespace hidtest;
+using Report = std::vector<uint8_t>;
+
+constexpr uint16_t kInputLength = 64;   // the HID-1.0 headset's input report, ID included
+
+// Collects every record delivered to it; optionally blocks inside the callback.
+class Collector : public IReportReaderCallback {
+public:
+    void OnReportDataReceived(const ReportDataEventArgs& report) override
+    {
+        if (m_block) {
+            m_signal.update([&] { m_blocked = true; });
+            m_signal.waitFor([&] { return !m_block.load(); }, 30s);
+        }
+        m_signal.update([&] {
+            m_reports.push_back(Report(report.data, report.data + report.length));
+            m_paths.push_back(report.path);
+        });
+    }
+    bool waitForCount(size_t n) { return m_signal.waitFor([&] { return m_reports.size() >= n; }); }
+    bool waitUntilBlocked() { return m_signal.waitFor([&] { return m_blocked; }); }
+    void block() { m_block.store(true); }
+    void release() { m_signal.update([&] { m_block.store(false); }); }
+    std::vector<Report> reports()
+    {
+        std::lock_guard<std::mutex> guard(m_signal.lock());
+        return m_reports;
+    }
+    std::vector<std::wstring> paths()
+    {
+        std::lock_guard<std::mutex> guard(m_signal.lock());
+        return m_paths;
+    }
+
+private:
+    Signal m_signal;
+    std::atomic<bool> m_block{false};
+    bool m_blocked = false;
+    std::vector<Report> m_reports;
+    std::vector<std::wstring> m_paths;
+};
+
+// The report of `id` padded to the node's input length, as the reader delivers it.
+Report padded(Report report)
+{
+    report.resize(kInputLength, 0);
+    return report;
+}
+
+std::unique_ptr<IReportReader> startReader(OpenDevice& open, Collector& collector)
+{
+    std::unique_ptr<IReportReader> reader(KRVHID::hidal_create_report_reader(open.path, kInputLength));
+    if (reader)
+        reader->Start(&collector);
+    return reader;
+}
+
+bool deviceReaderRunning()
+{
+    std::lock_guard<std::mutex> guard(DeviceReader::addRemMutex);
+    return DeviceReader::deviceReader && DeviceReader::deviceReader->isRunning();
+}
+
+TEST(ReportRecord, CutsAndDropsWhatTheRecordCannotHold)
+{
+    struct Case {
+        const char* name;
+        Report report;
+        Report data;
+    };
+    Report longReport(200);
+    for (size_t i = 0; i < longReport.size(); ++i)
+        longReport[i] = static_cast<uint8_t>(i + 1);
+    const Case cases[] = {
+        {"report ID 0 dropped", {0x00, 0x11, 0x22}, {0x11, 0x22}},
+        {"other IDs kept", {0x03, 0x11}, {0x03, 0x11}},
+        {"only ID 0", {0x00}, {}},
+        {"empty", {}, {}},
+        {"longer than the record", longReport, Report(longReport.begin(), longReport.begin() + MAX_REPORT_LEN)},
+    };
+    for (const Case& c : cases) {
+        const ReportDataEventArgs args = KRVDeviceManager::makeReportDataEventArgs(c.report, L"/sys/x");
+        EXPECT_EQ(Report(args.data, args.data + args.length), c.data) << c.name;
+        EXPECT_STREQ(args.path, L"/sys/x") << c.name;
+    }
+    const std::wstring longPath(300, L'p');
+    const ReportDataEventArgs args = KRVDeviceManager::makeReportDataEventArgs({1}, longPath);
+    EXPECT_EQ(std::wstring(args.path), longPath.substr(0, MAX_DEVPATH - 1));
+}
+
+TEST(ReportReader, ThreeNodesDeliverTheirReportsInOrder)
+{
+    constexpr int kReports = 30;
+    OpenDevice nodes[3];
+    Collector collectors[3];
+    std::unique_ptr<IReportReader> readers[3];
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_NE(nodes[n].device, nullptr);
+        readers[n] = startReader(nodes[n], collectors[n]);
+        ASSERT_NE(readers[n], nullptr);
+    }
+    std::vector<std::thread> pushers;
+    for (int n = 0; n < 3; ++n)
+        pushers.emplace_back([&, n] {
+            for (int i = 0; i < kReports; ++i)
+                nodes[n].emulated.pushInput({0x01, static_cast<uint8_t>(n), static_cast<uint8_t>(i)}, 5s);
+        });
+    for (auto& pusher : pushers)
+        pusher.join();
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(collectors[n].waitForCount(kReports)) << "node " << n;
+        const std::vector<Report> got = collectors[n].reports();
+        ASSERT_EQ(got.size(), static_cast<size_t>(kReports));
+        for (int i = 0; i < kReports; ++i)
+            EXPECT_EQ(got[i], padded({0x01, static_cast<uint8_t>(n), static_cast<uint8_t>(i)})) << n << "/" << i;
+        EXPECT_EQ(collectors[n].paths().front(), nodes[n].path);
+    }
+}
+
+TEST(ReportReader, TwoReadersOfOneNodeBothReceiveEveryReport)
+{
+    OpenDevice node(headsetSpec(emu::noReportIdDescriptor()));
+    ASSERT_NE(node.device, nullptr);
+    Collector first, second;
+    std::unique_ptr<IReportReader> a(KRVHID::hidal_create_report_reader(node.path, 2));
+    std::unique_ptr<IReportReader> b(KRVHID::hidal_create_report_reader(node.path, 2));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Start(&first), 0);
+    EXPECT_EQ(b->Start(&second), 0);
+    // no report IDs: byte 0 is dropped, and a short report is filled to the length
+    ASSERT_TRUE(node.emulated.pushInput({0x00, 0x05}));
+    ASSERT_TRUE(node.emulated.pushInput({0x00}));
+    ASSERT_TRUE(first.waitForCount(2));
+    ASSERT_TRUE(second.waitForCount(2));
+    EXPECT_EQ(first.reports(), (std::vector<Report>{{0x05}, {0x00}}));
+    EXPECT_EQ(second.reports(), first.reports());
+
+    // a stopped reader receives nothing more; the other one goes on
+    b->Stop();
+    ASSERT_TRUE(node.emulated.pushInput({0x00, 0x07}));
+    ASSERT_TRUE(first.waitForCount(3));
+    EXPECT_EQ(second.reports().size(), 2u);
+}
+
+TEST(ReportReader, BlockedCallbackStallsOnlyItsOwnNode)
+{
+    OpenDevice slow, fast, other;
+    Collector slowCollector, fastCollector;
+    slowCollector.block();
+    auto slowReader = startReader(slow, slowCollector);
+    auto fastReader = startReader(fast, fastCollector);
+    ASSERT_TRUE(slowReader && fastReader);
+
+    ASSERT_TRUE(slow.emulated.pushInput({0x01, 0xAA}));
+    ASSERT_TRUE(slowCollector.waitUntilBlocked());
+    ASSERT_TRUE(slow.emulated.pushInput({0x01, 0xAB}));   // queues behind the blocked one
+    ASSERT_TRUE(fast.emulated.pushInput({0x01, 0xBB}));
+    EXPECT_TRUE(fastCollector.waitForCount(1));
+
+    // opening, reading from and closing other devices goes on meanwhile
+    ASSERT_NE(other.device, nullptr);
+    Collector otherCollector;
+    auto otherReader = startReader(other, otherCollector);
+    ASSERT_TRUE(other.emulated.pushInput({0x01, 0xCC}));
+    EXPECT_TRUE(otherCollector.waitForCount(1));
+    otherReader.reset();
+
+    slowCollector.release();
+    ASSERT_TRUE(slowCollector.waitForCount(2));
+    EXPECT_EQ(slowCollector.reports(), (std::vector<Report>{padded({0x01, 0xAA}), padded({0x01, 0xAB})}));
+}
+
+TEST(ReportReader, StopWaitsForTheCallbackInProgress)
+{
+    OpenDevice node;
+    Collector collector;
+    collector.block();
+    auto reader = startReader(node, collector);
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x01}));
+    ASSERT_TRUE(collector.waitUntilBlocked());
+
+    std::atomic<size_t> deliveredWhenStopped{0};
+    std::thread stopper([&] {
+        reader->Stop();
+        deliveredWhenStopped.store(collector.reports().size() + 1);   // +1: 0 means "not yet"
+    });
+    // Stop has left the node's list: it now waits for the callback
+    ASSERT_TRUE(eventually([&] { return node.device->reader->readerCount() == 0; }));
+    collector.release();
+    stopper.join();
+    EXPECT_EQ(deliveredWhenStopped.load(), 2u);   // the callback had finished before Stop returned
+}
+
+// A callback may stop its own reader on the node thread without waiting for itself.
+class StopsItself : public IReportReaderCallback {
+public:
+    void OnReportDataReceived(const ReportDataEventArgs&) override
+    {
+        reader->Stop();
+        signal.update([&] { ++calls; });
+    }
+    IReportReader* reader = nullptr;
+    Signal signal;
+    int calls = 0;
+};
+
+TEST(ReportReader, CallbackMayStopItsOwnReader)
+{
+    OpenDevice node;
+    StopsItself callback;
+    std::unique_ptr<IReportReader> reader(KRVHID::hidal_create_report_reader(node.path, kInputLength));
+    ASSERT_TRUE(reader);
+    callback.reader = reader.get();
+    reader->Start(&callback);
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x01}));
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x02}));
+    ASSERT_TRUE(callback.signal.waitFor([&] { return callback.calls == 1; }));
+    // the second report finds no started reader; a reader of its own shows it was served
+    Collector after;
+    auto probe = startReader(node, after);
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x03}));
+    ASSERT_TRUE(after.waitForCount(1));
+    std::lock_guard<std::mutex> guard(callback.signal.lock());
+    EXPECT_EQ(callback.calls, 1);
+}
+
+TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
+{
+    OpenDevice gone, stays;
+    Collector goneCollector, staysCollector;
+    auto goneReader = startReader(gone, goneCollector);
+    auto staysReader = startReader(stays, staysCollector);
+    ASSERT_TRUE(goneReader && staysReader);
+    ASSERT_TRUE(gone.emulated.pushInput({0x01, 0x01}));
+    ASSERT_TRUE(goneCollector.waitForCount(1));
+
+    gone.emulated.unplug();
+    LinuxReportReader* node = gone.device->reader;
+    ASSERT_TRUE(eventually([&] { return node->isStopped() && node->readerCount() == 0; }));
+
+    ASSERT_TRUE(stays.emulated.pushInput({0x01, 0x02}));
+    EXPECT_TRUE(staysCollector.waitForCount(1));
+    // the owner still stops and deletes its reader and closes the device as usual
+    goneReader.reset();
+}
+
+TEST(ReportReader, DeviceReaderEndsWithItsLastNodeAndStartsAgain)
+{
+    {
+        OpenDevice node;
+        Collector collector;
+        auto reader = startReader(node, collector);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(deviceReaderRunning());
+        // the only node goes: the device reader's thread ends
+        node.emulated.unplug();
+        ASSERT_TRUE(eventually([] { return !deviceReaderRunning(); }));
+    }
+    {
+        // a new node restarts it
+        OpenDevice node;
+        Collector collector;
+        auto reader = startReader(node, collector);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(node.emulated.pushInput({0x01, 0x09}));
+        EXPECT_TRUE(collector.waitForCount(1));
+    }
+    // closing the last node removes the device reader altogether
+    std::lock_guard<std::mutex> guard(DeviceReader::addRemMutex);
+    EXPECT_EQ(DeviceReader::deviceReader, nullptr);
+}
+
+TEST(ReportReader, PathNotOpenGivesNoReader)
+{
+    EXPECT_EQ(KRVHID::hidal_create_report_reader(L"/sys/devices/none", kInputLength), nullptr);
+}
+
+} // namespace
