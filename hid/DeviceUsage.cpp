@@ -18,6 +18,11 @@ bool validReport(const uint8_t* report, int length)
 {
     return report && length > 0;
 }
+
+uint8_t mainTagOf(ReportType type)
+{
+    return type == REPORT_TYPE_INPUT ? HID_MAIN_INPUT : type == REPORT_TYPE_OUTPUT ? HID_MAIN_OUTPUT : HID_MAIN_FEATURE;
+}
 } // namespace
 
 DeviceUsage::DeviceUsage(const DeviceAttributes* attributes, const std::wstring& devicePath, ReportType type,
@@ -57,6 +62,35 @@ uint8_t* DeviceUsage::ownBuffer()
 int DeviceUsage::ownLength() const
 {
     return static_cast<int>(m_buffer.size());
+}
+
+bool DeviceUsage::ownBufferHoldsItem(const hid_main_item* mainItem) const
+{
+    if (!mainItem)
+        return true;
+    if (!mainItem->reportIdInfo)
+        return false;
+    const hid_report_id_info& info = *mainItem->reportIdInfo;
+    const uint32_t dataLength = m_type == REPORT_TYPE_INPUT ? info.inputLength
+        : m_type == REPORT_TYPE_OUTPUT                     ? info.outputLength
+                                                           : info.featureLength;
+    return uint64_t(dataLength) + 1 <= m_buffer.size();
+}
+
+bool DeviceUsage::ownBufferHolds(uint16_t usagePage, uint16_t usage) const
+{
+    if (!m_parser || !m_parser->parser)
+        return true;
+    const hid_usage* entry = nullptr;
+    return ownBufferHoldsItem(m_parser->parser->findMainItem(mainTagOf(m_type), usagePage, usage, entry));
+}
+
+bool DeviceUsage::ownBufferHoldsIndex(uint16_t dataIndex) const
+{
+    if (!m_parser || !m_parser->parser)
+        return true;
+    const hid_usage* entry = nullptr;
+    return ownBufferHoldsItem(m_parser->parser->findMainItemByDataIndex(mainTagOf(m_type), dataIndex, entry));
 }
 
 // ---- the usage list ----
@@ -159,6 +193,8 @@ DMResult DeviceUsage::setButtons(const UsageEntry& entry, uint8_t* buffer, int l
 {
     if (!m_parser)
         return DM_RESULT_FAIL;
+    if (!ownBufferHolds(entry.usagePage, entry.usage))
+        return DM_RESULT_FAIL;
     const uint16_t usage = entry.usage;
     HIDAL_res status = entry.value != 0
         ? hidal_set_usages(m_parser, m_type, entry.usagePage, &usage, 1, buffer, length)
@@ -208,9 +244,12 @@ DMResult DeviceUsage::SetButton(uint16_t usagePage, uint16_t usage, bool on)
 DMResult DeviceUsage::SetButtonInReport(uint8_t reportId, uint16_t usagePage, uint16_t usage, bool on)
 {
     // Prepares the buffer without marking it: a later GetReportBuffer with listed
-    // usages prepares it again for the first of them.
-    if (m_parser && !m_buffer.empty() && m_buffer[0] == 0)
+    // usages prepares it again for the first of them. A buffer already prepared for
+    // report 0 (a device without report IDs) keeps the buttons set in it so far.
+    if (m_parser && !m_buffer.empty() && m_buffer[0] == 0 && !(reportId == 0 && m_preparedInReport)) {
         hidal_init_report_buffer_for_id(m_parser, m_type, reportId, ownBuffer(), ownLength());
+        m_preparedInReport = true;
+    }
     return SetButton(usagePage, usage, on);
 }
 
@@ -218,14 +257,12 @@ DMResult DeviceUsage::SetValue(uint32_t value)
 {
     if (!m_parser || m_usages.empty())
         return DM_RESULT_FAIL;
-    const UsageEntry& first = m_usages.front();
-    return hidStatusToDMResult(
-        hidal_set_usage_value(m_parser, m_type, first.usagePage, first.usage, value, ownBuffer(), ownLength()));
+    return SetValue(UsageEntry{m_usages.front().usagePage, m_usages.front().usage, value});
 }
 
 DMResult DeviceUsage::SetValue(const UsageEntry& entry)
 {
-    if (!m_parser)
+    if (!m_parser || !ownBufferHolds(entry.usagePage, entry.usage))
         return DM_RESULT_FAIL;
     return hidStatusToDMResult(
         hidal_set_usage_value(m_parser, m_type, entry.usagePage, entry.usage, entry.value, ownBuffer(), ownLength()));
@@ -316,16 +353,14 @@ uint32_t DeviceUsage::GetUsageValue()
     if (!m_parser || m_usages.empty())
         return 0;
     uint32_t value = 0;
-    const UsageEntry& first = m_usages.front();
-    if (hidal_get_usage_value(m_parser, m_type, first.usagePage, first.usage, value, ownBuffer(), ownLength())
-        != HIDAL_SUCCESS)
+    if (GetUsageValue(m_usages.front().usagePage, m_usages.front().usage, value) != DM_RESULT_SUCCESS)
         return 0;
     return value;
 }
 
 DMResult DeviceUsage::GetUsageValue(uint16_t usagePage, uint16_t usage, uint32_t& value)
 {
-    if (!m_parser)
+    if (!m_parser || !ownBufferHolds(usagePage, usage))
         return DM_RESULT_FAIL;
     return hidStatusToDMResult(
         hidal_get_usage_value(m_parser, m_type, usagePage, usage, value, ownBuffer(), ownLength()));
@@ -347,6 +382,9 @@ DMResult DeviceUsage::GetUsageValueArray(uint8_t* buffer, int length)
         return DM_RESULT_FAIL;
     if (length < 0)
         return DM_RESULT_ILLEGAL_ARGUMENT;
+    // No report holds that many bytes; a cut length must not turn it into a success.
+    if (length > 0xFFFF)
+        return DM_RESULT_FAIL;
     const UsageEntry& first = m_usages.front();
     return GetUsageValueArray(first.usagePage, first.usage, buffer, static_cast<uint16_t>(length));
 }
@@ -359,6 +397,8 @@ DMResult DeviceUsage::GetUsageValueArray(uint16_t usagePage, uint16_t usage, uin
         return DM_RESULT_ILLEGAL_ARGUMENT;
     // The parser reads only inside the own buffer's real length; a usage whose bytes
     // would run past it is refused.
+    if (!ownBufferHolds(usagePage, usage))
+        return DM_RESULT_FAIL;
     return hidStatusToDMResult(hidal_get_usage_value_array(m_parser, m_type, usagePage, usage, buffer, length,
                                                            ownBuffer(), ownLength()));
 }
@@ -396,7 +436,11 @@ bool DeviceUsage::dataIndexOf(uint16_t usagePage, uint16_t usage, uint16_t& data
 
 DMResult DeviceUsage::GetReportValue(uint16_t usagePage, uint16_t usage, uint32_t& value)
 {
-    return GetReportValue(usagePage, usage, ownBuffer(), ownLength(), value);
+    uint16_t dataIndex = 0;
+    if (!m_parser || m_buffer.empty() || !dataIndexOf(usagePage, usage, dataIndex)
+        || !ownBufferHoldsIndex(dataIndex))
+        return DM_RESULT_FAIL;
+    return hidStatusToDMResult(hidal_get_report_value(m_parser, m_type, dataIndex, value, ownBuffer(), ownLength()));
 }
 
 DMResult DeviceUsage::GetReportValue(uint16_t usagePage, uint16_t usage, const uint8_t* report, int length,
@@ -406,7 +450,7 @@ DMResult DeviceUsage::GetReportValue(uint16_t usagePage, uint16_t usage, const u
     if (!m_parser || !dataIndexOf(usagePage, usage, dataIndex))
         return DM_RESULT_FAIL;
     if (!validReport(report, length))
-        return report == ownBuffer() ? DM_RESULT_FAIL : DM_RESULT_ILLEGAL_ARGUMENT;
+        return DM_RESULT_ILLEGAL_ARGUMENT;
     return hidStatusToDMResult(hidal_get_report_value(m_parser, m_type, dataIndex, value, report, length));
 }
 

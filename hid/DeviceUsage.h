@@ -92,6 +92,11 @@ private:
     DMResult InitReportWriter();
     int ReportLength() const;
     bool dataIndexOf(uint16_t usagePage, uint16_t usage, uint16_t& dataIndex) const;
+    // Whether the report of this type that holds the usage (or data index) fits the own
+    // buffer whole. A usage the parser does not know passes: the parser refuses it itself.
+    bool ownBufferHolds(uint16_t usagePage, uint16_t usage) const;
+    bool ownBufferHoldsIndex(uint16_t dataIndex) const;
+    bool ownBufferHoldsItem(const hid_main_item* mainItem) const;
     // The own buffer and its length; null and 0 when it is empty.
     uint8_t* ownBuffer();
     int ownLength() const;
@@ -107,6 +112,7 @@ private:
     ReportType m_type;
     int m_writeDelay;                       // milliseconds
     bool m_bufferInitialised = false;
+    bool m_preparedInReport = false;        // SetButtonInReport prepared the buffer
     Sleeper m_sleeper;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "emu/DescriptorBuilder.h"
 #include "emu/HeadsetDescriptors.h"
 #include "emu/Testbed.h"
 #include "hid/DeviceUsage.h"
@@ -18,6 +19,7 @@ using usagetest::OpenedDevice;
 using Report = std::vector<uint8_t>;
 
 constexpr uint16_t kPage = 0xFFA0;
+constexpr uint8_t kOutput = 9;
 
 ScopedDeviceUsage usageOf(OpenedDevice& opened, ReportType type)
 {
@@ -282,12 +284,55 @@ TEST(DeviceUsage, ReadsStayInsideTheirBuffers)
     std::fill(bytes.begin(), bytes.end(), 0xCC);
     EXPECT_EQ(output->GetUsageValueArray(bytes.data(), 64), DM_RESULT_FAIL);
     EXPECT_EQ(output->GetUsageValueArray(bytes.data(), 200), DM_RESULT_FAIL);
+    EXPECT_EQ(output->GetUsageValueArray(bytes.data(), 0x10000 + 2), DM_RESULT_FAIL);   // not cut to 2
     EXPECT_EQ(bytes, std::vector<uint8_t>(200, 0xCC));
 
     // The feature buffer holds 5 bytes: the 2-byte 0xB5 at its end, nothing beyond.
     ScopedDeviceUsage feature = usageOf(opened, REPORT_TYPE_FEATURE);
     EXPECT_EQ(feature->GetUsageValueArray(kPage, 0xB5, bytes.data(), 2), DM_RESULT_SUCCESS);
     EXPECT_EQ(feature->GetUsageValueArray(kPage, 0xB5, bytes.data(), 3), DM_RESULT_FAIL);
+}
+
+TEST(DeviceUsage, UsagesOfReportsLongerThanTheBufferAreRefused)
+{
+    // The vendor collection sizes the output buffer (2 bytes); a telephony report of
+    // 4 bytes is longer, although its first field would fit.
+    emu::DescriptorBuilder b;
+    b.usagePage(0xFFA0).usage(0x01).collection(emu::kApplication);
+    b.reportId(1).buttons(kOutput, {0x8D});
+    b.endCollection();
+    b.usagePage(0x000B).usage(0x05).collection(emu::kApplication);
+    b.reportId(5).value(kOutput, 0x2A, 8).value(kOutput, 0x2B, 8).value(kOutput, 0x2C, 8);
+    b.endCollection();
+    OpenedDevice opened(b.build());
+    ASSERT_NE(opened.device, nullptr);
+    ASSERT_EQ(opened.attributes->GetCaps()->outputReportByteLength, 2);
+
+    ScopedDeviceUsage usage = usageOf(opened, REPORT_TYPE_OUTPUT);
+    EXPECT_EQ(usage->SetUsageValue(0x000B, 0x2A, 5), DM_RESULT_FAIL);
+    EXPECT_EQ(usage->SetValue(UsageEntry{0x000B, 0x2A, 5}), DM_RESULT_FAIL);
+    uint32_t value = 0xAB;
+    EXPECT_EQ(usage->GetUsageValue(0x000B, 0x2A, value), DM_RESULT_FAIL);
+    EXPECT_EQ(value, 0xABu);
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(usage->GetReportBuffer(buffer, length), DM_RESULT_SUCCESS);
+    EXPECT_EQ(Report(buffer, buffer + length), (Report{0x00, 0x00}));
+
+    EXPECT_EQ(usage->SetButton(0xFFA0, 0x8D, true), DM_RESULT_SUCCESS);
+    EXPECT_EQ(Report(buffer, buffer + length), (Report{0x01, 0x01}));
+}
+
+TEST(DeviceUsage, ButtonsOfAReportWithoutIdAccumulate)
+{
+    OpenedDevice opened(emu::noReportIdDescriptor());
+    ASSERT_NE(opened.device, nullptr);
+    ScopedDeviceUsage usage = usageOf(opened, REPORT_TYPE_OUTPUT);
+    EXPECT_EQ(usage->SetButtonInReport(0, kPage, 0x8D, true), DM_RESULT_SUCCESS);
+    EXPECT_EQ(usage->SetButtonInReport(0, kPage, 0x17, true), DM_RESULT_SUCCESS);
+    EXPECT_EQ(usage->WriteReport(), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(opened.emulated.waitForOutputReports(1, 2s));
+    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{{0x03, 0x00}}));
 }
 
 TEST(DeviceUsage, CallerBuffersAreChecked)
