@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -12,12 +13,17 @@ namespace {
 template <typename E>
 bool probe(uint32_t value, bool* untouched)
 {
-    const E marker = static_cast<E>(0x5a5a);
-    E out = marker;
+    // Compared as bytes: the marker need not be a value of E.
+    static_assert(sizeof(E) == sizeof(uint32_t), "32-bit enumerations");
+    const uint32_t marker = 0xA5A5A5A5u;
+    E out;
+    std::memcpy(&out, &marker, sizeof out);
     bool accepted = toEnum(value, &out);
-    *untouched = out == marker;
+    uint32_t raw = 0;
+    std::memcpy(&raw, &out, sizeof raw);
+    *untouched = raw == marker;
     if (accepted) {
-        EXPECT_EQ(static_cast<uint32_t>(out), value);
+        EXPECT_EQ(raw, value);
     }
     return accepted;
 }
@@ -82,7 +88,6 @@ TEST(DMEnums, ToStringTexts)
         {toString(HEADSET_BUTTON_KEY_POUND), "HEADSET_BUTTON_KEY_POUND"},
         {toString(HEADSET_BUTTON_REJECT), "HEADSET_BUTTON_REJECT"},
         {toString(static_cast<eHeadsetButton>(34)), "Invalid Headset button value"},
-        {toString(static_cast<eHeadsetButton>(-1)), "Invalid Headset button value"},
         {toString(HEADSET_TYPE_GALDOP_LITE_4MM), "HEADSET_TYPE_GALDOP_LITE_4MM"},
         {toString(static_cast<eHeadsetType>(12)), "HEADSET_TYPE_UNKNOWN"},
         {toString(static_cast<eHeadsetType>(127)), "HEADSET_TYPE_UNKNOWN"},

@@ -60,6 +60,8 @@ private:
         int fds[2] = {-1, -1};
         if (pipe(fds) != 0)
             std::abort();
+        // Room for bursts from several threads; the system caps what it grants.
+        fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
         fcntl(fds[0], F_SETFL, O_NONBLOCK);
         fcntl(fds[1], F_SETFL, O_NONBLOCK);
         std::fflush(stdout);
