@@ -236,6 +236,25 @@ TEST(Executor, RestartFromOwnWorkerHandsOverToNewWorkers)
     EXPECT_EQ(counters.deleted, 11);
 }
 
+TEST(Executor, DestroyedFromItsOwnTaskLetsTheWorkerEndCleanly)
+{
+    Counters counters;
+    auto* executor = new Executor(1);
+    ASSERT_EQ(executor->start(), DM_RESULT_SUCCESS);
+    Gate queued;
+    std::atomic<bool> destroyed{false};
+    executor->enqueue(new Task(counters, [&] {
+        queued.wait();
+        delete executor;
+        destroyed = true;
+    }));
+    executor->enqueue(new Task(counters));
+    queued.open();
+    ASSERT_TRUE(eventually([&] { return counters.deleted == 2; }));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(counters.ran, 1);
+}
+
 struct CountedObject : IDisposable {
     int releases = 0;
     void Release() override { ++releases; }
