@@ -282,6 +282,12 @@ gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
 
 EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : m_state(std::make_shared<State>())
 {
+    if (!Testbed::preloaded()) {
+        // Without the preload the library would look at the real /sys and /dev.
+        std::fprintf(stderr, "emu: emulated devices need the process to run with "
+                             "LD_PRELOAD=libumockdev-preload.so.0 (CTest sets it for emulated tests)\n");
+        std::abort();
+    }
     m_state->spec = spec;
     m_state->owner = this;
     plugNode();
