@@ -59,12 +59,17 @@ bool LinuxReportReader::addReportReader(ReportReader* reader)
 
 void LinuxReportReader::removeReportReader(ReportReader* reader)
 {
-    std::unique_lock<std::mutex> guard(m_listLock);
+    std::lock_guard<std::mutex> guard(m_listLock);
     auto it = std::find(m_readers.begin(), m_readers.end(), reader);
     if (it != m_readers.end())
         m_readers.erase(it);
+}
+
+void LinuxReportReader::waitForDelivery(ReportReader* reader)
+{
     if (onNodeThread())
-        return;   // called from inside a delivery: that delivery is the caller's own
+        return;
+    std::unique_lock<std::mutex> guard(m_listLock);
     m_deliveryDone.wait(guard, [&] { return m_delivering != reader; });
 }
 

@@ -25,8 +25,10 @@ public:
     virtual ~LinuxReportReader();
 
     bool addReportReader(ReportReader* reader);
-    // Waits for a delivery to `reader` in progress, unless called on the node thread.
     void removeReportReader(ReportReader* reader);
+    // Returns once no delivery to `reader` is in progress; at once on the node thread
+    // (a callback stopping its own reader must not wait for itself).
+    void waitForDelivery(ReportReader* reader);
     void pushReport(const std::vector<uint8_t>& report);
     // Stops the node thread, joins it, detaches every report reader; once.
     void shutdown();

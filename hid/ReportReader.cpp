@@ -1,5 +1,6 @@
 // A caller's report reader: start, stop and delivery to its callback. Lock order:
-// this reader's lock, then the node's list lock; delivery takes neither.
+// this reader's lock, then the node's list lock; delivery takes neither, and Stop
+// waits for a delivery in progress only after it released its own lock.
 #include "hid/ReportReader.h"
 
 #include "hid/LinuxReportReader.h"
@@ -29,14 +30,20 @@ int ReportReader::Start(IReportReaderCallback* callback)
 
 void ReportReader::Stop()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_started)
-        return;
-    m_callback.store(nullptr);
-    m_started = false;
-    // Waits for a delivery to this reader in progress on the node thread.
-    if (LinuxReportReader* reader = m_reader.load())
-        reader->removeReportReader(this);
+    LinuxReportReader* reader = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_started)
+            return;
+        m_callback.store(nullptr);
+        m_started = false;
+        reader = m_reader.load();
+        if (reader)
+            reader->removeReportReader(this);
+    }
+    // Outside the lock: a callback in progress may itself call Stop on this reader.
+    if (reader)
+        reader->waitForDelivery(this);
 }
 
 void ReportReader::dispatch(const ReportDataEventArgs& report)

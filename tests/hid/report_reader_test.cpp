@@ -3,6 +3,7 @@
 // life (it ends with its last node and starts again with the next).
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -29,6 +30,8 @@ public:
         if (m_block) {
             m_signal.update([&] { m_blocked = true; });
             m_signal.waitFor([&] { return !m_block.load(); }, 30s);
+            if (m_afterBlock)
+                m_afterBlock();
         }
         m_signal.update([&] {
             m_reports.push_back(Report(report.data, report.data + report.length));
@@ -38,6 +41,8 @@ public:
     bool waitForCount(size_t n) { return m_signal.waitFor([&] { return m_reports.size() >= n; }); }
     bool waitUntilBlocked() { return m_signal.waitFor([&] { return m_blocked; }); }
     void block() { m_block.store(true); }
+    // Runs inside the blocked callback once it is released.
+    void afterBlock(std::function<void()> action) { m_afterBlock = std::move(action); }
     void release() { m_signal.update([&] { m_block.store(false); }); }
     std::vector<Report> reports()
     {
@@ -53,6 +58,7 @@ public:
 private:
     Signal m_signal;
     std::atomic<bool> m_block{false};
+    std::function<void()> m_afterBlock;
     bool m_blocked = false;
     std::vector<Report> m_reports;
     std::vector<std::wstring> m_paths;
@@ -195,6 +201,8 @@ TEST(ReportReader, StopWaitsForTheCallbackInProgress)
     collector.block();
     auto reader = startReader(node, collector);
     ASSERT_TRUE(reader);
+    // the callback stops its own reader too, while the other thread's Stop waits for it
+    collector.afterBlock([&] { reader->Stop(); });
     ASSERT_TRUE(node.emulated.pushInput({0x01, 0x01}));
     ASSERT_TRUE(collector.waitUntilBlocked());
 
