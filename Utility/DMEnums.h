@@ -11,7 +11,7 @@
 
 // ---- Listener events --------------------------------------------------------------
 
-enum eHeadsetButton {
+enum eHeadsetButton : int32_t {
     HEADSET_BUTTON_UNKNOWN = 0,
     HEADSET_BUTTON_VOLUME_UP = 1,
     HEADSET_BUTTON_VOLUME_DOWN = 2,
@@ -48,7 +48,7 @@ enum eHeadsetButton {
     HEADSET_BUTTON_REJECT = 33
 };
 
-enum eHeadsetStateChange {
+enum eHeadsetStateChange : int32_t {
     HS_STATE_CHANGE_UNKNOWN = 0,
     HS_STATE_CHANGE_MONO_ON = 1,
     HS_STATE_CHANGE_MONO_OFF = 2,
@@ -84,7 +84,7 @@ enum eHeadsetStateChange {
     HS_STATE_CHANGE_QD_DISCONNECTED = 32
 };
 
-enum eBaseButton {
+enum eBaseButton : int32_t {
     BASE_BUTTON_UNKNOWN = 0,
     BASE_BUTTON_PSTN_TALK = 1,
     BASE_BUTTON_VOIP_TALK = 2,
@@ -103,7 +103,7 @@ enum eBaseButton {
     BASE_BUTTON_MAKE_CALL_FROM_CALL_LOG = 15
 };
 
-enum eBaseStateChange {
+enum eBaseStateChange : int32_t {
     BASE_STATE_CHANGE_UNKNOWN = 0,
     BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED = 1,
     BASE_STATE_CHANGE_PSTN_LINK_DOWN = 2,
@@ -119,7 +119,7 @@ enum eBaseStateChange {
     BASE_STATE_CHANGE_SERIAL_NUMBER = 12
 };
 
-enum eATDStateChange {
+enum eATDStateChange : int32_t {
     ATD_STATE_CHANGE_UNKNOWN = -1,
     ATD_STATE_CHANGE_MOBILE_CALL_ENDED = 0,
     ATD_STATE_CHANGE_MOBILE_INCOMING = 1,
@@ -133,7 +133,7 @@ enum eATDStateChange {
 
 // ---- Device and call state --------------------------------------------------------
 
-enum eHeadsetState {
+enum eHeadsetState : int32_t {
     HEADSET_STATE_UNKNOWN = 0,
     HEADSET_STATE_IN_RANGE = 1,
     HEADSET_STATE_OUT_OF_RANGE = 2,
@@ -150,7 +150,7 @@ enum eHeadsetState {
     HEADSET_STATE_PROXIMITY = 13
 };
 
-enum eAudioState {
+enum eAudioState : int32_t {
     AUDIO_STATE_UNKNOWN = 0,
     AUDIO_STATE_MONOON = 1,
     AUDIO_STATE_MONOOFF = 2,
@@ -160,7 +160,7 @@ enum eAudioState {
     AUDIO_STATE_STEREOONWAIT = 6
 };
 
-enum eAudioLinkState {
+enum eAudioLinkState : int32_t {
     AUDIO_LINK_STATE_IDLE = 0,
     AUDIO_LINK_STATE_PENDING = 1,
     AUDIO_LINK_STATE_ESTABLISHED = 2,
@@ -169,12 +169,12 @@ enum eAudioLinkState {
     AUDIO_LINK_STATE_LOST = 5
 };
 
-enum eAudioLocation {
+enum eAudioLocation : int32_t {
     AUDIO_LOCATION_HEADSET = 0,
     AUDIO_LOCATION_HANDSET = 1
 };
 
-enum eMobileCallState {
+enum eMobileCallState : int32_t {
     MOBILE_CALL_STATE_IDLE = 0,
     MOBILE_CALL_STATE_INCOMING = 1,
     MOBILE_CALL_STATE_OUTGOING = 2,
@@ -182,7 +182,7 @@ enum eMobileCallState {
     MOBILE_CALL_STATE_CALLER_ID = 4
 };
 
-enum eBatteryLevel {
+enum eBatteryLevel : int32_t {
     BATTERY_LEVEL_EMPTY = 0,
     BATTERY_LEVEL_LOW = 1,
     BATTERY_LEVEL_MEDIUM = 2,
@@ -190,7 +190,7 @@ enum eBatteryLevel {
     BATTERY_LEVEL_FULL = 4
 };
 
-enum eBTBatteryStatus {
+enum eBTBatteryStatus : int32_t {
     BT_BATTERY_STATUS_UNKNOWN = 0,
     BT_BATTERY_STATUS_CRITICAL = 1,
     BT_BATTERY_STATUS_LOW = 2,
@@ -200,7 +200,7 @@ enum eBTBatteryStatus {
     BT_BATTERY_STATUS_NOT_BATTERY_POWERED = 6
 };
 
-enum eBTChargingStatus {
+enum eBTChargingStatus : int32_t {
     BT_CHARGING_STATUS_UNKNOWN = 0,
     BT_CHARGING_STATUS_NOT_CONNECTED = 1,
     BT_CHARGING_STATUS_CONNECTED_NOT_CHARGING = 2,
@@ -210,7 +210,7 @@ enum eBTChargingStatus {
     BT_CHARGING_STATUS_NOT_BATTERY_POWERED = 6
 };
 
-enum eHeadsetType {
+enum eHeadsetType : int32_t {
     HEADSET_TYPE_UNKNOWN = 0,
     HEADSET_TYPE_KARB_T5K = 1,
     HEADSET_TYPE_VESK_T5K = 2,
@@ -237,12 +237,12 @@ enum eHeadsetType {
     HEADSET_TYPE_GALDOP_LITE_4MMT7KROM = 139
 };
 
-enum eDevice_Type {
+enum eDevice_Type : int32_t {
     DEVICE_TYPE_BASE = 1,
     DEVICE_TYPE_HEADSET = 2
 };
 
-enum eVersionType {
+enum eVersionType : int32_t {
     VERSION_TYPE_USB = 1,
     VERSION_TYPE_BASE = 2,
     VERSION_TYPE_REMOTE = 3,
@@ -252,26 +252,26 @@ enum eVersionType {
 
 // ---- Settings -----------------------------------------------------------------------
 
-enum eLineType {
+enum eLineType : int32_t {
     LINE_TYPE_PSTN = 0,
     LINE_TYPE_VOIP = 1,
     LINE_TYPE_MOBILE = 2
 };
 
-enum eDeviceRingTone {
+enum eDeviceRingTone : int32_t {
     DEVICE_RING_TONE_TYPE_1 = 0,
     DEVICE_RING_TONE_TYPE_2 = 1,
     DEVICE_RING_TONE_TYPE_3 = 2,
     DEVICE_RING_TONE_OFF = 3
 };
 
-enum eVolumeLevel {
+enum eVolumeLevel : int32_t {
     VOLUME_LEVEL_OFF = 0,
     VOLUME_LEVEL_LOW = 1,
     VOLUME_LEVEL_STANDARD = 2
 };
 
-enum eToneLevel {
+enum eToneLevel : int32_t {
     TONE_LEVEL_MAX_BASS = 0,
     TONE_LEVEL_MID_BASS = 1,
     TONE_LEVEL_MIN_BASS = 2,
@@ -281,31 +281,31 @@ enum eToneLevel {
     TONE_LEVEL_MAX_TREBLE = 6
 };
 
-enum eAudioBandwidth {
+enum eAudioBandwidth : int32_t {
     AUDIO_BANDWIDTH_UNKNOWN = 0,
     AUDIO_BANDWIDTH_NARROW_BAND = 1,
     AUDIO_BANDWIDTH_WIDE_BAND = 2
 };
 
-enum eActiveCallRing {
+enum eActiveCallRing : int32_t {
     ACTIVE_CALL_RING_IGNORE = 0,
     ACTIVE_CALL_RING_RING_ONCE = 1,
     ACTIVE_CALL_RING_RING_CONTINUOUS = 2
 };
 
-enum eAudioLimit {
+enum eAudioLimit : int32_t {
     AUDIO_LIMIT_OFF = 0,
     AUDIO_LIMIT_EIGHTY_FIVE = 1,
     AUDIO_LIMIT_EIGHTY = 2
 };
 
-enum ePowerLevel {
+enum ePowerLevel : int32_t {
     POWER_LEVEL_FIXED_LOW = 0,
     POWER_LEVEL_ADAPTIVE_MEDIUM = 1,
     POWER_LEVEL_ADAPTIVE_HIGH = 2
 };
 
-enum eTWAPeriod {
+enum eTWAPeriod : int32_t {
     TWA_PERIOD_UNKNOWN = 0,
     TWA_PERIOD_TWO_HOURS = 1,
     TWA_PERIOD_FOUR_HOURS = 2,
@@ -313,7 +313,7 @@ enum eTWAPeriod {
     TWA_PERIOD_EIGHT_HOURS = 4
 };
 
-enum eVolumeControlOrientation {
+enum eVolumeControlOrientation : int32_t {
     VOLUME_CONTROL_ORIENTATION_UNKNOWN = 0,
     VOLUME_CONTROL_ORIENTATION_RIGHT = 1,
     VOLUME_CONTROL_ORIENTATION_LEFT = 2,
@@ -321,33 +321,33 @@ enum eVolumeControlOrientation {
     VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED = 4
 };
 
-enum eMuteTone {
+enum eMuteTone : int32_t {
     MUTE_TONE_VOICE = 0,
     MUTE_TONE_DOUBLE = 1,
     MUTE_TONE_SINGLE = 2,
     MUTE_TONE_UNKNOWN = 3
 };
 
-enum eVolumeTone {
+enum eVolumeTone : int32_t {
     VOLUME_TONE_UNKNOWN = 0,
     VOLUME_TONE_ALL = 1,
     VOLUME_TONE_MINMAX = 2
 };
 
-enum eMuteReminder {
+enum eMuteReminder : int32_t {
     MUTE_REMINDER_OFF = 0,
     MUTE_REMINDER_VOICE = 1,
     MUTE_REMINDER_TIMEINTERVAL = 2
 };
 
-enum eVoiceMuteReminder {
+enum eVoiceMuteReminder : int32_t {
     VOICE_MUTE_REMINDER_UNKNOWN = 0,
     VOICE_MUTE_REMINDER_VISIBLE = 1,
     VOICE_MUTE_REMINDER_AUDIBLE = 2,
     VOICE_MUTE_REMINDER_VISIBLE_AND_AUDIBLE = 3
 };
 
-enum eMuteAlert {
+enum eMuteAlert : int32_t {
     MUTE_ALERT_VALUE_DISABLED = 0,
     MUTE_ALERT_VALUE_TIME_INTERVAL_REMINDER = 1,
     MUTE_ALERT_VALUE_VISIBLE_REMINDER = 2,
@@ -355,31 +355,31 @@ enum eMuteAlert {
     MUTE_ALERT_VALUE_VISIBLE_AND_AUDIBLE_REMINDER = 4
 };
 
-enum eHTopSelectorType {
+enum eHTopSelectorType : int32_t {
     HTOP_SELECTOR_TYPE_NEW = 0,
     HTOP_SELECTOR_TYPE_LEGACY = 1
 };
 
-enum eSidetoneVolumeLevel {
+enum eSidetoneVolumeLevel : int32_t {
     SIDETONE_VOLUME_LEVEL_LOW = 0,
     SIDETONE_VOLUME_LEVEL_MEDIUM = 1,
     SIDETONE_VOLUME_LEVEL_HIGH = 2
 };
 
-enum eActiveCallAudioOnDoff {
+enum eActiveCallAudioOnDoff : int32_t {
     DO_NOTHING = 0,
     TRANSFER_AUDIO_TO_MOBILE = 1,
     MUTE_MIC = 2
 };
 
 // 1 and 3 are valid device values without a name.
-enum eANCTimeout {
+enum eANCTimeout : int32_t {
     NEVER = 0,
     TWO_HOURS = 2,
     FOUR_HOURS = 4
 };
 
-enum eSensorControl {
+enum eSensorControl : int32_t {
     SENSOR_CONTROL_HEADSET_NOT_CONNECTED = 0,
     SENSOR_CONTROL_UNDEFINED = 1,
     SENSOR_CONTROL_DISABLED = 2,
@@ -395,7 +395,7 @@ enum voiceSilenceDetectionMode : int32_t {};
 
 // ---- Capabilities and registration --------------------------------------------------
 
-enum eFeatureType {
+enum eFeatureType : int32_t {
     FEATURE_TYPE_ANTI_STARTLE = 1,
     FEATURE_TYPE_G616 = 2,
     FEATURE_TYPE_AUDIO_LIMITING = 3,
@@ -417,7 +417,7 @@ enum eFeatureType {
 };
 
 // Bit flags; EXSIGN and EXSIGNCM are the two combinations with names of their own.
-enum eRegistration {
+enum eRegistration : int32_t {
     REGISTRATION_SIGNON = 0x1,
     REGISTRATION_SIGNOFF = 0x2,
     REGISTRATION_EXCLUSIVE = 0x4,
@@ -431,7 +431,7 @@ enum eRegistration {
 
 // ---- HID reports ----------------------------------------------------------------------
 
-enum ReportType {
+enum ReportType : int32_t {
     REPORT_TYPE_INPUT = 0,
     REPORT_TYPE_OUTPUT = 1,
     REPORT_TYPE_FEATURE = 2

@@ -30,7 +30,9 @@ constexpr const char kLineTemplate[] = "t[d] P[p]: f u, cs";
 constexpr const char kReset[] = "\x1b[0m";
 
 std::mutex g_lock;
-bool g_initialised = false;
+// Read without the lock first, so a process that never initialises logging (the
+// daemon) pays no lock for the statements and tracers it runs.
+std::atomic<bool> g_initialised{false};
 int g_output = 1;
 char g_processName[kProcessNameSize];
 char g_storedFormat[kFormatSize];
@@ -200,14 +202,14 @@ void Log::setFormat(const char* format)
 
 void Log::printf(const LogRecord& record, const char* format, ...)
 {
+    if (!g_initialised.load(std::memory_order_acquire))
+        return;
     va_list arguments;
     va_start(arguments, format);
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        if (g_initialised) {
-            formatLine(record, format, arguments);
-            ++logNumber;
-        }
+        formatLine(record, format, arguments);
+        ++logNumber;
     }
     va_end(arguments);
 }
