@@ -102,7 +102,7 @@ int parseWriteDelay(const wchar_t* text)
     errno = 0;
     wchar_t* end = nullptr;
     const long value = std::wcstol(text, &end, 10);
-    if (errno != 0 || end == text || value < 0 || value > INT_MAX)
+    if (errno != 0 || end == text || *end != L'\0' || value < 0 || value > INT_MAX)
         return 0;
     return static_cast<int>(value);
 }

@@ -277,8 +277,15 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
             continue;
         if (m_hidMonitor != nullptr && !m_hidMonitor->acceptPath(path.c_str()))
             continue;
-        if (IDevice* device = getDeviceImp(path.c_str()))
-            devices.push_back(device);
+        IDevice* device = getDeviceImp(path.c_str());
+        if (device == nullptr)
+            continue;
+        // A hidden product stays open in the table but is never shown to the application.
+        if (isHiddenProduct(device)) {
+            device->Release();
+            continue;
+        }
+        devices.push_back(device);
     }
 
     {

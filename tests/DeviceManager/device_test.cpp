@@ -1,0 +1,194 @@
+// Device on an emulated node, built without a manager: report routing through the
+// real reader threads, attach and detach, and a last reference dropped on the reader
+// thread itself.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager/Device.h"
+#include "DeviceManager/DeviceReaper.h"
+#include "DeviceManager/ReportDataEventArgs.h"
+#include "emu/Testbed.h"
+#include "manager_test_support.h"
+
+namespace {
+
+using namespace dmtest;
+using namespace KRVDeviceManager;
+
+// One ordered record of what reached the events object and the report subscribers.
+struct DeliveryLog {
+    std::mutex lock;
+    std::vector<std::string> entries;
+
+    void add(const std::string& who, const uint8_t* data, int length)
+    {
+        std::string entry = who;
+        for (int i = 0; i < length && i < 3; ++i)
+            entry += " " + std::to_string(data[i]);
+        std::lock_guard<std::mutex> guard(lock);
+        entries.push_back(entry);
+    }
+    std::vector<std::string> snapshot()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return entries;
+    }
+};
+
+// An events object that only records the reports handed to it.
+class RecordingEvents final : public IDeviceEventsDisposable {
+public:
+    explicit RecordingEvents(DeliveryLog& log) : m_log(log) {}
+    void Release() override { delete this; }
+    IDeviceEventsQuery* getQuery() override { return nullptr; }
+    DMResult regCbDeviceEvents(IDeviceEventsCallback*) override { return DM_RESULT_NOT_SUPPORTED; }
+    DMResult unregCbDeviceEvents(IDeviceEventsCallback*) override { return DM_RESULT_NOT_SUPPORTED; }
+    DMResult setInputReport(const uint8_t* report, int32_t length) override
+    {
+        m_log.add("events", report, length);
+        return DM_RESULT_SUCCESS;
+    }
+
+private:
+    ~RecordingEvents() = default;
+    DeliveryLog& m_log;
+};
+
+class ReportSubscriber final : public IDeviceCallback {
+public:
+    ReportSubscriber(DeliveryLog& log, IDevice* releaseOnFirstReport = nullptr)
+        : m_log(log), m_releaseOnFirstReport(releaseOnFirstReport)
+    {
+    }
+    void onDeviceReport(const ReportDataEventArgs& report) override
+    {
+        m_log.add("subscriber", report.data, report.length);
+        if (IDevice* device = m_releaseOnFirstReport) {
+            m_releaseOnFirstReport = nullptr;
+            device->Release();
+        }
+    }
+
+private:
+    DeliveryLog& m_log;
+    IDevice* m_releaseOnFirstReport;
+};
+
+// A device on the node of `emulated`, as the manager would build it, minus the family.
+Device* openDevice(const emu::EmulatedDevice& emulated)
+{
+    const std::wstring path = pathOf(emulated);
+    KRVHID::HIDAL_Device* dev = KRVHID::hidal_open(path.c_str());
+    if (dev == nullptr)
+        return nullptr;
+    KRVHID::HID_Info info{};
+    KRVHID::Product_Info strings;
+    KRVHID::hidal_get_attributes(dev, &info);
+    KRVHID::hidal_get_product_info(dev, &strings);
+    Device* device = new Device(dev, info, strings, boost::shared_ptr<ManagerLink>());
+    device->setAttributes(new KRVHID::DeviceAttributes(dev));
+    return device;
+}
+
+bool nodeOpen(const std::wstring& path)
+{
+    std::lock_guard<std::mutex> guard(KRVHID::LinuxHidal::openDevicesMutex);
+    return KRVHID::LinuxHidal::openDevices.count(path) != 0;
+}
+
+TEST(Device, ReportsReachTheEventsObjectThenTheSubscribersInOrder)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice emulated(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    DeliveryLog log;
+    ReportSubscriber subscriber(log);
+    Device* device = openDevice(emulated);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->setEvents(boost::shared_ptr<IDeviceEventsDisposable>(new RecordingEvents(log), IDisposableDeleter())),
+              DM_RESULT_SUCCESS);
+    EXPECT_EQ(device->setEvents(boost::shared_ptr<IDeviceEventsDisposable>()), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(device->registerDeviceCallback(&subscriber), DM_RESULT_SUCCESS);
+    EXPECT_EQ(device->registerDeviceCallback(&subscriber), DM_RESULT_FAIL);
+    EXPECT_EQ(device->getDeviceManager(), nullptr);
+
+    EXPECT_EQ(device->detach(), 1);   // never attached: nothing to stop
+    ASSERT_EQ(device->attach(), 1);
+    EXPECT_EQ(device->attach(), 0);
+    EXPECT_TRUE(device->isAttached());
+    ASSERT_TRUE(emulated.pushInput({1, 0x01, 0x00}));
+    ASSERT_TRUE(emulated.pushInput({1, 0x08, 0x40}));
+    ASSERT_TRUE(eventually([&] { return log.snapshot().size() >= 4; }));
+    EXPECT_EQ(log.snapshot(), (std::vector<std::string>{"events 1 1 0", "subscriber 1 1 0", "events 1 8 64",
+                                                        "subscriber 1 8 64"}));
+
+    // Detached, nothing arrives; attached again, the kept reader delivers once more.
+    EXPECT_EQ(device->detach(), 1);
+    EXPECT_FALSE(device->isAttached());
+    ASSERT_EQ(device->attach(), 1);
+    ASSERT_TRUE(emulated.pushInput({1, 0x02, 0x00}));
+    ASSERT_TRUE(eventually([&] { return log.snapshot().size() >= 6; }));
+    EXPECT_EQ(log.snapshot().back(), "subscriber 1 2 0");
+
+    EXPECT_EQ(device->unregisterDeviceCallback(&subscriber), DM_RESULT_SUCCESS);
+    EXPECT_EQ(device->unregisterDeviceCallback(&subscriber), DM_RESULT_NOT_FOUND);
+    device->Release();
+    EXPECT_FALSE(nodeOpen(pathOf(emulated)));
+}
+
+TEST(Device, LastReferenceDroppedOnItsOwnReaderThread)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice emulated(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    const std::wstring path = pathOf(emulated);
+    DeliveryLog log;
+    Device* device = openDevice(emulated);
+    ASSERT_NE(device, nullptr);
+    ReportSubscriber subscriber(log, device);   // drops the only reference on the first report
+    ASSERT_EQ(device->registerDeviceCallback(&subscriber), DM_RESULT_SUCCESS);
+    ASSERT_EQ(device->attach(), 1);
+    const int threads = threadCount();
+
+    ASSERT_TRUE(emulated.pushInput({1, 0x01, 0x00}));
+    // The device goes on another thread: its reader ends and the node is closed.
+    ASSERT_TRUE(eventually([&] { return !nodeOpen(path); }));
+    DeviceReaper::drain();
+    EXPECT_LE(threadCount(), threads + 1);   // at most the reaper, which stays
+    EXPECT_EQ(log.snapshot().size(), 1u);
+}
+
+TEST(Device, GettersFollowTheCopyRule)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice emulated(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor(), "Headset One", 0x0123));
+    Device* device = openDevice(emulated);
+    ASSERT_NE(device, nullptr);
+    const std::wstring path = pathOf(emulated);
+
+    std::vector<wchar_t> exact(path.size(), L'x');
+    EXPECT_EQ(device->getDevicePath(exact.data(), static_cast<int>(exact.size())), DM_RESULT_BUFFER_TOO_SMALL);
+    EXPECT_EQ(exact[0], L'x');
+    std::vector<wchar_t> enough(path.size() + 1, L'x');
+    ASSERT_EQ(device->getUniquePath(enough.data(), static_cast<int>(enough.size())), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(enough.data()), path);
+    EXPECT_EQ(device->getProductName(nullptr, 10), DM_RESULT_FAIL);
+    EXPECT_EQ(device->getProductName(enough.data(), -1), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(device->getVendorID(), 0x0D7A);
+    EXPECT_EQ(device->getReleaseNumber(), 0x0123);
+    EXPECT_EQ(device->getParentDevice(), nullptr);
+
+    IDeviceEvents* events = reinterpret_cast<IDeviceEvents*>(1);
+    EXPECT_EQ(device->getDeviceEvents(nullptr), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(device->getDeviceEvents(&events), DM_RESULT_SUCCESS);
+    EXPECT_EQ(events, nullptr);   // no family objects were given
+    uint32_t capacity = 2;
+    int32_t codes[2] = {-1, -1};
+    EXPECT_EQ(device->getFeatureCodes(&capacity, codes), DM_RESULT_SUCCESS);
+    EXPECT_EQ(codes[0], -1);
+    EXPECT_EQ(device->deviceReserved21(0, nullptr), DM_RESULT_NOT_SUPPORTED);
+    device->Release();
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+// Helpers of the device-manager tests: emulated headsets by vendor, product and
+// descriptor, the manager as a scoped object, a recording manager callback and bounded
+// waits for what the library's threads do.
+#pragma once
+
+#include <dirent.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "emu/EmulatedDevice.h"
+#include "emu/HeadsetDescriptors.h"
+
+namespace dmtest {
+
+using namespace std::chrono_literals;
+
+inline std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+inline emu::DeviceSpec headset(uint16_t vendorId, uint16_t productId, std::vector<uint8_t> descriptor,
+                               const std::string& product = "Test Headset", uint16_t release = 0x0100)
+{
+    emu::DeviceSpec spec;
+    spec.vendorId = vendorId;
+    spec.productId = productId;
+    spec.descriptor = std::move(descriptor);
+    spec.product = product;
+    spec.release = release;
+    return spec;
+}
+
+inline std::wstring pathOf(const emu::EmulatedDevice& device)
+{
+    return wide(device.hidrawSyspath());
+}
+
+// The manager for one test; released at the end unless the test released it.
+class ScopedManager {
+public:
+    ScopedManager()
+    {
+        EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
+    }
+    ~ScopedManager()
+    {
+        if (m_manager)
+            m_manager->Release();
+    }
+    ScopedManager(const ScopedManager&) = delete;
+    ScopedManager& operator=(const ScopedManager&) = delete;
+
+    IDeviceManager* operator->() const { return m_manager; }
+    IDeviceManager* get() const { return m_manager; }
+    void release()
+    {
+        m_manager->Release();
+        m_manager = nullptr;
+    }
+
+private:
+    IDeviceManager* m_manager = nullptr;
+};
+
+// Polls a condition that other threads change; false when it did not hold in time.
+inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+inline int entriesIn(const char* directory)
+{
+    int count = 0;
+    if (DIR* dir = opendir(directory)) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.')
+                ++count;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+inline int threadCount() { return entriesIn("/proc/self/task"); }
+inline int descriptorCount() { return entriesIn("/proc/self/fd"); }
+
+// Descriptors open on hidraw nodes (the emulation keeps one per node ever plugged).
+inline int hidrawDescriptorCount()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir)) {
+            char target[512] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (entry->d_name[0] != '.' && readlink(link.c_str(), target, sizeof(target) - 1) > 0 &&
+                std::string(target).find("/dev/hidraw") != std::string::npos)
+                ++count;
+        }
+        closedir(dir);
+    }
+    return count;
+}
+
+// Bytes waiting in the process's sockets, among them the emulated uevent queues of the
+// hot-plug monitors.
+inline int pendingSocketBytes()
+{
+    int total = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const int fd = std::atoi(entry->d_name);
+            struct stat info {};
+            int pending = 0;
+            if (fd != own && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) && ioctl(fd, FIONREAD, &pending) == 0 &&
+                pending > 0)
+                total += pending;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
+// The emulated uevent queues hold only ten events each (a real netlink socket holds
+// far more): before plugging more, wait until the monitors have taken what was sent.
+inline bool ueventsTaken()
+{
+    return eventually([] { return pendingSocketBytes() == 0; });
+}
+
+// What the process's descriptors point at, for failure messages.
+inline std::string describeDescriptors()
+{
+    std::string result;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            char target[512] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(link.c_str(), target, sizeof(target) - 1) > 0)
+                result += std::string(entry->d_name) + " -> " + target + "\n";
+        }
+        closedir(dir);
+    }
+    return result;
+}
+
+// Records every announcement with the thread it ran on; releases announced devices.
+class RecordingCallback final : public IDeviceManagerCallback {
+public:
+    struct Event {
+        bool added;
+        std::wstring path;
+        uint16_t productId;
+        std::thread::id thread;
+    };
+
+    void onDeviceAdded(IDevice* device, const wchar_t* path) override
+    {
+        record({true, path, device ? device->getProductID() : uint16_t(0), std::this_thread::get_id()});
+        if (device)
+            device->Release();
+    }
+    void onDeviceRemoved(const wchar_t* path) override
+    {
+        record({false, path, 0, std::this_thread::get_id()});
+    }
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+
+    std::vector<Event> events()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_events;
+    }
+    int count(bool added, const std::wstring& path)
+    {
+        int n = 0;
+        for (const Event& e : events())
+            n += (e.added == added && e.path == path) ? 1 : 0;
+        return n;
+    }
+    bool waitFor(bool added, const std::wstring& path, int times = 1, std::chrono::milliseconds timeout = 10s)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] {
+            int n = 0;
+            for (const Event& e : m_events)
+                n += (e.added == added && e.path == path) ? 1 : 0;
+            return n >= times;
+        });
+    }
+
+private:
+    void record(Event event)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_events.push_back(std::move(event));
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Event> m_events;
+};
+
+// Records the USB devices the raw USB monitor reports.
+class GenericRecorder final : public IGenericDeviceCallback {
+public:
+    void onGenericDeviceAdded(IDevice*, const wchar_t* path) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_added.push_back(path);
+        }
+        m_changed.notify_all();
+    }
+    void onGenericDeviceRemoved(const wchar_t*) override {}
+    void onGenericSystemSuspending() override {}
+    void onGenericSystemResuming() override {}
+
+    bool waitForAdded(const std::wstring& path, std::chrono::milliseconds timeout = 10s)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] {
+            for (const std::wstring& added : m_added) {
+                if (added == path)
+                    return true;
+            }
+            return false;
+        });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::wstring> m_added;
+};
+
+}  // namespace dmtest
