@@ -1,0 +1,126 @@
+// Devices entered into the manager's table behind a base (as the packet path does),
+// stood in for by a minimal IDevice: listing, getDevice by vendor and product, and
+// removal together with the base.
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager/DeviceManager.h"
+#include "emu/Testbed.h"
+#include "manager_test_support.h"
+
+namespace {
+
+using namespace dmtest;
+
+// A device reached through `parent`, with the reference counting of the real thing:
+// it holds one reference of its parent while it lives.
+class StandInConnectedDevice final : public IDevice {
+public:
+    StandInConnectedDevice(IDevice* parent, uint16_t productId) : m_parent(parent), m_productId(productId)
+    {
+        m_parent->AddRef();
+    }
+    ~StandInConnectedDevice() { m_parent->Release(); }
+
+    int references() const { return m_references; }
+    int attaches() const { return m_attaches; }
+
+    void Release() override { --m_references; }
+    void AddRef() override { ++m_references; }
+    void dispose() override { Release(); }
+    IDevice* getParentDevice() override { return m_parent; }
+    uint16_t getProductID() override { return m_productId; }
+    uint16_t getVendorID() override { return 0x0D7A; }
+    uint16_t getReleaseNumber() override { return 1; }
+    DMResult getDevicePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
+    DMResult getUniquePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
+    DMResult getDeviceTypeName(wchar_t*, int) override { return DM_RESULT_FAIL; }
+    DMResult getProductName(wchar_t*, int) override { return DM_RESULT_FAIL; }
+    DMResult getManufacturerName(wchar_t*, int) override { return DM_RESULT_FAIL; }
+    DMResult getSerialNumberText(wchar_t* buffer, int capacity) override
+    {
+        if (buffer == nullptr || capacity < 7)
+            return DM_RESULT_BUFFER_TOO_SMALL;
+        wcscpy(buffer, L"C0FFEE");
+        return DM_RESULT_SUCCESS;
+    }
+    bool isAttached() override { return false; }
+    int attach() override
+    {
+        ++m_attaches;
+        return 1;
+    }
+    int detach() override { return 0; }
+    bool supportsUsage(uint16_t) override { return false; }
+    DMResult getDeviceAttributes(IDeviceAttributes**) override { return DM_RESULT_FAIL; }
+    DMResult getHostCommand(IHostCommand**) override { return DM_RESULT_FAIL; }
+    DMResult getDeviceEvents(IDeviceEvents**) override { return DM_RESULT_FAIL; }
+    DMResult getDeviceListener(IDeviceListener**) override { return DM_RESULT_FAIL; }
+    DMResult deviceReserved21(int32_t, void*) override { return DM_RESULT_FAIL; }
+    DMResult deviceReserved22(int32_t, void*, uint16_t) override { return DM_RESULT_FAIL; }
+    DMResult registerDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
+    DMResult unregisterDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
+    DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
+    IDeviceManager* getDeviceManager() override { return m_parent->getDeviceManager(); }
+
+private:
+    IDevice* m_parent;
+    uint16_t m_productId;
+    std::atomic<int> m_references{1};   // the test's own
+    std::atomic<int> m_attaches{0};
+};
+
+TEST(ConnectedEntry, GetDeviceNeverHandsOutAnotherProduct)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+
+    // Entered as the packet path enters a connected device: the table takes the
+    // reference the connected device carries.
+    StandInConnectedDevice connected(baseDevice, 0x0555);
+    connected.AddRef();
+    const std::wstring connectedPath = pathOf(base) + L"16000";
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &connected, connectedPath.c_str()),
+              DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return connected.attaches() == 1; }));
+
+    // Listed with any product asked for...
+    IDeviceGroup* group = nullptr;
+    ASSERT_EQ(manager->getDevices(0x0D7A, 0x0111, &group), DM_RESULT_SUCCESS);
+    EXPECT_EQ(group->getRemainingCount(), 2);
+    group->Release();
+    // ...but getDevice hands out only a device of the vendor and product asked for.
+    IDevice* device = reinterpret_cast<IDevice*>(1);
+    EXPECT_EQ(manager->getDevice(0x0D7A, 0x0999, &device), DM_RESULT_NOT_FOUND);
+    EXPECT_EQ(device, nullptr);
+    ASSERT_EQ(manager->getDevice(0x0D7A, 0x0555, &device), DM_RESULT_SUCCESS);
+    EXPECT_EQ(device, &connected);
+    device->Release();
+    ASSERT_EQ(manager->getDevice(0x0D7A, 0x0111, &device), DM_RESULT_SUCCESS);
+    EXPECT_EQ(device, baseDevice);
+    device->Release();
+    EXPECT_EQ(connected.references(), 2);   // the test's and the table's
+
+    // Removing the base drops the connected device too: the base is announced first.
+    base.unplug();
+    ASSERT_TRUE(callback.waitFor(false, connectedPath));
+    std::vector<std::wstring> removed;
+    for (const auto& event : callback.events()) {
+        if (!event.added)
+            removed.push_back(event.path);
+    }
+    EXPECT_EQ(removed, (std::vector<std::wstring>{pathOf(base), connectedPath}));
+    EXPECT_EQ(connected.references(), 1);
+    baseDevice->Release();
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+}  // namespace
