@@ -11,6 +11,7 @@
 
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceGroup.h"
+#include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/NotificationTasks.h"
 #include "Utility/Log.h"
 #include "hid/DeviceAttributes.h"
@@ -147,6 +148,13 @@ DeviceManager::~DeviceManager()
     }
 }
 
+namespace {
+thread_local int t_ownThreadDepth = 0;
+}
+
+DeviceManager::OwnThreadScope::OwnThreadScope() { ++t_ownThreadDepth; }
+DeviceManager::OwnThreadScope::~OwnThreadScope() { --t_ownThreadDepth; }
+
 void DeviceManager::Release()
 {
     TRACE_METHOD();
@@ -154,6 +162,16 @@ void DeviceManager::Release()
         std::lock_guard<std::mutex> lock(s_instanceMutex);
         if (s_instance == this)
             s_instance = nullptr;
+    }
+    // From a callback on one of the manager's own threads the teardown would join that
+    // thread (or wait for the handler it is in): it runs on the reaper thread instead,
+    // once the callback has returned.
+    if (t_ownThreadDepth > 0) {
+        DeviceManager* manager = this;
+        if (DeviceReaper::defer([manager] { delete manager; }))
+            return;
+        LOG_ERROR("Device manager kept alive: no thread to end it on");
+        return;
     }
     delete this;
 }

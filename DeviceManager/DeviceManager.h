@@ -87,6 +87,17 @@ public:
 
     // A hidraw node arrived: opened, entered and announced unless hidden.
     void onHidDeviceAdded(const wchar_t* path);
+    // Marks the current thread, for the scope's lifetime, as one of the manager's own
+    // (a monitor thread in a handler, the worker in a task): a Release made there by an
+    // application callback must not tear the manager down on this very thread.
+    class OwnThreadScope {
+    public:
+        OwnThreadScope();
+        ~OwnThreadScope();
+        OwnThreadScope(const OwnThreadScope&) = delete;
+        OwnThreadScope& operator=(const OwnThreadScope&) = delete;
+    };
+
     void onSystemSuspend();
     void onSystemResume();
     void fireGenericDeviceAdded(const wchar_t* path);

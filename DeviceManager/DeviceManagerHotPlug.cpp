@@ -25,6 +25,7 @@ void releaseTableDevice(IDevice* device)
 
 void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
+    const OwnThreadScope ownThread;
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
     if (manager == nullptr) {
@@ -71,6 +72,7 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
 
 void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
+    const OwnThreadScope ownThread;
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
     if (manager == nullptr)

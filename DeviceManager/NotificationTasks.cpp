@@ -35,6 +35,7 @@ NotifyDevAddedTask::~NotifyDevAddedTask()
 void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
+    const DeviceManager::OwnThreadScope ownThread;
     std::lock_guard<std::recursive_mutex> lock(m_manager->m_callbackMutex);
     LOG_DEBUG("RUNNIG ADDING TASK FOR CONN_DEVICE ptr=%p %ls,", static_cast<void*>(m_device), m_path.c_str());
     // A callback may register or unregister callbacks from inside onDeviceAdded (the
@@ -65,6 +66,7 @@ NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCa
 void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
+    const DeviceManager::OwnThreadScope ownThread;
     LOG_DEBUG("PATH = %ls", m_path.c_str());
     if (m_callback)
         m_callback->onDeviceRemoved(m_path.c_str());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IHostCommand.h"
@@ -65,6 +66,11 @@ TEST(DeviceManager, InstanceIsSharedUntilReleased)
     EXPECT_EQ(group, nullptr);
 
     manager.release();
+    EXPECT_EQ(DeviceManager::s_instance, nullptr);
+
+    // Late hot-plug events find no manager and build none.
+    DeviceManager::HandleHidDeviceNotification(DEVICE_ADDED, L"/sys/devices/none");
+    DeviceManager::HandleUsbRawDeviceNotification(DEVICE_ADDED, L"/sys/devices/none");
     EXPECT_EQ(DeviceManager::s_instance, nullptr);
 }
 
@@ -323,6 +329,59 @@ TEST(DeviceManager, ReleaseWithDevicesPresentReturnsAndHeldDevicesOutliveIt)
     EXPECT_EQ(held->getProductID(), 0x0111);
     held->Release();
     EXPECT_EQ(DeviceManager::s_instance, nullptr);
+}
+
+TEST(DeviceManager, SuspendDetachesAndResumeDropsEveryDevice)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice emulated(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    IDevice* before = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(emulated).c_str(), &before), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(before->isAttached());
+
+    DeviceManager::HandleHidDeviceNotification(SYSTEM_SUSPEND, nullptr);
+    EXPECT_EQ(callback.suspending, 1);
+    EXPECT_FALSE(before->isAttached());
+
+    DeviceManager::HandleHidDeviceNotification(SYSTEM_RESUME, nullptr);
+    EXPECT_EQ(callback.resuming, 1);
+    IDevice* after = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(emulated).c_str(), &after), DM_RESULT_SUCCESS);
+    EXPECT_NE(after, before);   // the table was emptied: the path was opened anew
+    EXPECT_TRUE(after->isAttached());
+    after->Release();
+    before->Release();
+
+    DeviceManager::HandleHidDeviceNotification(static_cast<eDeviceNotificationEvent>(4), nullptr);
+    EXPECT_EQ(callback.suspending, 1);
+    EXPECT_EQ(callback.resuming, 1);
+    EXPECT_TRUE(callback.events().empty());   // nothing is announced on resume
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+TEST(DeviceManager, ReleaseFromInsideAnAnnouncementEndsTheManagerElsewhere)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    RecordingCallback callback;
+    RecordingCallback second;
+    IDeviceManager* manager = nullptr;
+    ASSERT_EQ(getDeviceManagerInstance(&manager), DM_RESULT_SUCCESS);
+    callback.whenAdded = [manager] { manager->Release(); };
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->registerCallback(&second), DM_RESULT_SUCCESS);
+
+    // The announcement goes on to the second callback on a manager still whole.
+    emu::EmulatedDevice emulated(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
+    ASSERT_TRUE(callback.waitFor(true, pathOf(emulated)));
+    ASSERT_TRUE(second.waitFor(true, pathOf(emulated)));
+    ASSERT_TRUE(eventually([] { return DeviceManager::s_instance == nullptr; }));
+    DeviceReaper::drain();   // the teardown has run to its end on the reaper thread
+    IDeviceManager* next = nullptr;
+    ASSERT_EQ(getDeviceManagerInstance(&next), DM_RESULT_SUCCESS);
+    next->Release();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -183,13 +184,20 @@ public:
         record({true, path, device ? device->getProductID() : uint16_t(0), std::this_thread::get_id()});
         if (device)
             device->Release();
+        if (whenAdded)
+            whenAdded();
     }
     void onDeviceRemoved(const wchar_t* path) override
     {
         record({false, path, 0, std::this_thread::get_id()});
     }
-    void onSystemSuspending() override {}
-    void onSystemResuming() override {}
+    void onSystemSuspending() override { ++suspending; }
+    void onSystemResuming() override { ++resuming; }
+
+    // Runs inside onDeviceAdded, after the device was recorded and released.
+    std::function<void()> whenAdded;
+    std::atomic<int> suspending{0};
+    std::atomic<int> resuming{0};
 
     std::vector<Event> events()
     {
