@@ -160,13 +160,14 @@ void DeviceReader::run()
     std::vector<LinuxReportReader*> polled;
     std::vector<pollfd> entries;
     while (m_running.load()) {
+        entries.assign(1, pollfd{m_pipe[0], POLLIN, 0});
         {
+            // Under the lock: a reader is only touched while it is listed.
             std::lock_guard<std::mutex> guard(m_lock);
             polled = m_readers;
+            for (LinuxReportReader* reader : polled)
+                entries.push_back(pollfd{reader->getFd(), POLLIN, 0});
         }
-        entries.assign(1, pollfd{m_pipe[0], POLLIN, 0});
-        for (LinuxReportReader* reader : polled)
-            entries.push_back(pollfd{reader->getFd(), POLLIN, 0});
 
         const int ready = poll(entries.data(), entries.size(), kPollTimeoutMs);
         if (ready < 0) {
