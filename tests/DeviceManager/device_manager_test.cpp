@@ -178,7 +178,6 @@ TEST(DeviceManager, FamilyFollowsTheConfigTableAndTheDescriptor)
         device->Release();
         emulated.unplug();
         ASSERT_TRUE(callback.waitFor(false, pathOf(emulated))) << c.name;
-        ASSERT_TRUE(ueventsTaken()) << c.name;
     }
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
@@ -221,19 +220,19 @@ TEST(DeviceManager, DroppedHiddenAndForeignNodesAreNeverAnnounced)
     ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
     ASSERT_EQ(manager->registerCallback(&usb), DM_RESULT_SUCCESS);
 
-    // Each device is followed by a marker that is announced: once it is, the monitor
-    // has handled the device before it.
+    // The emulated uevent queues hold ten events (a plug sends four), so each device is
+    // followed by a marker, and the next device comes only once both monitors have got
+    // to the marker. Once the marker is announced, the device before it was handled.
     std::set<std::wstring> markers;
     auto plugSettled = [&](const emu::DeviceSpec& spec) -> const emu::EmulatedDevice& {
         devices.push_back(std::make_unique<emu::EmulatedDevice>(spec));
         const emu::EmulatedDevice& plugged = *devices.back();
-        EXPECT_TRUE(ueventsTaken());
+        EXPECT_TRUE(usb.waitForAdded(wide(plugged.usbSyspath())));
         devices.push_back(std::make_unique<emu::EmulatedDevice>(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor())));
         const emu::EmulatedDevice& marker = *devices.back();
         markers.insert(pathOf(marker));
         EXPECT_TRUE(callback.waitFor(true, pathOf(marker)));
         EXPECT_TRUE(usb.waitForAdded(wide(marker.usbSyspath())));
-        EXPECT_TRUE(ueventsTaken());
         return plugged;
     };
     const emu::EmulatedDevice& hid2 = plugSettled(headset(kMaker, 0x0333, emu::hid2HeadsetDescriptor()));
@@ -281,7 +280,6 @@ TEST(DeviceManager, PlugCyclesLeaveNoThreadOrDescriptorBehind)
         held->Release();
         device.unplug();
         ASSERT_TRUE(callback.waitFor(false, path)) << "round " << round;
-        ASSERT_TRUE(ueventsTaken()) << "round " << round;
     };
     cycle(0);   // the first round starts the threads that live as long as the process
     const int threads = threadCount();

@@ -4,13 +4,10 @@
 #pragma once
 
 #include <dirent.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -120,35 +117,6 @@ inline int hidrawDescriptorCount()
         closedir(dir);
     }
     return count;
-}
-
-// Bytes waiting in the process's sockets, among them the emulated uevent queues of the
-// hot-plug monitors.
-inline int pendingSocketBytes()
-{
-    int total = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        const int own = dirfd(dir);
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const int fd = std::atoi(entry->d_name);
-            struct stat info {};
-            int pending = 0;
-            if (fd != own && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode) && ioctl(fd, FIONREAD, &pending) == 0 &&
-                pending > 0)
-                total += pending;
-        }
-        closedir(dir);
-    }
-    return total;
-}
-
-// The emulated uevent queues hold only ten events each (a real netlink socket holds
-// far more): before plugging more, wait until the monitors have taken what was sent.
-inline bool ueventsTaken()
-{
-    return eventually([] { return pendingSocketBytes() == 0; });
 }
 
 // What the process's descriptors point at, for failure messages.
