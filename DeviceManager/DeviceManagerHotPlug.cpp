@@ -163,8 +163,12 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
     switch (event) {
     case DEVICE_ADDED: {
         LOG_DEBUG("notifyEvent = DEVICE_ADDED");
-        if (device == nullptr || path == nullptr)
+        if (device == nullptr)
             return DM_RESULT_ILLEGAL_ARGUMENT;
+        if (path == nullptr) {
+            device->Release();   // the reference the table was to own goes with the refusal
+            return DM_RESULT_ILLEGAL_ARGUMENT;
+        }
         QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(device, path, this);
         if (task == nullptr) {
             LOG_ERROR("Creating Task for adding QV Device failed. Device path = %ls", path);

@@ -33,6 +33,12 @@ using namespace KRVDeviceManager;
 
 constexpr uint16_t kMaker = 0x0D7A;
 
+bool noManager()
+{
+    std::lock_guard<std::mutex> lock(DeviceManager::s_instanceMutex);
+    return DeviceManager::s_instance == nullptr;
+}
+
 std::wstring text(IDevice* device, DMResult (IDevice::*getter)(wchar_t*, int))
 {
     wchar_t buffer[256] = {};
@@ -66,12 +72,12 @@ TEST(DeviceManager, InstanceIsSharedUntilReleased)
     EXPECT_EQ(group, nullptr);
 
     manager.release();
-    EXPECT_EQ(DeviceManager::s_instance, nullptr);
+    EXPECT_TRUE(noManager());
 
     // Late hot-plug events find no manager and build none.
     DeviceManager::HandleHidDeviceNotification(DEVICE_ADDED, L"/sys/devices/none");
     DeviceManager::HandleUsbRawDeviceNotification(DEVICE_ADDED, L"/sys/devices/none");
-    EXPECT_EQ(DeviceManager::s_instance, nullptr);
+    EXPECT_TRUE(noManager());
 }
 
 TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
@@ -326,7 +332,7 @@ TEST(DeviceManager, ReleaseWithDevicesPresentReturnsAndHeldDevicesOutliveIt)
     EXPECT_EQ(held->getDeviceManager(), nullptr);
     EXPECT_EQ(held->getProductID(), 0x0111);
     held->Release();
-    EXPECT_EQ(DeviceManager::s_instance, nullptr);
+    EXPECT_TRUE(noManager());
 }
 
 TEST(DeviceManager, SuspendDetachesAndResumeDropsEveryDevice)
@@ -375,7 +381,7 @@ TEST(DeviceManager, ReleaseFromInsideAnAnnouncementEndsTheManagerElsewhere)
     emu::EmulatedDevice emulated(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
     ASSERT_TRUE(callback.waitFor(true, pathOf(emulated)));
     ASSERT_TRUE(second.waitFor(true, pathOf(emulated)));
-    ASSERT_TRUE(eventually([] { return DeviceManager::s_instance == nullptr; }));
+    ASSERT_TRUE(eventually(noManager));
     DeviceReaper::drain();   // the teardown has run to its end on the reaper thread
     IDeviceManager* next = nullptr;
     ASSERT_EQ(getDeviceManagerInstance(&next), DM_RESULT_SUCCESS);
