@@ -33,6 +33,12 @@ using namespace KRVDeviceManager;
 
 constexpr uint16_t kMaker = 0x0D7A;
 
+// One collection on vendor page 0xFF00: none of the usages the families need.
+const std::vector<uint8_t> kPlainVendorDescriptor = {
+    0x06, 0x00, 0xff, 0x09, 0x01, 0xa1, 0x01, 0x15, 0x00, 0x26, 0xff, 0x00,
+    0x75, 0x08, 0x95, 0x08, 0x09, 0x01, 0x81, 0x02, 0x95, 0x08, 0x09, 0x01,
+    0x91, 0x02, 0xc0};
+
 bool noManager()
 {
     std::lock_guard<std::mutex> lock(DeviceManager::s_instanceMutex);
@@ -88,6 +94,7 @@ TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
     emu::EmulatedDevice foreign(headset(0x1234, 0x0111, emu::hid1HeadsetDescriptor()));
     emu::EmulatedDevice excluded(headset(kMaker, 0xEC40, emu::hid1HeadsetDescriptor()));
     emu::EmulatedDevice hidden(headset(kMaker, 0xEC3F, emu::hid1HeadsetDescriptor()));
+    emu::EmulatedDevice withoutVendorUsages(headset(kMaker, 0x0666, kPlainVendorDescriptor));
     ScopedManager manager;
 
     IDeviceGroup* group = nullptr;
@@ -132,10 +139,20 @@ TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
     IDevice* device = nullptr;
     EXPECT_EQ(manager->getDevice(pathOf(excluded).c_str(), &device), DM_RESULT_FAIL);
     EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(manager->getDevice(pathOf(withoutVendorUsages).c_str(), &device), DM_RESULT_FAIL);
     ASSERT_EQ(manager->getDevice(pathOf(foreign).c_str(), &first), DM_RESULT_SUCCESS);
     ASSERT_EQ(manager->getDevice(pathOf(foreign).c_str(), &second), DM_RESULT_SUCCESS);
     EXPECT_NE(first, second);
     EXPECT_FALSE(first->isAttached());
+    first->Release();
+    second->Release();
+
+    // Without the support filter the excluded product opens and is kept.
+    EXPECT_EQ(manager->setSupportedOnly(false), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->getDevice(pathOf(excluded).c_str(), &first), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->getDevice(pathOf(excluded).c_str(), &second), DM_RESULT_SUCCESS);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first->isAttached());
     first->Release();
     second->Release();
 }
