@@ -1,7 +1,9 @@
 // Device on an emulated node, built without a manager: report routing through the
 // real reader threads, attach and detach, and a last reference dropped on the reader
 // thread itself.
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,40 @@ TEST(Device, LastReferenceDroppedOnItsOwnReaderThread)
     DeviceReaper::drain();
     EXPECT_LE(threadCount(), threads + 1);   // at most the reaper, which stays
     EXPECT_EQ(log.snapshot().size(), 1u);
+}
+
+TEST(Device, ConcurrentAttachAndDetachLeaveOneWorkingReader)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice emulated(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    DeliveryLog log;
+    ReportSubscriber subscriber(log);
+    Device* device = openDevice(emulated);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->registerDeviceCallback(&subscriber), DM_RESULT_SUCCESS);
+
+    // Two threads race from the first attach on, when the reader is still to be made.
+    std::atomic<int> attached{0};
+    auto toggle = [&] {
+        for (int i = 0; i < 100; ++i) {
+            attached += device->attach();
+            device->detach();
+        }
+    };
+    std::thread first(toggle);
+    std::thread second(toggle);
+    first.join();
+    second.join();
+    EXPECT_GT(attached.load(), 0);
+    EXPECT_FALSE(device->isAttached());
+
+    ASSERT_EQ(device->attach(), 1);
+    ASSERT_TRUE(emulated.pushInput({1, 0x04, 0x00}));
+    ASSERT_TRUE(eventually([&] { return !log.snapshot().empty(); }));
+    EXPECT_EQ(device->detach(), 1);
+    EXPECT_EQ(log.snapshot(), std::vector<std::string>{"subscriber 1 4 0"});
+    device->Release();
+    EXPECT_FALSE(nodeOpen(pathOf(emulated)));
 }
 
 TEST(Device, GettersFollowTheCopyRule)
