@@ -29,8 +29,11 @@ function(dm_add_gtest target)
   if(ARG_EMULATED)
     list(APPEND env "LD_PRELOAD=${DM_TEST_PRELOAD}")
   endif()
+  # The environment goes through env(1) as the test's launcher: a list-valued
+  # ENVIRONMENT property does not survive test discovery intact.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${env})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
