@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the library, both programs and every test, and runs the whole suite:
-# a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then a short
-# bounded run of every fuzz target. Installs missing Debian packages first.
+# a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then
+# ThreadSanitizer, then a short bounded run of every fuzz target. Installs
+# missing Debian packages first.
 #
 #   FUZZ_SECONDS   seconds per fuzz target (default 45; 0 skips fuzzing)
-#   TEST_TSAN=1    also build and run the suite under ThreadSanitizer
+#   TEST_TSAN=0    skips the ThreadSanitizer pass (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -37,7 +38,7 @@ build_and_test() {
 
 build_and_test build
 build_and_test build-asan -DDM_SANITIZE=ON -DDM_BUILD_BENCH=OFF
-if [ "${TEST_TSAN:-0}" = 1 ]; then
+if [ "${TEST_TSAN:-1}" = 1 ]; then
   build_and_test build-tsan -DDM_TSAN=ON -DDM_BUILD_BENCH=OFF
 fi
 
