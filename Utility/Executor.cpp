@@ -42,6 +42,12 @@ void TaskQueue::clear()
         delete task;
 }
 
+namespace {
+// The worker running on this thread, set by the worker itself: unlike a comparison of
+// thread handles it needs nothing from the thread that created the worker.
+thread_local const ExecutorTask* t_currentWorker = nullptr;
+} // namespace
+
 ExecutorTask::ExecutorTask(TaskQueue* queue) : m_queue(queue), m_thread()
 {
     int error = pthread_create(&m_thread, nullptr, &ExecutorTask::Run, this);
@@ -54,7 +60,7 @@ ExecutorTask::ExecutorTask(TaskQueue* queue) : m_queue(queue), m_thread()
 
 bool ExecutorTask::isCurrentThread() const
 {
-    return m_started && pthread_equal(m_thread, pthread_self());
+    return t_currentWorker == this;
 }
 
 void ExecutorTask::join()
@@ -67,26 +73,25 @@ void ExecutorTask::join()
 
 void ExecutorTask::detach()
 {
-    if (m_started)
-        pthread_detach(m_thread);
-    m_detached = true;
+    pthread_detach(pthread_self());
+    m_after = After::EndAndFree;
 }
 
 void* ExecutorTask::Run(void* argument)
 {
     ExecutorTask* self = static_cast<ExecutorTask*>(argument);
+    t_currentWorker = self;
     for (;;) {
         IFunctor* task = nullptr;
         self->m_queue->pop(task);
         bool leave = task->execute();
         delete task;
-        // Retirement and detaching are set only by this thread, inside the task that
-        // just returned; once retired the queue (and the executor) may be gone.
-        if (self->m_detached) {
+        // Once retired the queue (and the executor) may be gone: touch neither.
+        if (self->m_after == After::EndAndFree) {
             delete self;
             return nullptr;
         }
-        if (leave || self->m_retired)
+        if (leave || self->m_after == After::End)
             return nullptr;
     }
 }

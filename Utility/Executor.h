@@ -5,7 +5,6 @@
 
 #include <pthread.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -61,23 +60,25 @@ public:
     ~ExecutorTask() = default;
 
     bool started() const { return m_started; }
+    // Whether the caller runs on this worker's thread.
     bool isCurrentThread() const;
     void join();
-    // Makes the worker end after the task it is running, without taking another one.
-    // Called on the worker's own thread only.
-    void retire() { m_retired = true; }
-    // Makes the worker free itself when it ends; used when nobody is left to join it.
+    // Both are called on the worker's own thread only, from the task it is running.
+    // retire: the worker ends after that task, without taking another one, and waits
+    // for its join. detach: the same, but nobody is left to join it, so it frees itself.
+    void retire() { m_after = After::End; }
     void detach();
 
     // The thread routine: pops, runs and deletes tasks until an exit task or retirement.
     static void* Run(void* argument);
 
 private:
+    enum class After { NextTask, End, EndAndFree };
+
     TaskQueue* m_queue;
     pthread_t m_thread;
     bool m_started = false;
-    std::atomic<bool> m_retired{false};
-    std::atomic<bool> m_detached{false};
+    After m_after = After::NextTask;   // only the worker's own thread reads or writes it
 };
 
 class Executor : private Korvane::Embedded::noncopyable {
