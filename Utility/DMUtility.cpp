@@ -43,40 +43,9 @@ int bcdDigits(const uint8_t* bcd, size_t numdigits, Char* out, size_t n)
     return 0;
 }
 
-template <typename Char>
-int longDigits(long value, Char* buffer, size_t n, int radix)
-{
-    assert(radixValid(radix));
-    assert(n > 0);
-    if (!buffer || n == 0)
-        return -1;
-    buffer[0] = 0;
-    if (!radixValid(radix))
-        return -1;
-
-    size_t used = 0;
-    if (value < 0) {
-        if (used + 1 >= n)
-            return -1;
-        buffer[used++] = '-';
-    }
-    const size_t firstDigit = used;
-    for (unsigned long rest = magnitude(value); rest != 0; rest /= static_cast<unsigned long>(radix)) {
-        if (used + 1 >= n) {
-            buffer[0] = 0;
-            return -1;
-        }
-        buffer[used++] = static_cast<Char>(kDigits[rest % static_cast<unsigned long>(radix)]);
-    }
-    buffer[used] = 0;
-    for (size_t i = firstDigit, j = used; i + 1 < j; ++i, --j) {
-        Char c = buffer[i];
-        buffer[i] = buffer[j - 1];
-        buffer[j - 1] = c;
-    }
-    return 0;
-}
-
+// The digits of value, most significant first, with a leading '-' when negative;
+// an empty text for a radix outside 2 to 16. zeroDigit: whether 0 gives "0" rather
+// than an empty text.
 template <typename String>
 String digitText(long value, int radix, bool zeroDigit)
 {
@@ -90,6 +59,26 @@ String digitText(long value, int radix, bool zeroDigit)
     if (value < 0)
         text.insert(text.begin(), '-');
     return text;
+}
+
+// digitText into a caller's buffer of n characters: a text that does not fit leaves
+// an empty one behind rather than a stub.
+template <typename Char>
+int longDigits(long value, Char* buffer, size_t n, int radix)
+{
+    assert(radixValid(radix));
+    assert(n > 0);
+    if (!buffer || n == 0)
+        return -1;
+    buffer[0] = 0;
+    if (!radixValid(radix))
+        return -1;
+    const std::basic_string<Char> text = digitText<std::basic_string<Char>>(value, radix, false);
+    if (text.size() >= n)
+        return -1;
+    text.copy(buffer, text.size());
+    buffer[text.size()] = 0;
+    return 0;
 }
 
 } // namespace
