@@ -57,7 +57,9 @@ public:
     // Unchecked writer: a packet whose length does not fit 12 bits appends nothing
     // (never a wrapped length). Senders use encode, which reports the refusal.
     void serialize(std::deque<uint8_t>& stream) const override;
-    // 0 for a packet; 1 when the bytes do not form one (the caller drops them).
+    // 0 for a packet; 1 when the bytes do not form one (the caller drops them): fewer
+    // bytes than the length field counts, an address cut short, a packet type outside
+    // 1 to 3. Bytes behind the counted ones (report padding) are left in the stream.
     int deserialize(std::deque<uint8_t>& stream) override;
     // Bytes serialize appends: header, address and payload.
     unsigned size() const override;
@@ -101,6 +103,8 @@ public:
 
 private:
     size_t lengthAfterHeader() const;
+    // Address, message type and payload from the bytes the length field counts.
+    int readBody(uint8_t packetType, const boost::shared_ptr<QVAddress>& address, std::deque<uint8_t>& body);
 
     QVElement<uint8_t> m_packetType;
     uint8_t m_messageType;

@@ -265,12 +265,69 @@ TEST(QVPacket, RepeatedGroupCountMustFitTheBytesLeft)
     for (const Case& c : cases) {
         Bytes wire{0x10, 0x00, 0x00, 0x00, 0x00, c.messageType, 0x0E, 0x22};
         wire.insert(wire.end(), c.countAndGroups.begin(), c.countAndGroups.end());
+        wire[1] = static_cast<uint8_t>(wire.size() - 2);
         QVPacket packet;
         std::deque<uint8_t> stream = streamOf(wire);
         EXPECT_EQ(packet.deserialize(stream), c.result) << c.name;
         if (c.result != 0) {
             EXPECT_LE(packet.getPayloadElementCount(), 2u) << c.name;
         }
+    }
+}
+
+// A reassembled packet carries the zero padding of its last report: the length field
+// says where the packet ends. Fewer bytes than it counts is a cut packet.
+TEST(QVPacket, TheLengthFieldBoundsThePacket)
+{
+    struct Case { const char* name; Bytes wire; int result; size_t elements; Bytes left; };
+    const Case cases[] = {
+        {"setting reply cut before its bool", {0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A}, 1, 0,
+         {0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A}},
+        {"length 4095 with three bytes", {0x1F, 0xFF, 0x00, 0x00, 0x00}, 1, 0, {0x1F, 0xFF, 0x00, 0x00, 0x00}},
+        {"address cut short", {0x10, 0x02, 0x10, 0x00, 0x00, 0x03}, 1, 0, {0x10, 0x00, 0x00, 0x03}},
+        {"padding is not read as elements", {0x10, 0x06, 0x00, 0x00, 0x00, 0x03, 0x0F, 0x03, 0xFF, 0xFF, 0x12, 0x34},
+         0, 3, {0xFF, 0xFF, 0x12, 0x34}},
+        {"unread bytes of the packet stay in front of the padding",
+         {0x10, 0x08, 0x00, 0x00, 0x00, 0x03, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00}, 0, 1, {0x56, 0x78, 0x00, 0x00}},
+        {"a 0x0E22 count is checked against the packet, not its padding",
+         {0x10, 0x08, 0x00, 0x00, 0x00, 0x0A, 0x0E, 0x22, 0x00, 0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 2, {}},
+        {"type 2: the length counts the skipped byte", {0x20, 0x01, 0xFF, 0x0A, 0x00, 0x51}, 1, 0, {0x0A, 0x00, 0x51}},
+    };
+    for (const Case& c : cases) {
+        QVPacket packet;
+        std::deque<uint8_t> stream = streamOf(c.wire);
+        EXPECT_EQ(packet.deserialize(stream), c.result) << c.name;
+        EXPECT_EQ(packet.getPayloadElementCount(), c.elements) << c.name;
+        if (c.result == 0 || c.elements == 0) {
+            EXPECT_EQ(bytesOf(stream), c.left) << c.name;
+        }
+    }
+
+    // The padded reply reads its row with defaults, never the padding bytes.
+    QVPacket padded;
+    std::deque<uint8_t> stream = streamOf({0x10, 0x06, 0x00, 0x00, 0x00, 0x03, 0x0F, 0x03, 0xFF, 0xFF, 0x12, 0x34});
+    ASSERT_EQ(padded.deserialize(stream), 0);
+    int16_t first = 1;
+    uint16_t second = 1;
+    EXPECT_TRUE(padded.readInt16(1, first));
+    EXPECT_TRUE(padded.readUint16(2, second));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+}
+
+TEST(QVPacket, AReusedPacketTakesThePacketTypeOfWhatItReads)
+{
+    QVPacket packet;
+    const struct { Bytes wire; uint8_t packetType; } reads[] = {
+        {{0x30, 0x06, 0x00, 0x00, 0x00, 0x06, 0x80, 0x08}, 3},
+        {{0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A, 0x01}, 1},
+        {{0x30, 0x06, 0x00, 0x00, 0x00, 0x06, 0x80, 0x08}, 3},
+        {{0x20, 0x05, 0xFF, 0x0A, 0x00, 0x51, 0x07}, 1},
+    };
+    for (const auto& r : reads) {
+        std::deque<uint8_t> stream = streamOf(r.wire);
+        ASSERT_EQ(packet.deserialize(stream), 0);
+        EXPECT_EQ(packet.getPacketType(), r.packetType);
     }
 }
 
