@@ -7,18 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+#include "DeviceManager/RecordText.h"
 
-// Copies at most capacity - 1 characters and terminates; capacity is at least 1.
-template <class Char>
-void copyCut(Char* field, size_t capacity, const std::basic_string<Char>& text)
-{
-    const size_t n = std::min(text.size(), capacity - 1);
-    std::copy_n(text.data(), n, field);
-    field[n] = Char(0);
-}
-
-}  // namespace
+using KRVDeviceManager::copyTextCut;
 
 DeviceEventArgs::DeviceEventArgs(int32_t type, const UsageValue& usage) : type(type)
 {
@@ -45,7 +36,7 @@ HeadsetStateEventArgs::HeadsetStateEventArgs(eHeadsetState state, int32_t detail
 MobilePresenceEventArgs::MobilePresenceEventArgs(int32_t type, const std::string& text) : type(type)
 {
     if (!text.empty() && text.size() < TEXT_SIZE)
-        copyCut(this->text, TEXT_SIZE, text);
+        copyTextCut(this->text, text);
 }
 
 DFUEventArgs::DFUEventArgs(int32_t type, const uint8_t* report, int32_t length) : type(type)
@@ -56,14 +47,14 @@ DFUEventArgs::DFUEventArgs(int32_t type, const uint8_t* report, int32_t length) 
 
 void setDevicePathForHeadsetStateEventArgs(HeadsetStateEventArgs& args, const std::wstring& devicePath)
 {
-    copyCut(args.devicePath, HeadsetStateEventArgs::PATH_SIZE, devicePath);
+    copyTextCut(args.devicePath, devicePath);
 }
 
 HeadsetStateEventArgs makeHeadsetStateEventArgs(eHeadsetState state, const std::wstring& path,
                                                 const std::string& headSetName)
 {
     HeadsetStateEventArgs args(state, 0, std::wstring());
-    copyCut(args.headsetName, HeadsetStateEventArgs::NAME_SIZE, headSetName);
+    copyTextCut(args.headsetName, headSetName);
     setDevicePathForHeadsetStateEventArgs(args, path);
     return args;
 }

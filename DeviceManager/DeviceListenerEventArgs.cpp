@@ -2,7 +2,7 @@
 // cut to the record's field rather than trusted to fit.
 #include "DeviceManager/DeviceListenerEventArgs.h"
 
-#include <algorithm>
+#include "DeviceManager/RecordText.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ DeviceListenerEventArgs makeArgs(int kind, int32_t DeviceListenerEventArgs::*fie
 
 void UpdateDevListenerDevPath(DeviceListenerEventArgs& args, const std::wstring& path)
 {
-    const size_t n = std::min(path.size(), DeviceListenerEventArgs::MAX_DEVICE_PATH - 1);
-    std::copy_n(path.data(), n, args.devicePath);
-    args.devicePath[n] = L'\0';
+    KRVDeviceManager::copyTextCut(args.devicePath, path);
 }
 
 DeviceListenerEventArgs makeHeadsetButtonEventArgs(int kind, int32_t code, const std::wstring& path)
