@@ -47,6 +47,9 @@ struct BaseEventArgs {
     explicit BaseEventArgs(eBaseEventType type);
     // The status record (type 1): entry i holds the mask with only bit i kept.
     explicit BaseEventArgs(uint32_t mask);
+    // A plain number would quietly become a status mask: callers name an event code
+    // with eBaseEventType and a status mask with uint32_t.
+    BaseEventArgs(int) = delete;
 };
 
 // To IDeviceEventsExtCallback::onHeadsetStateChanged.

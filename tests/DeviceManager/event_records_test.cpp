@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <type_traits>
 #include <vector>
 
 #include "DeviceManager/DeviceEventRecords.h"
@@ -62,6 +63,11 @@ TEST(EventRecords, DeviceEventArgsCarriesAudioStateAndMuteOnlyForTheirButtons)
         EXPECT_EQ(args->muted, c.muted) << "type " << c.type << " value " << c.value;
     }
 }
+
+// A bare number must not pick the status-record constructor by accident.
+static_assert(!std::is_constructible_v<BaseEventArgs, int>);
+static_assert(std::is_constructible_v<BaseEventArgs, eBaseEventType> &&
+              std::is_constructible_v<BaseEventArgs, uint32_t>);
 
 TEST(EventRecords, StatusRecordSplitsTheMaskIntoOneEntryPerBit)
 {
