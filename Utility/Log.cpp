@@ -3,14 +3,12 @@
 #include "Utility/Log.h"
 
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <string>
-#include <vector>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -25,7 +23,6 @@ namespace {
 constexpr size_t kLineSize = 1024;
 constexpr size_t kFormatSize = 64;
 constexpr size_t kProcessNameSize = 48;
-constexpr size_t kMaxExecutablePath = 65536;
 constexpr const char kLineTemplate[] = "t[d] P[p]: f u, cs";
 constexpr const char kReset[] = "\x1b[0m";
 
@@ -127,23 +124,6 @@ void appendTimeOfDay(LineWriter& line, bool withDate)
                     unsigned(local.tm_sec), millis);
 }
 
-// The whole target of /proc/self/exe: the base name is taken from the full path, so a
-// long directory part must not cut it. Empty when the link cannot be read.
-std::string readExecutablePath()
-{
-    std::vector<char> path(256);
-    for (;;) {
-        ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-        if (n <= 0)
-            return std::string();
-        if (static_cast<size_t>(n) < path.size())
-            return std::string(path.data(), static_cast<size_t>(n));
-        if (path.size() >= kMaxExecutablePath)
-            return std::string();
-        path.resize(path.size() * 2);
-    }
-}
-
 int64_t monotonicMicros()
 {
     struct timespec now = {};
@@ -172,12 +152,13 @@ void Log::init(uint8_t level)
     storeFormat(kLineTemplate);
     storeFormat(std::getenv("LOG_FMT"));
 
-    std::string exe = readExecutablePath();
-    if (!exe.empty()) {
-        const char* name = baseName(exe.c_str());
-        size_t length = std::min(std::strlen(name), sizeof g_processName - 1);
-        std::memcpy(g_processName, name, length);
-        g_processName[length] = 0;
+    // The base name is taken from the whole path (the kernel never hands out more than
+    // PATH_MAX), so a long directory part cannot cut it; the name itself is cut to 47.
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0) {
+        exe[length] = 0;
+        std::snprintf(g_processName, sizeof g_processName, "%s", baseName(exe));
     } else {
         std::snprintf(g_processName, sizeof g_processName, "%s", "KRVEMB");
     }
