@@ -18,11 +18,6 @@ bool validReport(const uint8_t* report, int length)
 {
     return report && length > 0;
 }
-
-uint8_t mainTagOf(ReportType type)
-{
-    return type == REPORT_TYPE_INPUT ? HID_MAIN_INPUT : type == REPORT_TYPE_OUTPUT ? HID_MAIN_OUTPUT : HID_MAIN_FEATURE;
-}
 } // namespace
 
 DeviceUsage::DeviceUsage(const DeviceAttributes* attributes, const std::wstring& devicePath, ReportType type,
@@ -54,6 +49,11 @@ int DeviceUsage::ReportLength() const
     return m_attributes ? m_attributes->reportLength(m_type) : 0;
 }
 
+HIDAL_Device* DeviceUsage::device() const
+{
+    return m_parser ? hidal_get_device(m_parser) : nullptr;
+}
+
 uint8_t* DeviceUsage::ownBuffer()
 {
     return m_buffer.empty() ? nullptr : m_buffer.data();
@@ -82,7 +82,7 @@ bool DeviceUsage::ownBufferHolds(uint16_t usagePage, uint16_t usage) const
     if (!m_parser || !m_parser->parser)
         return true;
     const hid_usage* entry = nullptr;
-    return ownBufferHoldsItem(m_parser->parser->findMainItem(mainTagOf(m_type), usagePage, usage, entry));
+    return ownBufferHoldsItem(m_parser->parser->findMainItem(hid_parser::mainTagOf(m_type), usagePage, usage, entry));
 }
 
 bool DeviceUsage::ownBufferHoldsIndex(uint16_t dataIndex) const
@@ -90,7 +90,7 @@ bool DeviceUsage::ownBufferHoldsIndex(uint16_t dataIndex) const
     if (!m_parser || !m_parser->parser)
         return true;
     const hid_usage* entry = nullptr;
-    return ownBufferHoldsItem(m_parser->parser->findMainItemByDataIndex(mainTagOf(m_type), dataIndex, entry));
+    return ownBufferHoldsItem(m_parser->parser->findMainItemByDataIndex(hid_parser::mainTagOf(m_type), dataIndex, entry));
 }
 
 // ---- the usage list ----
@@ -167,68 +167,67 @@ DMResult DeviceUsage::InitReportBuffer(uint16_t usagePage, uint16_t usage)
     return DM_RESULT_SUCCESS;
 }
 
-DMResult DeviceUsage::InitReportWriter()
+DMResult DeviceUsage::prepareForFirstUsage()
 {
-    TRACE_METHOD();
     if (m_usages.empty() || m_bufferInitialised)
         return DM_RESULT_SUCCESS;
     return InitReportBuffer(m_usages.front().usagePage, m_usages.front().usage);
 }
 
+DMResult DeviceUsage::InitReportWriter()
+{
+    TRACE_METHOD();
+    return prepareForFirstUsage();
+}
+
 DMResult DeviceUsage::GetReportBuffer(uint8_t*& buffer, int& length)
 {
-    if (!m_usages.empty() && !m_bufferInitialised) {
-        DMResult result = InitReportBuffer(m_usages.front().usagePage, m_usages.front().usage);
-        if (result != DM_RESULT_SUCCESS)
-            return result;
-    }
+    const DMResult result = prepareForFirstUsage();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
     buffer = ownBuffer();
     length = ownLength();
     return DM_RESULT_SUCCESS;
 }
 
+DMResult DeviceUsage::prepareOwnBuffer()
+{
+    // Without a prepared buffer nothing may be touched: the report ID of the first
+    // usage is unknown, and setting bits would build a report no device expects.
+    const DMResult result = prepareForFirstUsage();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    return m_buffer.empty() ? DM_RESULT_FAIL : DM_RESULT_SUCCESS;
+}
+
 // ---- buttons and values in the own buffer ----
 
-DMResult DeviceUsage::setButtons(const UsageEntry& entry, uint8_t* buffer, int length)
+DMResult DeviceUsage::setButton(const UsageEntry& entry)
 {
-    if (!m_parser)
-        return DM_RESULT_FAIL;
-    if (!ownBufferHolds(entry.usagePage, entry.usage))
+    if (!m_parser || !ownBufferHolds(entry.usagePage, entry.usage))
         return DM_RESULT_FAIL;
     const uint16_t usage = entry.usage;
-    HIDAL_res status = entry.value != 0
-        ? hidal_set_usages(m_parser, m_type, entry.usagePage, &usage, 1, buffer, length)
-        : hidal_unset_usages(m_parser, m_type, entry.usagePage, &usage, 1, buffer, length);
+    const HIDAL_res status = entry.value != 0
+        ? hidal_set_usages(m_parser, m_type, entry.usagePage, &usage, 1, ownBuffer(), ownLength())
+        : hidal_unset_usages(m_parser, m_type, entry.usagePage, &usage, 1, ownBuffer(), ownLength());
     return hidStatusToDMResult(status);
 }
 
 DMResult DeviceUsage::ApplyUsages()
 {
-    uint8_t* buffer = nullptr;
-    int length = 0;
-    // Without a prepared buffer nothing may be touched: the report ID of the first
-    // usage is unknown, and setting bits would build a report no device expects.
-    DMResult result = GetReportBuffer(buffer, length);
+    DMResult result = prepareOwnBuffer();
     if (result != DM_RESULT_SUCCESS)
         return result;
-    if (!buffer || length <= 0)
-        return DM_RESULT_FAIL;
     result = DM_RESULT_FAIL;
     for (const UsageEntry& entry : m_usages)
-        result = setButtons(entry, buffer, length);
+        result = setButton(entry);
     return result;
 }
 
 DMResult DeviceUsage::ApplyUsage(const UsageEntry& entry)
 {
-    uint8_t* buffer = nullptr;
-    int length = 0;
-    DMResult result = GetReportBuffer(buffer, length);
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (!buffer || length <= 0)
-        return DM_RESULT_FAIL;
-    return setButtons(entry, buffer, length);
+    const DMResult result = prepareOwnBuffer();
+    return result != DM_RESULT_SUCCESS ? result : setButton(entry);
 }
 
 DMResult DeviceUsage::ClearButton(uint16_t usagePage, uint16_t usage)
@@ -270,14 +269,8 @@ DMResult DeviceUsage::SetValue(const UsageEntry& entry)
 
 DMResult DeviceUsage::ApplyValue(const UsageEntry& entry)
 {
-    uint8_t* buffer = nullptr;
-    int length = 0;
-    DMResult result = GetReportBuffer(buffer, length);
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (!buffer || length <= 0)
-        return DM_RESULT_FAIL;
-    return SetValue(entry);
+    const DMResult result = prepareOwnBuffer();
+    return result != DM_RESULT_SUCCESS ? result : SetValue(entry);
 }
 
 DMResult DeviceUsage::SetUsageValue(uint16_t usagePage, uint16_t usage)
@@ -464,43 +457,47 @@ DMResult DeviceUsage::UsageListDifference(const uint16_t* previous, const uint16
     return hidStatusToDMResult(hidal_usage_list_difference(previous, current, breakList, makeList, length));
 }
 
-DMResult DeviceUsage::GetMakeList(const uint16_t* previous, const uint16_t* current, uint16_t* makeList,
-                                  uint32_t length)
+DMResult DeviceUsage::oneSidedDifference(const uint16_t* previous, const uint16_t* current, uint16_t* list,
+                                         bool make, uint32_t length)
 {
+    // Checked before the scratch list is allocated: a bad call costs nothing.
+    if (length != 0 && (!previous || !current || !list))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
     std::vector<uint16_t> scratch;
     try {
         scratch.assign(length, 0);
     } catch (const std::bad_alloc&) {
         return DM_RESULT_FAIL;
     }
-    return UsageListDifference(previous, current, makeList, scratch.data(), length);
+    return make ? UsageListDifference(previous, current, list, scratch.data(), length)
+                : UsageListDifference(previous, current, scratch.data(), list, length);
+}
+
+DMResult DeviceUsage::GetMakeList(const uint16_t* previous, const uint16_t* current, uint16_t* makeList,
+                                  uint32_t length)
+{
+    return oneSidedDifference(previous, current, makeList, true, length);
 }
 
 DMResult DeviceUsage::GetBreakList(const uint16_t* previous, const uint16_t* current, uint16_t* breakList,
                                    uint32_t length)
 {
-    std::vector<uint16_t> scratch;
-    try {
-        scratch.assign(length, 0);
-    } catch (const std::bad_alloc&) {
-        return DM_RESULT_FAIL;
-    }
-    return UsageListDifference(previous, current, scratch.data(), breakList, length);
+    return oneSidedDifference(previous, current, breakList, false, length);
 }
 
 // ---- writes and reads through the HID layer ----
 
-DMResult DeviceUsage::transfer(const uint8_t* report, int length)
+DMResult DeviceUsage::send(const uint8_t* report, int length)
 {
     if (m_type != REPORT_TYPE_OUTPUT && m_type != REPORT_TYPE_FEATURE)
         return DM_RESULT_FAIL;
     if (!validReport(report, length))
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
-    if (!device)
+    HIDAL_Device* const target = device();
+    if (!target)
         return DM_RESULT_FAIL;
-    int status = m_type == REPORT_TYPE_OUTPUT ? hidal_write_output_report(device, report, length)
-                                              : hidal_set_feature_report(device, report, length);
+    const int status = m_type == REPORT_TYPE_OUTPUT ? hidal_write_output_report(target, report, length)
+                                                    : hidal_set_feature_report(target, report, length);
     return hidStatusToDMResult(status);
 }
 
@@ -515,18 +512,20 @@ DMResult DeviceUsage::WriteReport()
 DMResult DeviceUsage::WriteReport(const uint8_t* report, int length)
 {
     TRACE_METHOD();
+    // The own buffer is prepared even when a caller's report goes out: a first usage
+    // without a report of this type refuses every buffered write alike.
     if (InitReportWriter() != DM_RESULT_SUCCESS)
         return DM_RESULT_FAIL;
-    return transfer(report, length);
+    return send(report, length);
 }
 
 DMResult DeviceUsage::WriteReportAndWait()
 {
-    if (m_type == REPORT_TYPE_INPUT)
+    // Neither an input object nor a buffer that cannot be prepared ever reached the
+    // device, so neither needs the pause.
+    if (m_type == REPORT_TYPE_INPUT || InitReportWriter() != DM_RESULT_SUCCESS)
         return DM_RESULT_FAIL;
-    if (InitReportWriter() != DM_RESULT_SUCCESS)
-        return DM_RESULT_FAIL;
-    DMResult result = m_buffer.empty() ? DM_RESULT_FAIL : transfer(ownBuffer(), ownLength());
+    const DMResult result = m_buffer.empty() ? DM_RESULT_FAIL : send(ownBuffer(), ownLength());
     // The device needs its pause after every write attempt, a failed one included.
     if (m_writeDelay > 0 && m_sleeper)
         m_sleeper(m_writeDelay);
@@ -535,60 +534,50 @@ DMResult DeviceUsage::WriteReportAndWait()
 
 DMResult DeviceUsage::WriteReportDirect(const uint8_t* report, int length)
 {
-    return transfer(report, length);
+    return send(report, length);
 }
 
 DMResult DeviceUsage::WriteRawReport(const uint8_t* report, int length)
 {
-    return transfer(report, length);
+    return send(report, length);
+}
+
+DMResult DeviceUsage::readReport(ReportType which, uint8_t* report, int length, DMResult noReport)
+{
+    const DMResult result = InitReportWriter();
+    if (result != DM_RESULT_SUCCESS)
+        return result;
+    if (!validReport(report, length))
+        return noReport;
+    HIDAL_Device* const source = device();
+    if (!source)
+        return DM_RESULT_FAIL;
+    // The HID layer bounds its wait for an input report: a silent device ends in a
+    // failure rather than a caller blocked for good.
+    const int status = which == REPORT_TYPE_FEATURE ? hidal_get_feature_report(source, report, length)
+                                                    : hidal_get_input_report(source, report, length);
+    return hidStatusToDMResult(status);
 }
 
 DMResult DeviceUsage::ReadFeatureReport(uint8_t* report, int length)
 {
-    DMResult result = InitReportWriter();
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (!validReport(report, length))
-        return DM_RESULT_ILLEGAL_ARGUMENT;
-    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
-    if (!device)
-        return DM_RESULT_FAIL;
-    return hidStatusToDMResult(hidal_get_feature_report(device, report, length));
+    return readReport(REPORT_TYPE_FEATURE, report, length, DM_RESULT_ILLEGAL_ARGUMENT);
 }
 
 DMResult DeviceUsage::ReadFeatureReport()
 {
-    DMResult result = InitReportWriter();
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (m_buffer.empty())
-        return DM_RESULT_FAIL;
-    return ReadFeatureReport(ownBuffer(), ownLength());
+    // An own buffer of length 0 is no caller's mistake.
+    return readReport(REPORT_TYPE_FEATURE, ownBuffer(), ownLength(), DM_RESULT_FAIL);
 }
 
 DMResult DeviceUsage::ReadInputReport(uint8_t* report, int length)
 {
-    DMResult result = InitReportWriter();
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (!validReport(report, length))
-        return DM_RESULT_ILLEGAL_ARGUMENT;
-    HIDAL_Device* device = m_parser ? hidal_get_device(m_parser) : nullptr;
-    if (!device)
-        return DM_RESULT_FAIL;
-    // The HID layer bounds its wait for the report: a silent device ends in a failure
-    // rather than a caller blocked for good.
-    return hidStatusToDMResult(hidal_get_input_report(device, report, length));
+    return readReport(REPORT_TYPE_INPUT, report, length, DM_RESULT_ILLEGAL_ARGUMENT);
 }
 
 DMResult DeviceUsage::ReadInputReport()
 {
-    DMResult result = InitReportWriter();
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    if (m_buffer.empty())
-        return DM_RESULT_FAIL;
-    return ReadInputReport(ownBuffer(), ownLength());
+    return readReport(REPORT_TYPE_INPUT, ownBuffer(), ownLength(), DM_RESULT_FAIL);
 }
 
 } // namespace KRVHID

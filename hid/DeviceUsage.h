@@ -90,6 +90,12 @@ public:
 private:
     DMResult InitReportBuffer(uint16_t usagePage, uint16_t usage);
     DMResult InitReportWriter();
+    // Prepares the own buffer for the first listed usage unless that happened before
+    // (or nothing is listed); the step behind InitReportWriter and GetReportBuffer.
+    DMResult prepareForFirstUsage();
+    // The same, and DM_RESULT_FAIL for an empty own buffer: success means the buffer
+    // may be written.
+    DMResult prepareOwnBuffer();
     int ReportLength() const;
     bool dataIndexOf(uint16_t usagePage, uint16_t usage, uint16_t& dataIndex) const;
     // Whether the report of this type that holds the usage (or data index) fits the own
@@ -100,9 +106,17 @@ private:
     // The own buffer and its length; null and 0 when it is empty.
     uint8_t* ownBuffer();
     int ownLength() const;
+    // The device of the parser handle; null without one.
+    HIDAL_Device* device() const;
     // Sends a report as this object's type: output or feature; input objects refuse.
-    DMResult transfer(const uint8_t* report, int length);
-    DMResult setButtons(const UsageEntry& entry, uint8_t* buffer, int length);
+    DMResult send(const uint8_t* report, int length);
+    // Reads a feature or an input report; `noReport` answers a missing or empty report.
+    DMResult readReport(ReportType which, uint8_t* report, int length, DMResult noReport);
+    // Sets or clears one button in the own buffer by the entry's value.
+    DMResult setButton(const UsageEntry& entry);
+    // The make list (make) or the break list alone; the other side goes to scratch.
+    DMResult oneSidedDifference(const uint16_t* previous, const uint16_t* current, uint16_t* list, bool make,
+                                uint32_t length);
 
     const DeviceAttributes* m_attributes;   // not owned
     std::vector<uint8_t> m_buffer;
