@@ -335,6 +335,39 @@ TEST(DeviceUsage, ButtonsOfAReportWithoutIdAccumulate)
     EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{{0x03, 0x00}}));
 }
 
+TEST(DeviceUsage, DirectWritesSendTheCallersReportUnchanged)
+{
+    // The packet path: each fragment goes out as given, whatever the object's own list
+    // holds, and the own buffer stays as it was.
+    OpenedDevice opened(emu::hid2HeadsetDescriptor());
+    ASSERT_NE(opened.device, nullptr);
+    ScopedDeviceUsage output = usageOf(opened, REPORT_TYPE_OUTPUT);
+    output->AddUsage(0xFFA2, 0x77);   // in no output report: buffered writes refuse
+    Report first(64, 0);
+    first[0] = emu::kHid2PacketReportId;
+    first[1] = 0x12;
+    first[63] = 0xEF;
+    Report second = first;
+    second[1] = 0x13;
+    EXPECT_EQ(output->WriteReportDirect(first.data(), int(first.size())), DM_RESULT_SUCCESS);
+    EXPECT_EQ(output->WriteReport(first.data(), int(first.size())), DM_RESULT_FAIL);
+    EXPECT_EQ(output->WriteRawReport(second.data(), int(second.size())), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(opened.emulated.waitForOutputReports(2, 2s));
+    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{first, second}));
+
+    ScopedDeviceUsage feature = usageOf(opened, REPORT_TYPE_FEATURE);
+    const Report direct = {0x02, 0x11, 0x22, 0x33};
+    EXPECT_EQ(feature->WriteReportDirect(direct.data(), int(direct.size())), DM_RESULT_SUCCESS);
+    EXPECT_EQ(opened.emulated.featureReport(2), direct);
+    const Report buffered = {0x02, 0x44, 0x55, 0x66};   // nothing listed: nothing to prepare
+    EXPECT_EQ(feature->WriteReport(buffered.data(), int(buffered.size())), DM_RESULT_SUCCESS);
+    EXPECT_EQ(opened.emulated.featureReport(2), buffered);
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(feature->GetReportBuffer(buffer, length), DM_RESULT_SUCCESS);
+    EXPECT_EQ(Report(buffer, buffer + length), Report(4, 0));
+}
+
 TEST(DeviceUsage, CallerBuffersAreChecked)
 {
     OpenedDevice opened(emu::hid1HeadsetDescriptor());
