@@ -25,30 +25,25 @@ using DeviceCallbackObservable = DMUtility::Observable<IDeviceCallback>;
 
 }  // namespace KRVDeviceManager
 
-// Each list is instantiated once, in DeviceObservables.cpp.
-extern template class DMUtility::detail::ObservableBase<IDeviceEventsCallback, IDeviceEventsCallback*>;
-extern template class DMUtility::Observable<IDeviceEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IDeviceEventsExtCallback, IDeviceEventsExtCallback*>;
-extern template class DMUtility::Observable<IDeviceEventsExtCallback>;
-extern template class DMUtility::detail::ObservableBase<IBaseEventsCallback, IBaseEventsCallback*>;
-extern template class DMUtility::Observable<IBaseEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IMobilePresenceEventsCallback, IMobilePresenceEventsCallback*>;
-extern template class DMUtility::Observable<IMobilePresenceEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IMOCEventsCallback, IMOCEventsCallback*>;
-extern template class DMUtility::Observable<IMOCEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IAudioSenseEventsCallback, IAudioSenseEventsCallback*>;
-extern template class DMUtility::Observable<IAudioSenseEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IHIDPipeEventsCallback, IHIDPipeEventsCallback*>;
-extern template class DMUtility::Observable<IHIDPipeEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IDFUEventsCallback, IDFUEventsCallback*>;
-extern template class DMUtility::Observable<IDFUEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IAudioIntelligenceEventsCallback, IAudioIntelligenceEventsCallback*>;
-extern template class DMUtility::Observable<IAudioIntelligenceEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<ILinkQualityEventsCallback, ILinkQualityEventsCallback*>;
-extern template class DMUtility::Observable<ILinkQualityEventsCallback>;
-extern template class DMUtility::detail::ObservableBase<IDeviceListenerCallback, IDeviceListenerCallback*>;
-extern template class DMUtility::Observable<IDeviceListenerCallback>;
-extern template class DMUtility::detail::ObservableBase<IMOCEventsExtCallback, IMOCEventsExtCallback*>;
-extern template class DMUtility::Observable<IMOCEventsExtCallback>;
-extern template class DMUtility::detail::ObservableBase<IDeviceCallback, IDeviceCallback*>;
-extern template class DMUtility::Observable<IDeviceCallback>;
+// Every callback interface that has a subscriber list, written once for the extern
+// declarations below and the one instantiation of each in DeviceObservables.cpp.
+#define KRV_OBSERVED_CALLBACKS(X) \
+    X(IDeviceEventsCallback) \
+    X(IDeviceEventsExtCallback) \
+    X(IBaseEventsCallback) \
+    X(IMobilePresenceEventsCallback) \
+    X(IMOCEventsCallback) \
+    X(IAudioSenseEventsCallback) \
+    X(IHIDPipeEventsCallback) \
+    X(IDFUEventsCallback) \
+    X(IAudioIntelligenceEventsCallback) \
+    X(ILinkQualityEventsCallback) \
+    X(IDeviceListenerCallback) \
+    X(IMOCEventsExtCallback) \
+    X(IDeviceCallback)
+
+#define KRV_EXTERN_OBSERVABLE(T)                                  \
+    extern template class DMUtility::detail::ObservableBase<T, T*>; \
+    extern template class DMUtility::Observable<T>;
+KRV_OBSERVED_CALLBACKS(KRV_EXTERN_OBSERVABLE)
+#undef KRV_EXTERN_OBSERVABLE
