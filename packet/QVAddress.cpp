@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -44,6 +45,17 @@ uint32_t QVAddress::hash() const
     return b * 65536 + a;
 }
 
+void QVAddress::setAddressBytes(const std::vector<uint8_t>& bytes) { m_bytes = bytes; }
+
+bool QVAddress::isSameKind(const QVAddress* other) const
+{
+    return other != nullptr && typeid(*other) == typeid(*this);
+}
+
+bool QVAddress::isEqual(const QVAddress* other) const { return isSameKind(other) && m_bytes == other->m_bytes; }
+
+bool QVAddress::isLess(const QVAddress* other) const { return isSameKind(other) && m_bytes < other->m_bytes; }
+
 bool QVAddress::isRoutable() const
 {
     return size() == 4 && isRoutableAddress(getAddressBytes());
@@ -73,8 +85,6 @@ int QVType1Address::deserialize(std::deque<uint8_t>& stream)
 
 unsigned QVType1Address::size() const { return 4; }
 
-void QVType1Address::setAddressBytes(const std::vector<uint8_t>& bytes) { m_bytes = bytes; }
-
 std::vector<uint8_t> QVType1Address::getAddressBytes() const { return m_bytes; }
 
 boost::shared_ptr<QVAddress> QVType1Address::clone() const
@@ -82,18 +92,6 @@ boost::shared_ptr<QVAddress> QVType1Address::clone() const
     boost::shared_ptr<QVType1Address> copy = boost::make_shared<QVType1Address>();
     copy->setAddressBytes(m_bytes);
     return copy;
-}
-
-bool QVType1Address::isEqual(const QVAddress* other) const
-{
-    const auto* same = dynamic_cast<const QVType1Address*>(other);
-    return same != nullptr && m_bytes == same->m_bytes;
-}
-
-bool QVType1Address::isLess(const QVAddress* other) const
-{
-    const auto* same = dynamic_cast<const QVType1Address*>(other);
-    return same != nullptr && m_bytes < same->m_bytes;
 }
 
 bool QVType1Address::isPrefixOf(const QVAddress* other) const
@@ -128,23 +126,9 @@ int QVType2Address::deserialize(std::deque<uint8_t>& stream)
 
 unsigned QVType2Address::size() const { return 0; }
 
-void QVType2Address::setAddressBytes(const std::vector<uint8_t>& bytes) { m_bytes = bytes; }
-
 std::vector<uint8_t> QVType2Address::getAddressBytes() const { return std::vector<uint8_t>(); }
 
 boost::shared_ptr<QVAddress> QVType2Address::clone() const { return boost::make_shared<QVType2Address>(); }
-
-bool QVType2Address::isEqual(const QVAddress* other) const
-{
-    const auto* same = dynamic_cast<const QVType2Address*>(other);
-    return same != nullptr && m_bytes == same->m_bytes;
-}
-
-bool QVType2Address::isLess(const QVAddress* other) const
-{
-    const auto* same = dynamic_cast<const QVType2Address*>(other);
-    return same != nullptr && m_bytes < same->m_bytes;
-}
 
 bool QVType2Address::isPrefixOf(const QVAddress* other) const
 {

@@ -16,14 +16,15 @@ public:
     void serialize(std::deque<uint8_t>& stream) const override;
     int deserialize(std::deque<uint8_t>& stream) override = 0;
     unsigned size() const override = 0;
-    virtual void setAddressBytes(const std::vector<uint8_t>& bytes) = 0;
+    // Replaces the address bytes (both kinds keep what they are given).
+    virtual void setAddressBytes(const std::vector<uint8_t>& bytes);
     virtual std::vector<uint8_t> getAddressBytes() const = 0;
     // A new address of the same kind (a type-2 address does not copy its bytes).
     virtual boost::shared_ptr<QVAddress> clone() const = 0;
     // Equal kind and equal bytes; an empty pointer is never equal.
-    virtual bool isEqual(const QVAddress* other) const = 0;
+    virtual bool isEqual(const QVAddress* other) const;
     // Same kind and this address's bytes are lexicographically smaller.
-    virtual bool isLess(const QVAddress* other) const = 0;
+    virtual bool isLess(const QVAddress* other) const;
     virtual bool isPrefixOf(const QVAddress* other) const = 0;
     // Adler-32 of the address bytes.
     virtual uint32_t hash() const;
@@ -38,6 +39,9 @@ protected:
     QVAddress& operator=(const QVAddress&) = default;
     ~QVAddress() = default;
 
+    // Addresses of different kinds never compare: a run-time test of the exact class.
+    bool isSameKind(const QVAddress* other) const;
+
     std::vector<uint8_t> m_bytes;
 };
 
@@ -48,11 +52,8 @@ public:
     QVType1Address();
     int deserialize(std::deque<uint8_t>& stream) override;
     unsigned size() const override;
-    void setAddressBytes(const std::vector<uint8_t>& bytes) override;
     std::vector<uint8_t> getAddressBytes() const override;
     boost::shared_ptr<QVAddress> clone() const override;
-    bool isEqual(const QVAddress* other) const override;
-    bool isLess(const QVAddress* other) const override;
     bool isPrefixOf(const QVAddress* other) const override;
     virtual ~QVType1Address() = default;
 };
@@ -63,11 +64,8 @@ public:
     QVType2Address() = default;
     int deserialize(std::deque<uint8_t>& stream) override;
     unsigned size() const override;
-    void setAddressBytes(const std::vector<uint8_t>& bytes) override;
     std::vector<uint8_t> getAddressBytes() const override;
     boost::shared_ptr<QVAddress> clone() const override;
-    bool isEqual(const QVAddress* other) const override;
-    bool isLess(const QVAddress* other) const override;
     bool isPrefixOf(const QVAddress* other) const override;
     virtual ~QVType2Address() = default;
 };
