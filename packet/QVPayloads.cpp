@@ -8,9 +8,12 @@
 #include "packet/QVElement.h"
 #include "Utility/Log.h"
 
+#include <iterator>
+
 namespace {
 
-// The fewest bytes one 0x0E22 group can take: u8, u8 and two strings of 0 characters.
+// One 0x0E22 group, and the fewest bytes it can take: u8, u8 and two empty strings.
+const int kGroupTypes[] = {QV_TYPE_UINT8, QV_TYPE_UINT8, QV_TYPE_STRING, QV_TYPE_STRING};
 const size_t kMinGroupBytes = 1 + 1 + 2 + 2;
 
 const boost::shared_ptr<qv_serializable>& noElement()
@@ -22,6 +25,12 @@ const boost::shared_ptr<qv_serializable>& noElement()
 }  // namespace
 
 // ---- VintrelPayload ----
+
+VintrelPayload::VintrelPayload(std::initializer_list<int> typeCodes)
+{
+    for (int code : typeCodes)
+        m_elements.push_back(makeQVElement(code));
+}
 
 void VintrelPayload::serialize(std::deque<uint8_t>& stream) const
 {
@@ -90,13 +99,10 @@ int VintrelPayload::readById(std::deque<uint8_t>& stream, const QVDefinitionTabl
             return 1;
         }
         const size_t firstGroup = m_elements.size();
-        m_elements.reserve(firstGroup + 4 * count);
-        for (size_t i = 0; i < count; ++i) {
-            m_elements.push_back(makeQVElement(QV_TYPE_UINT8));
-            m_elements.push_back(makeQVElement(QV_TYPE_UINT8));
-            m_elements.push_back(makeQVElement(QV_TYPE_STRING));
-            m_elements.push_back(makeQVElement(QV_TYPE_STRING));
-        }
+        m_elements.reserve(firstGroup + std::size(kGroupTypes) * count);
+        for (size_t i = 0; i < count; ++i)
+            for (int code : kGroupTypes)
+                m_elements.push_back(makeQVElement(code));
         readElementsFrom(firstGroup, stream);
         return 0;
     }
@@ -110,53 +116,46 @@ int VintrelPayload::readById(std::deque<uint8_t>& stream, const QVDefinitionTabl
 
 // ---- payload classes ----
 
-SettingFromHostPayload::SettingFromHostPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+SettingFromHostPayload::SettingFromHostPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
-SettingSuccessPayload::SettingSuccessPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+SettingSuccessPayload::SettingSuccessPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
 int SettingSuccessPayload::deserialize(std::deque<uint8_t>& stream)
 {
     return readById(stream, QVSettingSuccessDefinitions, true);
 }
 
-ExceptionPayload::ExceptionPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+ExceptionPayload::ExceptionPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
 int ExceptionPayload::deserialize(std::deque<uint8_t>& stream)
 {
     return readById(stream, QVExceptionDefinitions, false);
 }
 
-CommandFromHostPayload::CommandFromHostPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+CommandFromHostPayload::CommandFromHostPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
-CommandSuccessPayload::CommandSuccessPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+CommandSuccessPayload::CommandSuccessPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
 int CommandSuccessPayload::deserialize(std::deque<uint8_t>& stream)
 {
     return readById(stream, QVCommandSuccessDefinitions, false);
 }
 
-DeviceProtocolPayload::DeviceProtocolPayload()
-{
-    addElement(makeQVElement(QV_TYPE_UINT8));
-    addElement(makeQVElement(QV_TYPE_UINT8));
-}
+DeviceProtocolPayload::DeviceProtocolPayload() : VintrelPayload({QV_TYPE_UINT8, QV_TYPE_UINT8}) {}
 
 MetadataPayload::MetadataPayload()
+    : VintrelPayload({QV_TYPE_UINT16_ARRAY, QV_TYPE_UINT16_ARRAY, QV_TYPE_UINT16_ARRAY, QV_TYPE_BYTE_ARRAY})
 {
-    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
-    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
-    addElement(makeQVElement(QV_TYPE_UINT16_ARRAY));
-    addElement(makeQVElement(QV_TYPE_BYTE_ARRAY));
 }
 
-EventPayload::EventPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+EventPayload::EventPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
 int EventPayload::deserialize(std::deque<uint8_t>& stream)
 {
     return readById(stream, QVEventPayloadDefinitions, true);
 }
 
-FileTransferPayload::FileTransferPayload() { addElement(makeQVElement(QV_TYPE_UINT16)); }
+FileTransferPayload::FileTransferPayload() : VintrelPayload({QV_TYPE_UINT16}) {}
 
 int FileTransferPayload::deserialize(std::deque<uint8_t>& stream)
 {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 class VintrelPayload : public qv_serializable {
@@ -32,6 +33,9 @@ public:
     bool getElement(unsigned index, boost::shared_ptr<qv_serializable>& element) const;
 
 protected:
+    // Starts with one new default element per type code, in order.
+    explicit VintrelPayload(std::initializer_list<int> typeCodes);
+
     void readElementsFrom(size_t first, std::deque<uint8_t>& stream);
     // Element 0 is the id; the rest comes from the id's row in `table`. With
     // `repeatedGroup`, the id 0x0E22 reads a count and that many groups instead.
