@@ -87,6 +87,10 @@ EmbTimerService::~EmbTimerService()
 
 void EmbTimerService::schedule(Timer& timer)
 {
+    // A timer hangs in one bucket at a time: linking it a second time would leave its
+    // old neighbours pointing at it.
+    if (timer.m_service)
+        timer.m_service->unlink(timer);
     uint32_t ticks = timer.m_interval >= resolutionMs ? timer.m_interval / resolutionMs : 1;
     timer.m_rounds = ticks / bucketCount;
     EMTS_BUCKET& head = buckets[(current + ticks % bucketCount) % bucketCount];

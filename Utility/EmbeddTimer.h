@@ -41,7 +41,8 @@ struct EmbTimerService {
 
     ~EmbTimerService();   // unlinks every timer still hung in and frees the buckets
 
-    // Hangs timer into the bucket its interval reaches from the current one.
+    // Hangs timer into the bucket its interval reaches from the current one, taking it
+    // out of the bucket it hangs in first.
     void schedule(Timer& timer);
     // Takes timer out of its bucket, when it hangs in one.
     void unlink(Timer& timer);

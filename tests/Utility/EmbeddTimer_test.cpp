@@ -91,6 +91,21 @@ TEST(EmbeddTimer, TimersFireWhenTheWheelReachesThem)
     }
 }
 
+TEST(EmbeddTimer, SchedulingAHungTimerAgainMovesIt)
+{
+    ServicePtr service(createEmbTimerService(32, 250, "wheel"));
+    ASSERT_TRUE(service);
+    int fired = 0;
+    Timer timer("t", 500, 0, &count, &fired);
+    service->schedule(timer);
+    service->tick();
+    service->schedule(timer);   // two ticks from here, not from the first scheduling
+    EXPECT_EQ(ticksUntilFired(*service, fired, 200), 2);
+    EXPECT_EQ(ticksUntilFired(*service, fired, 200), 0);
+    EXPECT_EQ(fired, 1);
+    EXPECT_TRUE(allBucketsEmpty(*service));
+}
+
 TEST(EmbeddTimer, PeriodicTimerKeepsItsPeriod)
 {
     ServicePtr service(createEmbTimerService(32, 250, "wheel"));
