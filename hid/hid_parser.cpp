@@ -4,6 +4,7 @@
 // is checked against hid_limits before it is used, and a failed parse never aborts.
 #include "hid/hid_parser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -29,6 +30,27 @@ int reportIndexOfTag(uint8_t tag)
 uint16_t firstUsageOf(const hid_main_item* mainItem)
 {
     return mainItem && !mainItem->usages.empty() ? mainItem->usages.front()->usage : 0;
+}
+
+// The fields that button and value capabilities share, from a main item inside a
+// collection and one of its usage entries.
+template <class Caps>
+void fillSharedCaps(Caps& caps, const hid_main_item& mainItem, const hid_usage& u)
+{
+    const hid_main_item& collection = *mainItem.collection;
+    caps.usagePage = uint16_t(mainItem.globals.usagePage);
+    caps.reportId = mainItem.globals.reportId;
+    caps.isAlias = mainItem.delimiter;
+    caps.bitField = uint16_t(mainItem.item->value);
+    caps.linkCollection = 0;
+    caps.linkUsagePage = uint16_t(collection.globals.usagePage);
+    caps.linkUsage = firstUsageOf(&collection);
+    caps.isRange = u.isRange;
+    // Value capabilities compare the string bounds whatever the entry; buttons narrow
+    // this to ranges.
+    caps.isStringRange = mainItem.stringMax != mainItem.stringMin;
+    caps.isDesignatorRange = u.isRange && mainItem.designatorIndexOrMax != mainItem.stringIndexOrDesignatorMin;
+    caps.isAbsolute = false;
 }
 
 } // namespace
@@ -318,40 +340,18 @@ bool hid_parser::buildCaps()
             if (mainItem->item->tag != slot.tag || !isVendor(mainItem->collection))
                 continue;
             const hid_global_state& g = mainItem->globals;
-            const hid_main_item* c = mainItem->collection;
             for (const auto& entry : mainItem->usages) {
                 const hid_usage& u = *entry;
                 if (g.reportSize == 1) {
                     HidButtonCaps b = {};
-                    b.usagePage = uint16_t(g.usagePage);
-                    b.reportId = g.reportId;
-                    b.isAlias = mainItem->delimiter;
-                    b.bitField = uint16_t(mainItem->item->value);
-                    b.linkCollection = 0;
-                    b.linkUsagePage = uint16_t(c->globals.usagePage);
-                    b.linkUsage = firstUsageOf(c);
-                    b.isRange = u.isRange;
-                    b.isStringRange = u.isRange && mainItem->stringMax != mainItem->stringMin;
-                    b.isDesignatorRange =
-                        u.isRange && mainItem->designatorIndexOrMax != mainItem->stringIndexOrDesignatorMin;
-                    b.isAbsolute = false;
+                    fillSharedCaps(b, *mainItem, u);
+                    b.isStringRange = b.isStringRange && u.isRange;
                     b.usage = u.usage;
                     b.dataIndex = u.dataIndex;
                     m_buttonCaps[t].push_back(b);
                 } else if (g.reportSize > 1) {
                     HidValueCaps v = {};
-                    v.usagePage = uint16_t(g.usagePage);
-                    v.reportId = g.reportId;
-                    v.isAlias = mainItem->delimiter;
-                    v.bitField = uint16_t(mainItem->item->value);
-                    v.linkCollection = 0;
-                    v.linkUsagePage = uint16_t(c->globals.usagePage);
-                    v.linkUsage = firstUsageOf(c);
-                    v.isRange = u.isRange;
-                    v.isStringRange = mainItem->stringMax != mainItem->stringMin;
-                    v.isDesignatorRange =
-                        u.isRange && mainItem->designatorIndexOrMax != mainItem->stringIndexOrDesignatorMin;
-                    v.isAbsolute = false;
+                    fillSharedCaps(v, *mainItem, u);
                     v.hasNull = (mainItem->item->value & 0x40) != 0;
                     v.bitSize = uint16_t(g.reportSize);
                     v.reportCount = g.reportCount;
@@ -399,13 +399,9 @@ bool hid_parser::buildCaps()
                 }
             if (!first && !info.items.empty())
                 first = info.items.front();
-            if (!first || !isVendor(first->collection))
-                continue;
-            const uint32_t length = slot.tag == HID_MAIN_INPUT ? info.inputLength
-                : slot.tag == HID_MAIN_OUTPUT                 ? info.outputLength
-                                                              : info.featureLength;
-            if (length > longest)
-                longest = length;
+            uint32_t length = 0;
+            if (first && isVendor(first->collection) && getReportLength(info.reportId, slot.tag, length))
+                longest = std::max(longest, length);
         }
         *slot.length = uint16_t(1 + longest);   // the report-ID byte, also without report IDs
     }

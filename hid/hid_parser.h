@@ -81,6 +81,10 @@ struct hid_usage {
     uint16_t dataIndexMax = 0;
     bool isRange = false;
     hid_main_item* mainItem = nullptr;   // the item being built when the entry was made; not owned
+
+    // A single entry holds its own usage and data index, a range every one between its bounds.
+    bool holdsUsage(uint16_t u) const { return isRange ? usage <= u && u <= usageMax : usage == u; }
+    bool holdsDataIndex(uint16_t i) const { return isRange ? dataIndex <= i && i <= dataIndexMax : dataIndex == i; }
 };
 
 struct hid_main_item {
@@ -250,6 +254,14 @@ private:
 
     // The field [offset, offset + bits) of the report data, checked against the buffer.
     static bool fieldInBuffer(int offset, uint32_t bits, uint32_t reportLength);
+    // Bit offset of a data index's field, refused unless `bits` from there fit the buffer.
+    bool fieldOffset(const hid_main_item* mainItem, uint16_t dataIndex, uint32_t bits, uint32_t reportLength,
+                     int& offset) const;
+    // The first main item of a report ID with this page (and main tag, unless kAnyTag)
+    // and an entry holding the usage.
+    static constexpr int kAnyTag = -1;
+    const hid_main_item* findInReport(uint8_t reportId, int mainTag, uint16_t page, uint16_t usage,
+                                      const hid_usage*& entry) const;
     // First data bit of a main item's fields: the bits of the earlier items of its type
     // in its report.
     bool itemBitStart(const hid_main_item* mainItem, uint64_t& start) const;

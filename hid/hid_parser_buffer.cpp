@@ -43,6 +43,7 @@ bool hid_parser::fieldInBuffer(int offset, uint32_t bits, uint32_t reportLength)
 
 bool hid_parser::itemBitStart(const hid_main_item* mainItem, uint64_t& start) const
 {
+    // Only a partial model after a failed parse lacks the record; answer a miss then.
     if (!mainItem || !mainItem->reportIdInfo)
         return false;
     start = 0;
@@ -55,13 +56,35 @@ bool hid_parser::itemBitStart(const hid_main_item* mainItem, uint64_t& start) co
     return false;
 }
 
+bool hid_parser::getUsageBufferOffset(uint16_t dataIndex, const hid_main_item* mainItem, int& offset) const
+{
+    uint64_t start = 0;
+    if (!itemBitStart(mainItem, start))
+        return false;
+    // A range takes one position: all its usages address the range's first field.
+    for (size_t p = 0; p < mainItem->usages.size(); ++p)
+        if (mainItem->usages[p]->holdsDataIndex(dataIndex)) {
+            const uint64_t result = start + uint64_t(mainItem->globals.reportSize) * p;
+            if (result > uint64_t(INT32_MAX))
+                return false;
+            offset = int(result);
+            return true;
+        }
+    return false;
+}
+
+bool hid_parser::fieldOffset(const hid_main_item* mainItem, uint16_t dataIndex, uint32_t bits,
+                             uint32_t reportLength, int& offset) const
+{
+    return getUsageBufferOffset(dataIndex, mainItem, offset) && fieldInBuffer(offset, bits, reportLength);
+}
+
 bool hid_parser::readField(const hid_main_item* mainItem, const hid_usage* entry, uint32_t& value,
                            const uint8_t* report, uint32_t reportLength) const
 {
     int offset = 0;
     const uint32_t size = mainItem->globals.reportSize;
-    if (!report || !getUsageBufferOffset(entry->dataIndex, mainItem, offset)
-        || !fieldInBuffer(offset, size, reportLength))
+    if (!report || !fieldOffset(mainItem, entry->dataIndex, size, reportLength, offset))
         return false;
     // Fields wider than 32 bits keep their low 32 bits; values are never sign-extended.
     uint32_t result = 0;
@@ -126,20 +149,18 @@ bool hid_parser::setOrClearUsages(ReportType type, uint16_t page, const uint16_t
         return false;
     const uint8_t tag = mainTagOf(type);
     // Check every listed button first, so a refused call leaves the buffer as it was.
-    for (int pass = 0; pass < 2; ++pass)
-        for (uint32_t i = 0; i < number; ++i) {
-            const hid_usage* entry = nullptr;
-            const hid_main_item* mainItem = findMainItem(tag, page, usages[i], entry);
-            if (!mainItem)
-                continue;   // unknown usages are skipped
-            int offset = 0;
-            if (pass == 0) {
-                if (!getUsageBufferOffset(entry->dataIndex, mainItem, offset) || !fieldInBuffer(offset, 1, reportLength))
-                    return false;
-            } else {
-                setButton(type, entry->dataIndex, on, report, reportLength);
-            }
-        }
+    for (uint32_t i = 0; i < number; ++i) {
+        const hid_usage* entry = nullptr;
+        const hid_main_item* mainItem = findMainItem(tag, page, usages[i], entry);
+        int offset = 0;
+        if (mainItem && !fieldOffset(mainItem, entry->dataIndex, 1, reportLength, offset))
+            return false;
+    }
+    for (uint32_t i = 0; i < number; ++i) {
+        const hid_usage* entry = nullptr;
+        if (findMainItem(tag, page, usages[i], entry))   // unknown usages are skipped
+            setButton(type, entry->dataIndex, on, report, reportLength);
+    }
     return true;
 }
 
@@ -149,8 +170,7 @@ bool hid_parser::setButton(ReportType type, uint16_t dataIndex, bool on, uint8_t
     const hid_usage* entry = nullptr;
     const hid_main_item* mainItem = findMainItemByDataIndex(mainTagOf(type), dataIndex, entry);
     int offset = 0;
-    if (!mainItem || !report || !getUsageBufferOffset(dataIndex, mainItem, offset)
-        || !fieldInBuffer(offset, 1, reportLength))
+    if (!mainItem || !report || !fieldOffset(mainItem, dataIndex, 1, reportLength, offset))
         return false;
     putBit(report, uint64_t(offset), on);
     stampReportId(report, mainItem);
@@ -184,8 +204,7 @@ bool hid_parser::setUsageValue(ReportType type, uint16_t page, uint16_t usage, u
     const hid_main_item* mainItem = findMainItem(mainTagOf(type), page, usage, entry);
     int offset = 0;
     const uint32_t size = mainItem ? mainItem->globals.reportSize : 0;
-    if (!mainItem || entry->isRange || !report || !getUsageBufferOffset(entry->dataIndex, mainItem, offset)
-        || !fieldInBuffer(offset, size, reportLength))
+    if (!mainItem || entry->isRange || !report || !fieldOffset(mainItem, entry->dataIndex, size, reportLength, offset))
         return false;
     for (uint32_t i = 0; i < size; ++i)
         putBit(report, uint64_t(offset) + i, i < 32 && ((value >> i) & 1u));

@@ -22,14 +22,23 @@ bool validType(ReportType type)
     return hid_parser::mainTagOf(type) != 0;
 }
 
-bool matchesUsage(const hid_usage& u, uint16_t usage)
+// The first entry, in descriptor order, of the main items `items` that `accept` takes
+// and of their usage entries that `holds` takes; null when none. Works on the owning
+// list and on a report record's list alike.
+template <class Items, class Accept, class Holds>
+const hid_main_item* firstEntry(const Items& items, Accept accept, Holds holds, const hid_usage*& entry)
 {
-    return u.isRange ? u.usage <= usage && usage <= u.usageMax : u.usage == usage;
-}
-
-bool matchesDataIndex(const hid_usage& u, uint16_t dataIndex)
-{
-    return u.isRange ? u.dataIndex <= dataIndex && dataIndex <= u.dataIndexMax : u.dataIndex == dataIndex;
+    for (const auto& listed : items) {
+        const hid_main_item* mainItem = &*listed;
+        if (!accept(*mainItem))
+            continue;
+        for (const auto& u : mainItem->usages)
+            if (holds(*u)) {
+                entry = u.get();
+                return mainItem;
+            }
+    }
+    return nullptr;
 }
 
 // Main-item data bits of the classification tests.
@@ -118,54 +127,29 @@ bool hid_parser::getUsageValueSize(uint32_t& size, ReportType type, uint16_t pag
 const hid_main_item* hid_parser::findMainItem(uint8_t mainTag, uint16_t page, uint16_t usage,
                                               const hid_usage*& entry) const
 {
-    for (const auto& mainItem : m_mainItems) {
-        if (mainItem->item->tag != mainTag || mainItem->globals.usagePage != page)
-            continue;
-        for (const auto& u : mainItem->usages)
-            if (matchesUsage(*u, usage)) {
-                entry = u.get();
-                return mainItem.get();
-            }
-    }
-    return nullptr;
+    return firstEntry(
+        m_mainItems, [&](const hid_main_item& m) { return m.item->tag == mainTag && m.globals.usagePage == page; },
+        [&](const hid_usage& u) { return u.holdsUsage(usage); }, entry);
 }
 
 const hid_main_item* hid_parser::findMainItemByDataIndex(uint8_t mainTag, uint16_t dataIndex,
                                                          const hid_usage*& entry) const
 {
-    for (const auto& mainItem : m_mainItems) {
-        if (mainItem->item->tag != mainTag)
-            continue;
-        for (const auto& u : mainItem->usages)
-            if (matchesDataIndex(*u, dataIndex)) {
-                entry = u.get();
-                return mainItem.get();
-            }
-    }
-    return nullptr;
+    return firstEntry(
+        m_mainItems, [&](const hid_main_item& m) { return m.item->tag == mainTag; },
+        [&](const hid_usage& u) { return u.holdsDataIndex(dataIndex); }, entry);
 }
 
-bool hid_parser::getUsageBufferOffset(uint16_t dataIndex, const hid_main_item* mainItem, int& offset) const
+const hid_main_item* hid_parser::findInReport(uint8_t reportId, int mainTag, uint16_t page, uint16_t usage,
+                                              const hid_usage*& entry) const
 {
-    // Only a partial model after a failed parse lacks the record; answer a miss then.
-    if (!mainItem || !mainItem->reportIdInfo)
-        return false;
-    uint64_t bits = 0;
-    for (const hid_main_item* other : mainItem->reportIdInfo->items) {
-        if (other == mainItem)
-            break;
-        if (other->item->tag == mainItem->item->tag)
-            bits += other->bitCount;
-    }
-    for (size_t p = 0; p < mainItem->usages.size(); ++p)
-        if (matchesDataIndex(*mainItem->usages[p], dataIndex)) {
-            const uint64_t result = bits + uint64_t(mainItem->globals.reportSize) * p;
-            if (result > uint64_t(INT32_MAX))
-                return false;
-            offset = int(result);
-            return true;
-        }
-    return false;
+    const auto it = m_reportIds.find(reportId);
+    if (it == m_reportIds.end())
+        return nullptr;
+    auto accept = [&](const hid_main_item& m) {
+        return (mainTag == kAnyTag || m.item->tag == mainTag) && m.globals.usagePage == page;
+    };
+    return firstEntry(it->second->items, accept, [&](const hid_usage& u) { return u.holdsUsage(usage); }, entry);
 }
 
 bool hid_parser::isOneShotControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax)
@@ -200,15 +184,11 @@ bool hid_parser::hasUsagePageFFA2() const
 
 bool hid_parser::getReportIdOfUsage(uint16_t page, uint16_t usage, uint8_t& reportId) const
 {
-    for (const auto& entry : m_reportIds)
-        for (const hid_main_item* mainItem : entry.second->items) {
-            if (mainItem->globals.usagePage != page)
-                continue;
-            for (const auto& u : mainItem->usages)
-                if (matchesUsage(*u, usage)) {
-                    reportId = entry.first;
-                    return true;
-                }
+    const hid_usage* entry = nullptr;
+    for (const auto& record : m_reportIds)
+        if (findInReport(record.first, kAnyTag, page, usage, entry)) {
+            reportId = record.first;
+            return true;
         }
     return false;
 }
@@ -225,36 +205,20 @@ bool hid_parser::getUsagePageOfReport(uint8_t reportId, uint16_t& page) const
 bool hid_parser::getBitOffsetAndSize(uint8_t reportId, uint16_t page, uint16_t usage, uint8_t mainTag,
                                      int& offset, uint32_t& size) const
 {
-    const auto it = m_reportIds.find(reportId);
-    if (it == m_reportIds.end())
+    const hid_usage* entry = nullptr;
+    const hid_main_item* mainItem = findInReport(reportId, mainTag, page, usage, entry);
+    if (!mainItem || !getUsageBufferOffset(entry->dataIndex, mainItem, offset))
         return false;
-    for (const hid_main_item* mainItem : it->second->items) {
-        if (mainItem->item->tag != mainTag || mainItem->globals.usagePage != page)
-            continue;
-        for (const auto& u : mainItem->usages)
-            if (matchesUsage(*u, usage)) {
-                if (!getUsageBufferOffset(u->dataIndex, mainItem, offset))
-                    return false;
-                size = mainItem->globals.reportSize;
-                return true;
-            }
-    }
-    return false;
+    size = mainItem->globals.reportSize;
+    return true;
 }
 
 bool hid_parser::getMainTagOfUsage(uint8_t reportId, uint16_t page, uint16_t usage, uint8_t& mainTag) const
 {
-    const auto it = m_reportIds.find(reportId);
-    if (it == m_reportIds.end())
+    const hid_usage* entry = nullptr;
+    const hid_main_item* mainItem = findInReport(reportId, kAnyTag, page, usage, entry);
+    if (!mainItem)
         return false;
-    for (const hid_main_item* mainItem : it->second->items) {
-        if (mainItem->globals.usagePage != page)
-            continue;
-        for (const auto& u : mainItem->usages)
-            if (matchesUsage(*u, usage)) {
-                mainTag = mainItem->item->tag;
-                return true;
-            }
-    }
-    return false;
+    mainTag = mainItem->item->tag;
+    return true;
 }
