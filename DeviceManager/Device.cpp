@@ -151,7 +151,7 @@ uint16_t Device::getVendorID()
     return m_info.vendorId;
 }
 
-uint16_t Device::getReleaseNumber()
+int Device::getReleaseNumber()
 {
     return m_info.version;
 }

@@ -59,7 +59,7 @@ public:
     IDevice* getParentDevice() override;
     uint16_t getProductID() override;
     uint16_t getVendorID() override;
-    uint16_t getReleaseNumber() override;
+    int getReleaseNumber() override;
     DMResult getDevicePath(wchar_t* buffer, int capacity) override;
     DMResult getUniquePath(wchar_t* buffer, int capacity) override;
     DMResult getDeviceTypeName(wchar_t* buffer, int capacity) override;

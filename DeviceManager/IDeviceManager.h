@@ -99,7 +99,9 @@ public:
     virtual IDevice* getParentDevice() = 0;
     virtual uint16_t getProductID() = 0;
     virtual uint16_t getVendorID() = 0;
-    virtual uint16_t getReleaseNumber() = 0;
+    // An integer, not a USB identity value: a connected device answers its remote version
+    // read as a number, and -1 when that version cannot be read.
+    virtual int getReleaseNumber() = 0;
     virtual DMResult getDevicePath(wchar_t* buffer, int capacity) = 0;
     virtual DMResult getUniquePath(wchar_t* buffer, int capacity) = 0;
     virtual DMResult getDeviceTypeName(wchar_t* buffer, int capacity) = 0;

@@ -32,7 +32,7 @@ public:
     IDevice* getParentDevice() override { return m_parent; }
     uint16_t getProductID() override { return m_productId; }
     uint16_t getVendorID() override { return 0x0D7A; }
-    uint16_t getReleaseNumber() override { return 1; }
+    int getReleaseNumber() override { return 1; }
     DMResult getDevicePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
     DMResult getUniquePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
     DMResult getDeviceTypeName(wchar_t*, int) override { return DM_RESULT_FAIL; }

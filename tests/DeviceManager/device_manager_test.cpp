@@ -102,7 +102,7 @@ TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
     ASSERT_NE(group, nullptr);
     struct Listed {
         uint16_t productId;
-        uint16_t release;
+        int release;
         std::wstring name;
     };
     std::map<std::wstring, Listed> listed;
