@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -120,6 +121,25 @@ TEST(Observable, ChangesFromInsideAFire)
 
     b.m_action = [&] { list.removeAll(); };
     EXPECT_EQ(fire(list), "B");
+}
+
+// An exception from a subscriber ends the fire and reaches its caller; the call it ended
+// is no longer counted as running, so a later cancel does not wait for it.
+TEST(Observable, AThrowingSubscriberEndsTheFire)
+{
+    List list;
+    Recorder a('A', [] { throw 7; }), b('B');
+    list.add(&a);
+    list.add(&b);
+    EventArgs args;
+    EXPECT_THROW(list.fire(&ICallback::onEvent, args), int);
+    EXPECT_EQ(args.calls, "A");
+    auto removed = std::async(std::launch::async, [&] { return list.remove(&a); });
+    if (removed.wait_for(5s) != std::future_status::ready) {
+        ADD_FAILURE() << "the cancel still waits for the call the exception ended";
+        std::_Exit(1);   // the waiting thread cannot be joined
+    }
+    EXPECT_EQ(removed.get(), DM_RESULT_SUCCESS);
 }
 
 // A cancel from another thread returns only after the call in progress has returned.
