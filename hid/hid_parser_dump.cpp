@@ -183,11 +183,10 @@ void hid_parser::dumpMainItem(const hid_main_item* mainItem) const
     dumpItem(mainItem->item);
     std::printf("\treport_id: %d\n", mainItem->globals.reportId);
     std::printf("\tbuffer_size: %d bits\n", int(mainItem->bitCount));
+    // The collection's usages are not listed: its label stands alone.
     if (const hid_main_item* c = mainItem->collection) {
         std::printf("\tcollection usage_page: 0x%02x\n", c->globals.usagePage);
         std::printf("\tcollection usages:");
-        for (const auto& u : c->usages)
-            std::printf(" 0x%02x ", u->usage);
     }
     std::printf("\tusage_page: 0x%02x\n", mainItem->globals.usagePage);
     std::printf("\tusages: ");

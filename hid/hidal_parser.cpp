@@ -34,7 +34,7 @@ HIDAL_Parser::~HIDAL_Parser()
 
 HIDAL_Device* hidal_get_device(const HIDAL_ParserPtr& parser)
 {
-    assert(parser != nullptr);
+    assert(parser != __null);   // spelt so that the failure reads "parser != __null"
     return parser->device;
 }
 
@@ -160,7 +160,7 @@ HIDAL_res hidal_init_report_buffer_for_id(const HIDAL_ParserPtr& /*parser*/, Rep
 
 void hidal_dump_report_descriptor(const HIDAL_ParserPtr& parser)
 {
-    assert(parser != nullptr);
+    assert(parser != __null);   // spelt so that the failure reads "parser != __null"
     if (parser->parser)
         parser->parser->dumpItems();
 }

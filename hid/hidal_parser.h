@@ -76,7 +76,8 @@ HIDAL_res hidal_get_report_value(const HIDAL_ParserPtr& parser, ReportType type,
                                  uint32_t& value, const uint8_t* report, int reportLength);
 HIDAL_res hidal_set_button(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex, bool on,
                            uint8_t* report, int reportLength);
-// Zeroes the report and stores the report ID in byte 0. Always 0.
+// Zeroes the report and stores the report ID in byte 0; a failure, touching nothing,
+// for a missing or empty buffer, which has no byte 0.
 HIDAL_res hidal_init_report_buffer_for_id(const HIDAL_ParserPtr& parser, ReportType type, uint8_t reportId,
                                           uint8_t* report, int reportLength);
 // Prints every item of the descriptor; the handle must not be empty.
@@ -84,7 +85,8 @@ void hidal_dump_report_descriptor(const HIDAL_ParserPtr& parser);
 
 // Both usage lists have `length` slots; 0 is an empty slot. Appends to breakList the
 // usages of `previous` missing from `current`, and to makeList those of `current`
-// missing from `previous`, from slot 0 on; later slots are untouched. Always 0.
+// missing from `previous`, from slot 0 on; later slots are untouched. A failure only
+// for missing lists.
 HIDAL_res hidal_usage_list_difference(const uint16_t previous[], const uint16_t current[], uint16_t breakList[],
                                       uint16_t makeList[], uint32_t length);
 

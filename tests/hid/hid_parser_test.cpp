@@ -3,6 +3,7 @@
 // report-buffer operations with their bounds, malformed input and the dump texts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -592,4 +593,45 @@ TEST(HidParser, DumpTexts)
     EXPECT_STREQ(hid_parser::itemName(HID_ITEM_LOCAL, 10), "DELIMINATOR");
     EXPECT_STREQ(hid_parser::itemName(HID_ITEM_LOCAL, 6), "UNKOWN");
     EXPECT_STREQ(hid_parser::itemName(HID_ITEM_RESERVED, 15), "UNKOWN");
+}
+
+TEST(HidParser, MainItemDumpTexts)
+{
+    DescriptorBuilder b;
+    b.usagePage(0xFFA0).usage(0x01).collection(emu::kApplication);
+    b.reportId(2).reportSize(8).reportCount(2).logicalMin(-1).logicalMax(100);
+    b.usage(0x40).usageMin(0x10).usageMax(0x12).item(2, 3, 5).item(2, 7, 6).input(emu::kVariable);
+    b.endCollection();
+    hid_parser parser;
+    ASSERT_TRUE(parseInto(parser, b.build()));
+    const std::string rule = "\n\t-------------------------------------------------------------\n";
+    struct Case {
+        const char* name;
+        uint8_t tag;
+        uint16_t usage;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"collection", HID_MAIN_COLLECTION, 0x01, rule + "\tCOLLECTION\tusage_page: 0xffa0\n\tusages:  0x01 "},
+        {"input item with a usage and a range", kIn, 0x40,
+         rule
+             + "Item: \ttype:Main \tINPUT:tag:0x08 \tsize:1 \tdata: [ 0x02 ] \n\tInput: Data, Variable, Absolute, "
+               "No_Wrap, Linear, Preferred_State, No_Null_Position, Bitfield\n\n"
+               "\treport_id: 2\n\tbuffer_size: 16 bits\n"
+               "\tcollection usage_page: 0xffa0\n\tcollection usages:"
+               "\tusage_page: 0xffa0\n\tusages:  0x40 \tusage_min:  0x10\n\tusage_max:  0x12\n"
+               "\tlogical_min: 255\n\tlogical_max: 100\n\tphysical_min: 0\n\tphysical_max: 0\n"
+               "\tunit_exponent: 0\n\tunit: 0\n\treport_size: 8\n\treport_count: 2\n"
+               "\tdesignator_index: 5\n\tdesignator_min: 6\n\tdesignator_max: 5\n"
+               "\tstring_index: 6\n\tstring_min: 0\n\tstring_max: 0\n"},
+    };
+    for (const Case& c : cases) {
+        const hid_usage* entry = nullptr;
+        const hid_main_item* item = parser.findMainItem(c.tag, 0xFFA0, c.usage, entry);
+        ASSERT_NE(item, nullptr) << c.name;
+        testing::internal::CaptureStdout();
+        parser.dumpMainItem(item);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected) << c.name;
+    }
 }
