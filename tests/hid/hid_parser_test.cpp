@@ -50,6 +50,8 @@ TEST(HidParser, ItemDataIsReadLittleEndianAndNeverSignExtended)
         {"report size 8", {0x75, 0x08}, 8, 0, 0},
         {"four-byte logical maximum", {0x27, 0xFF, 0xFF, 0x00, 0x00}, 4, 0, 65535},
         {"one-byte logical minimum 0xFF", {0x15, 0xFF}, 4, 255, 0},
+        {"pop restores nothing", {0xA4, 0x75, 0x08, 0xB4}, 8, 0, 0},
+        {"long item: header as data, its data as items", {0xFE, 0x02, 0x00, 0x75, 0x08}, 8, 0, 0},
     };
     for (const Case& c : cases) {
         DescriptorBuilder b;
@@ -247,6 +249,24 @@ TEST(HidParser, OpenRangeIsFiledUnderTheItemThatCompletesIt)
     EXPECT_TRUE(entry->isRange);
     EXPECT_EQ(item->globals.reportCount, 4);   // the second input item
     EXPECT_NE(entry->mainItem, item);          // opened under the first
+}
+
+TEST(HidParser, FourByteUsageBoundsSetTheItemsPage)
+{
+    // The collection is on 0xFFA0; the range's four-byte bounds move the item to 0xFFA2.
+    const auto d = vendorCollection([](DescriptorBuilder& b) {
+        b.item(2, 1, 0xFFA20010, 4).item(2, 2, 0xFFA20012, 4).reportSize(1).reportCount(3).input(emu::kVariable);
+    });
+    hid_parser parser;
+    ASSERT_TRUE(parseInto(parser, d));
+    const hid_usage* entry = nullptr;
+    EXPECT_EQ(parser.findMainItem(kIn, 0xFFA0, 0x11, entry), nullptr);
+    EXPECT_NE(parser.findMainItem(kIn, 0xFFA2, 0x11, entry), nullptr);
+    std::vector<HidButtonCaps> buttons;
+    parser.getButtonCaps(REPORT_TYPE_INPUT, buttons);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0].usagePage, 0xFFA2);
+    EXPECT_EQ(buttons[0].linkUsagePage, 0xFFA0);
 }
 
 TEST(HidParser, UsageIdsKeepTheirLowByte)
