@@ -4,15 +4,12 @@
 // listener before the event source. Operations not built yet answer DM_RESULT_NOT_SUPPORTED.
 #pragma once
 
-#include <string>
-
 #include "DeviceManager/DeviceObservables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
-
-class IDeviceAttributes;
+#include "HID1.0/ListenerSubscription.h"
 
 namespace KRVDeviceManager {
 
@@ -59,12 +56,9 @@ public:
 protected:
     virtual ~BaseDeviceListener();
 
-    IDevice* m_device;
-    IDeviceEvents* m_events;
-    IHostCommand* m_hostCommand;
-    IDeviceAttributes* m_attributes;
-    std::wstring m_devicePath;
     DeviceListenerObservable m_listeners;
+    // Declared last: the subscription ends before anything else of the listener goes.
+    ListenerSubscription m_source;
 };
 
 }  // namespace KRVDeviceManager

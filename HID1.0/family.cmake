@@ -7,4 +7,5 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GulmEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThuvarosEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceListener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListenerSubscription.cpp
 )

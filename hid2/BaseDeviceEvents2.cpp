@@ -8,7 +8,6 @@
 #include "DeviceManager/IHostCommand.h"
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
-#include "hid/IDeviceUsage.h"
 #include "hid2/BaseHostCommand2.h"
 
 namespace KRVDeviceManager {
@@ -30,14 +29,12 @@ BaseDeviceEvents2::BaseDeviceEvents2(IDevice* device)
     if (!m_workerStarted)
         LOG_ERROR("Unable to start the event worker");
 
-    // A connected device is reached through its base and has no descriptor of its own.
-    if (device->getParentDevice() != nullptr) {
+    // A connected device is reached through its base and has no descriptor of its own;
+    // a device on its own node uses the packet report its host command found.
+    if (device->getParentDevice() != nullptr)
         m_packetReportId = CONNECTED_DEVICE_PACKET_REPORT_ID;
-    } else if (m_attributes != nullptr) {
-        ScopedDeviceUsage input(m_attributes->CreateUsage(REPORT_TYPE_INPUT));
-        if (input)
-            input->GetReportId(0xFFA2, 0xBE, m_packetReportId);
-    }
+    else if (m_hostCommand != nullptr)
+        m_hostCommand->getPacketReportId(m_packetReportId);
 }
 
 BaseDeviceEvents2::~BaseDeviceEvents2()

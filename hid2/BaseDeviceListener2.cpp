@@ -3,39 +3,16 @@
 // those operations answer DM_RESULT_NOT_SUPPORTED or ignore the event (blocks below).
 #include "hid2/BaseDeviceListener2.h"
 
-#include <cassert>
-
 #include "Utility/Log.h"
-#include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
 
-namespace {
-constexpr int kDevicePathCapacity = 1024;
-}
-
-BaseDeviceListener2::BaseDeviceListener2(IDevice* device)
-    : m_device(device), m_events(nullptr), m_hostCommand(nullptr), m_attributes(nullptr)
+BaseDeviceListener2::BaseDeviceListener2(IDevice* device) : m_source(device, this)
 {
     TRACE_METHOD();
-    assert(device != nullptr);
-    device->getDeviceEvents(&m_events);
-    device->getHostCommand(&m_hostCommand);
-    device->getDeviceAttributes(&m_attributes);
-    wchar_t path[kDevicePathCapacity] = {};
-    if (device->getUniquePath(path, kDevicePathCapacity) == DM_RESULT_SUCCESS)
-        m_devicePath = path;
-    if (m_events != nullptr)
-        m_events->regCbDeviceEvents(this);
-    else
-        LOG_ERROR("Listener built for a device without an event source");
 }
 
-BaseDeviceListener2::~BaseDeviceListener2()
-{
-    if (m_events != nullptr)
-        m_events->unregCbDeviceEvents(this);
-}
+BaseDeviceListener2::~BaseDeviceListener2() = default;
 
 void BaseDeviceListener2::Release()
 {

@@ -198,6 +198,9 @@ TEST(DeviceManager, FamilyFollowsTheConfigTableAndTheDescriptor)
         EXPECT_EQ(typeid(*events), c.events) << c.name;
         EXPECT_EQ(typeid(*listener), c.listener) << c.name;
         EXPECT_EQ(text(device, &IDevice::getDeviceTypeName), c.behaviour) << c.name;
+        if (auto* packetEvents = dynamic_cast<BaseDeviceEvents2*>(events)) {
+            EXPECT_EQ(packetEvents->getPacketReportId(), emu::kHid2PacketReportId) << c.name;
+        }
         device->Release();
         emulated.unplug();
         ASSERT_TRUE(callback.waitFor(false, pathOf(emulated))) << c.name;
