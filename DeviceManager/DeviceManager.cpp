@@ -47,7 +47,6 @@ constexpr uint16_t kExcludedProducts[] = {0xEC40, 0x0D50, 0x5E34, 0xB640, 0xC375
 // Products opened and kept, but not announced when they arrive.
 constexpr uint16_t kHiddenProducts[] = {0xEC3F};
 
-constexpr int kPathCapacity = 1024;
 constexpr int kSerialCapacity = 512;
 
 bool listed(const uint16_t* begin, const uint16_t* end, uint16_t productId)
@@ -135,17 +134,7 @@ DeviceManager::~DeviceManager()
 
     // Tasks not yet run are dropped and release what they carry; a running one ends.
     m_executor.stop();
-
-    std::map<std::wstring, IDevice*> devices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        devices.swap(m_devices);
-    }
-    for (auto& entry : devices) {
-        if (Device* device = dynamic_cast<Device*>(entry.second))
-            device->ReleaseConnectedDevices();
-        entry.second->Release();
-    }
+    releaseEveryDevice();
 }
 
 namespace {
@@ -254,9 +243,9 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
         }
 
         if (isSupportedDevice(*device)) {
-            wchar_t uniquePath[kPathCapacity] = {};
+            wchar_t uniquePath[PATH_CAPACITY] = {};
             if (setDeviceBehavior(device) == 0 &&
-                device->getUniquePath(uniquePath, kPathCapacity) == DM_RESULT_SUCCESS) {
+                device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
                 device->attach();
                 m_devices[path] = device;
                 device->AddRef();
@@ -502,6 +491,24 @@ std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()
 }
 
 // ---- the table ----------------------------------------------------------------------------------
+
+void DeviceManager::releaseTableDevice(IDevice* device)
+{
+    if (Device* base = dynamic_cast<Device*>(device))
+        base->ReleaseConnectedDevices();
+    device->Release();
+}
+
+void DeviceManager::releaseEveryDevice()
+{
+    std::map<std::wstring, IDevice*> devices;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        devices.swap(m_devices);
+    }
+    for (auto& entry : devices)
+        releaseTableDevice(entry.second);
+}
 
 DMResult DeviceManager::removeDevice(const wchar_t* path)
 {

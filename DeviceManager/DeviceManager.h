@@ -35,6 +35,8 @@ public:
     static std::mutex s_instanceMutex;
 
     static constexpr uint16_t VENDOR_ID = 0x0D7A;
+    // Capacity, in characters, of the unique paths the manager reads from devices.
+    static constexpr int PATH_CAPACITY = 1024;
 
     // IDeviceManager. Release ends the manager for every holder.
     void Release() override;
@@ -119,6 +121,10 @@ private:
     // The first device of the group with this vendor (and product, unless 0).
     DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
     bool hasHid2Sibling(Device* device);
+    // Empties the table and releases its devices, each base after the devices reached
+    // through it. Takes the table lock only to empty it.
+    void releaseEveryDevice();
+    static void releaseTableDevice(IDevice* device);
     std::vector<IDeviceManagerCallback*> copyCallbacks();
     std::vector<IGenericDeviceCallback*> copyGenericCallbacks();
     // The manager of the moment, kept alive while `pin` holds it; null when there is none.

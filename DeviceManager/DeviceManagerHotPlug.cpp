@@ -3,25 +3,12 @@
 // on a manager that exists and never build one.
 #include <vector>
 
-#include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
 #include "Utility/Log.h"
 #include "hid/hidal.h"
 
 namespace KRVDeviceManager {
-
-namespace {
-constexpr int kPathCapacity = 1024;
-
-// Releases a device with the base-device step first: the devices reached through it go too.
-void releaseTableDevice(IDevice* device)
-{
-    if (Device* base = dynamic_cast<Device*>(device))
-        base->ReleaseConnectedDevices();
-    device->Release();
-}
-}  // namespace
 
 void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
@@ -63,8 +50,8 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         return;
     }
     if (!isHiddenProduct(device)) {
-        wchar_t uniquePath[kPathCapacity] = {};
-        if (device->getUniquePath(uniquePath, kPathCapacity) == DM_RESULT_SUCCESS)
+        wchar_t uniquePath[PATH_CAPACITY] = {};
+        if (device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS)
             notifyDeviceAdded(device, uniquePath);
     }
     device->Release();
@@ -210,13 +197,7 @@ void DeviceManager::onSystemSuspend()
 void DeviceManager::onSystemResume()
 {
     const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
-    std::map<std::wstring, IDevice*> devices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        devices.swap(m_devices);
-    }
-    for (auto& entry : devices)
-        releaseTableDevice(entry.second);
+    releaseEveryDevice();
     for (IDeviceManagerCallback* callback : callbacks)
         callback->onSystemResuming();
 }

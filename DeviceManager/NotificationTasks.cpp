@@ -4,6 +4,7 @@
 #include "DeviceManager/NotificationTasks.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "DeviceManager/Device.h"
@@ -11,10 +12,6 @@
 #include "Utility/Log.h"
 
 namespace KRVDeviceManager {
-
-namespace {
-constexpr int kPathCapacity = 1024;
-}
 
 NotifyDevAddedTask::NotifyDevAddedTask(DeviceManager* manager, const wchar_t* path, IDevice* device)
     : IFunctor(false), m_manager(manager), m_path(path ? path : L""), m_device(device)
@@ -87,30 +84,36 @@ void QVDeviceAddedTask::run()
 {
     TRACE_METHOD();
     LOG_DEBUG("connectedPath = %ls", m_path.c_str());
+    if (m_device == nullptr)
+        return;
     IDevice* replaced = nullptr;
+    bool baseGone = false;
     Device* orphanedBase = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_manager->m_tableMutex);
-        IDevice* parent = m_device ? m_device->getParentDevice() : nullptr;
-        wchar_t parentPath[kPathCapacity] = {};
-        if (parent == nullptr || parent->getUniquePath(parentPath, kPathCapacity) != DM_RESULT_SUCCESS)
-            return;   // the destructor releases the device
-        for (const auto& entry : m_manager->m_devices)
-            LOG_DEBUG("m_devices = %ls", entry.first.c_str());
-        LOG_DEBUG("parenthPath = %ls", parentPath);
-        if (m_manager->m_devices.find(parentPath) == m_manager->m_devices.end()) {
-            // The base has gone meanwhile: its connected devices go with it.
-            orphanedBase = dynamic_cast<Device*>(parent);
-            LOG_DEBUG("parenthPath2 = %ls", parentPath);
-        } else {
-            auto existing = m_manager->m_devices.find(m_path);
-            if (existing != m_manager->m_devices.end()) {
+        std::map<std::wstring, IDevice*>& devices = m_manager->m_devices;
+        IDevice* parent = m_device->getParentDevice();
+        wchar_t parentPath[DeviceManager::PATH_CAPACITY] = {};
+        if (parent != nullptr && parent->getUniquePath(parentPath, DeviceManager::PATH_CAPACITY) == DM_RESULT_SUCCESS) {
+            for (const auto& entry : devices)
+                LOG_DEBUG("m_devices = %ls", entry.first.c_str());
+            LOG_DEBUG("parenthPath = %ls", parentPath);
+            if (devices.find(parentPath) == devices.end()) {
+                // The base has gone meanwhile: its connected devices go with it.
+                baseGone = true;
+                orphanedBase = dynamic_cast<Device*>(parent);
+                LOG_DEBUG("parenthPath2 = %ls", parentPath);
+            }
+        }
+        if (!baseGone) {
+            auto existing = devices.find(m_path);
+            if (existing != devices.end()) {
                 LOG_DEBUG("connectedPath = %ls", m_path.c_str());
                 replaced = existing->second;
             }
             LOG_DEBUG("pDev = %p", static_cast<void*>(m_device));
             IDevice* device = m_device;
-            m_manager->m_devices[m_path] = device;   // the task's reference is the table's now
+            devices[m_path] = device;   // the task's reference is the table's now
             m_device = nullptr;
             device->attach();
         }

@@ -19,9 +19,14 @@ class StandInConnectedDevice final : public IDevice {
 public:
     StandInConnectedDevice(IDevice* parent, uint16_t productId) : m_parent(parent), m_productId(productId)
     {
-        m_parent->AddRef();
+        if (m_parent)
+            m_parent->AddRef();
     }
-    ~StandInConnectedDevice() { m_parent->Release(); }
+    ~StandInConnectedDevice()
+    {
+        if (m_parent)
+            m_parent->Release();
+    }
 
     int references() const { return m_references; }
     int attaches() const { return m_attaches; }
@@ -62,7 +67,7 @@ public:
     DMResult registerDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
     DMResult unregisterDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
     DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
-    IDeviceManager* getDeviceManager() override { return m_parent->getDeviceManager(); }
+    IDeviceManager* getDeviceManager() override { return m_parent ? m_parent->getDeviceManager() : nullptr; }
 
 private:
     IDevice* m_parent;
@@ -121,6 +126,40 @@ TEST(ConnectedEntry, GetDeviceNeverHandsOutAnotherProduct)
     EXPECT_EQ(connected.references(), 1);
     baseDevice->Release();
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+TEST(ConnectedEntry, EnteredOnlyWhileItsBaseIsInTheTable)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    // Another maker's device is never kept in the table: a base that has gone.
+    emu::EmulatedDevice foreign(headset(0x1234, 0x0111, emu::hid1HeadsetDescriptor()));
+    ScopedManager manager;
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    IDevice* goneBase = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(foreign).c_str(), &goneBase), DM_RESULT_SUCCESS);
+
+    // The task drops the reference meant for the table and attaches nothing.
+    StandInConnectedDevice orphaned(goneBase, 0x0555);
+    orphaned.AddRef();
+    ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &orphaned, (pathOf(foreign) + L"16000").c_str()),
+              DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return orphaned.references() == 1; }));
+    EXPECT_EQ(orphaned.attaches(), 0);
+    IDevice* device = nullptr;
+    EXPECT_EQ(manager->getDevice(0x0D7A, 0x0555, &device), DM_RESULT_NOT_FOUND);
+
+    // A device that names no base is entered and attached as it comes.
+    StandInConnectedDevice baseless(nullptr, 0x0556);
+    baseless.AddRef();
+    const std::wstring baselessPath = L"/sys/devices/virtual/baseless";
+    ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &baseless, baselessPath.c_str()), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return baseless.attaches() == 1; }));
+    EXPECT_EQ(baseless.references(), 2);
+    EXPECT_EQ(internal->removeDevice(baselessPath.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(baseless.references(), 1);
+    EXPECT_EQ(internal->removeDevice(baselessPath.c_str()), DM_RESULT_NOT_FOUND);
+    goneBase->Release();
 }
 
 }  // namespace
