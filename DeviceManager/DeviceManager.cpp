@@ -91,7 +91,7 @@ DeviceManager* DeviceManager::existingManager(std::optional<ManagerPin>& pin)
 
 DeviceManager::DeviceManager()
     : m_supportedOnly(true), m_executor(1), m_hidMonitor(nullptr), m_usbMonitor(nullptr),
-      m_link(new ManagerLink(this, this)), m_started(false)
+      m_link(new ManagerLink(this)), m_started(false)
 {
     const LogContext context{"*", {__FILE__, "DeviceManager", __LINE__}};
     const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));

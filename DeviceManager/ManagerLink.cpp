@@ -1,22 +1,18 @@
 // Use counting between devices and their manager (see ManagerLink.h).
 #include "DeviceManager/ManagerLink.h"
 
+#include "DeviceManager/IDeviceManager.h"
+
 namespace KRVDeviceManager {
 
-ManagerLink::ManagerLink(IDeviceManager* manager, IDeviceManagerInternal* internal)
-    : m_manager(manager), m_internal(internal), m_users(0)
-{
-}
+ManagerLink::ManagerLink(IDeviceManagerInternal* manager) : m_manager(manager), m_users(0) {}
 
-bool ManagerLink::acquire(IDeviceManager*& manager, IDeviceManagerInternal*& internal)
+IDeviceManagerInternal* ManagerLink::acquire()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_internal == nullptr)
-        return false;
-    ++m_users;
-    manager = m_manager;
-    internal = m_internal;
-    return true;
+    if (m_manager != nullptr)
+        ++m_users;
+    return m_manager;
 }
 
 void ManagerLink::release()
@@ -30,13 +26,12 @@ void ManagerLink::sever()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_manager = nullptr;
-    m_internal = nullptr;
     m_idle.wait(lock, [&] { return m_users == 0; });
 }
 
 ManagerPin::ManagerPin(const boost::shared_ptr<ManagerLink>& link)
 {
-    if (link && link->acquire(m_manager, m_internal))
+    if (link && (m_internal = link->acquire()) != nullptr)
         m_link = link;
 }
 
@@ -44,6 +39,12 @@ ManagerPin::~ManagerPin()
 {
     if (m_link)
         m_link->release();
+}
+
+IDeviceManager* ManagerPin::manager() const
+{
+    // Both faces belong to one manager object: a cross-cast finds the other.
+    return dynamic_cast<IDeviceManager*>(m_internal);
 }
 
 }  // namespace KRVDeviceManager

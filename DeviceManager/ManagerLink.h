@@ -16,12 +16,12 @@ namespace KRVDeviceManager {
 
 class ManagerLink {
 public:
-    ManagerLink(IDeviceManager* manager, IDeviceManagerInternal* internal);
+    explicit ManagerLink(IDeviceManagerInternal* manager);
     ManagerLink(const ManagerLink&) = delete;
     ManagerLink& operator=(const ManagerLink&) = delete;
 
-    // Counts one user of the manager; false once the link is severed.
-    bool acquire(IDeviceManager*& manager, IDeviceManagerInternal*& internal);
+    // The manager, counted as one user until release; null once the link is severed.
+    IDeviceManagerInternal* acquire();
     void release();
 
     // No new users from now on; returns when the users in flight have released.
@@ -30,8 +30,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
-    IDeviceManager* m_manager;
-    IDeviceManagerInternal* m_internal;
+    IDeviceManagerInternal* m_manager;
     int m_users;
 };
 
@@ -44,12 +43,12 @@ public:
     ManagerPin& operator=(const ManagerPin&) = delete;
 
     explicit operator bool() const { return m_internal != nullptr; }
-    IDeviceManager* manager() const { return m_manager; }
     IDeviceManagerInternal* internal() const { return m_internal; }
+    // The public face of the same manager.
+    IDeviceManager* manager() const;
 
 private:
     boost::shared_ptr<ManagerLink> m_link;
-    IDeviceManager* m_manager = nullptr;
     IDeviceManagerInternal* m_internal = nullptr;
 };
 
