@@ -35,27 +35,20 @@ char g_processName[kProcessNameSize];
 char g_storedFormat[kFormatSize];
 char g_line[kLineSize];
 
-char levelLetter(int level)
-{
-    switch (level) {
-    case 0: return 'T';
-    case 1: return 'M';
-    case 2: return 'W';
-    case 3: return 'E';
-    case 4: return 'D';
-    default: return 0;
-    }
-}
+// Per record level: its letter (0: none) and the colour written before the message.
+struct LevelStyle {
+    char letter;
+    const char* colour;
+};
+constexpr LevelStyle kLevelStyles[] = {
+    {'T', nullptr}, {'M', nullptr}, {'W', "\x1b[31m"}, {'E', "\x1b[37;41m"}, {'D', "\x1b[35m"}, {0, "\x1b[0;92m"},
+};
 
-const char* levelColour(int level)
+LevelStyle levelStyle(int level)
 {
-    switch (level) {
-    case 2: return "\x1b[31m";
-    case 3: return "\x1b[37;41m";
-    case 4: return "\x1b[35m";
-    case 5: return "\x1b[0;92m";
-    default: return nullptr;
-    }
+    if (level < 0 || level >= int(sizeof kLevelStyles / sizeof kLevelStyles[0]))
+        return LevelStyle{0, nullptr};
+    return kLevelStyles[level];
 }
 
 const char* baseName(const char* path)
@@ -201,7 +194,7 @@ void Log::formatLine(const LogRecord& record, const char* format, va_list argume
     for (const char* t = kLineTemplate; *t && line.room() > 0; ++t) {
         switch (*t) {
         case 't':
-            if (char letter = levelLetter(record.level))
+            if (char letter = levelStyle(record.level).letter)
                 line.appendChar(letter);
             break;
         case 'd':
@@ -233,7 +226,7 @@ void Log::formatLine(const LogRecord& record, const char* format, va_list argume
             line.append("%u", logNumber.load());
             break;
         case 'c':
-            if (const char* colour = levelColour(record.level)) {
+            if (const char* colour = levelStyle(record.level).colour) {
                 if (line.room() > std::strlen(colour) + 1)
                     line.append("%s", colour);
             }
