@@ -17,11 +17,6 @@
 DeviceReader* DeviceReader::deviceReader = nullptr;
 std::mutex DeviceReader::addRemMutex;
 
-namespace {
-constexpr int kPollTimeoutMs = 500;
-constexpr int kIdleRestMs = 50;
-} // namespace
-
 DeviceReader::DeviceReader()
 {
     if (pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) < 0) {
@@ -142,10 +137,11 @@ void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
     }
     if (!(events & POLLIN))
         return;
-    std::vector<uint8_t> report(std::max<size_t>(reader->getInputLength(), 1), 0);
-    const ssize_t count = read(reader->getFd(), report.data(), report.size());
+    // Bytes the read leaves out stay 0: the report is always the full input length.
+    m_readBuffer.assign(std::max<size_t>(reader->getInputLength(), 1), 0);
+    const ssize_t count = read(reader->getFd(), m_readBuffer.data(), m_readBuffer.size());
     if (count > 0) {
-        reader->pushReport(report);
+        reader->pushReport(m_readBuffer);
         return;
     }
     if (count < 0 && (errno == EAGAIN || errno == EINTR))
@@ -169,19 +165,14 @@ void DeviceReader::run()
                 entries.push_back(pollfd{reader->getFd(), POLLIN, 0});
         }
 
-        const int ready = poll(entries.data(), entries.size(), kPollTimeoutMs);
+        // No time-out: every change of the list and the end of the thread come through
+        // the pipe, so an idle process is never woken for nothing.
+        const int ready = poll(entries.data(), entries.size(), -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             LOG_ERROR("device reader: poll failed, errno %d", errno);
             break;
-        }
-        if (ready == 0) {
-            // Idle: rest a little, but an add or remove still wakes us at once.
-            pollfd pipeEntry{m_pipe[0], POLLIN, 0};
-            if (poll(&pipeEntry, 1, kIdleRestMs) > 0)
-                drainPipe();
-            continue;
         }
         if (entries[0].revents & POLLIN)
             drainPipe();

@@ -1,7 +1,7 @@
 // The process-wide thread that polls every open node at once and queues each report on
 // its node's LinuxReportReader. Exists while at least one node is registered. The poll
-// runs without the lock; changes to the node list wake it through a pipe, so adding
-// or removing a node never waits for the poll's time-out.
+// runs without the lock and without a time-out; changes to the node list wake it
+// through a pipe, so adding or removing a node takes effect at once.
 #pragma once
 
 #include <atomic>
@@ -50,5 +50,6 @@ private:
     bool m_threadStarted = false;
     std::mutex m_lock;
     std::vector<LinuxReportReader*> m_readers;       // guarded by m_lock
+    std::vector<uint8_t> m_readBuffer;               // the thread's only: one report, reused
     int m_pipe[2] = {-1, -1};
 };
