@@ -9,8 +9,8 @@ class IReportReaderCallback {
 public:
     IReportReaderCallback() = default;
     virtual ~IReportReaderCallback() = default;
-    // Runs on the node's reader thread. May stop its own reader, but must not delete
-    // the node (close the device) from here.
+    // Runs on the node's reader thread. May stop or delete its own reader and close
+    // its device; reports still queued for the node are then dropped.
     virtual void OnReportDataReceived(const ReportDataEventArgs& report) = 0;
 };
 

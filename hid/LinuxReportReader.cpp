@@ -1,6 +1,7 @@
 // The node reader: queue of one node's reports and the thread that delivers them.
 // Delivery runs with no lock held; removal of a report reader waits for a delivery
 // to it in progress, so a report reader is never used after its Stop returned.
+// The per-report path reuses its buffers: no allocation once the queue has warmed up.
 #include "hid/LinuxReportReader.h"
 
 #include <algorithm>
@@ -83,54 +84,69 @@ void LinuxReportReader::pushReport(const std::vector<uint8_t>& report)
 {
     {
         std::lock_guard<std::mutex> guard(m_queueLock);
-        if (m_queue.size() >= kMaxQueuedReports) {
-            LOG_WARN("report queue of %s full, report dropped", m_devnode.c_str());
-            return;
+        if (m_queueCount == m_queue.size()) {
+            if (m_queue.size() >= kMaxQueuedReports) {
+                LOG_WARN("report queue of %s full, report dropped", m_devnode.c_str());
+                return;
+            }
+            // Full ring: put it in order and add one slot at its end.
+            std::rotate(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead), m_queue.end());
+            m_queueHead = 0;
+            m_queue.emplace_back();
         }
-        m_queue.push_back(report);
+        m_queue[(m_queueHead + m_queueCount) % m_queue.size()].assign(report.begin(), report.end());
+        ++m_queueCount;
     }
-    m_queueCondition.notify_all();
+    m_queueCondition.notify_one();   // only the node thread waits
+}
+
+void LinuxReportReader::clearQueue()
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    m_queue.clear();
+    m_queueHead = 0;
+    m_queueCount = 0;
 }
 
 void LinuxReportReader::run()
 {
+    std::vector<uint8_t> report;
     for (;;) {
-        std::vector<uint8_t> report;
         {
             std::unique_lock<std::mutex> guard(m_queueLock);
-            m_queueCondition.wait(guard, [this] { return !m_queue.empty() || m_stop.load(); });
+            m_queueCondition.wait(guard, [this] { return m_queueCount > 0 || m_stop.load(); });
             if (m_stop.load())
                 break;
-            report = std::move(m_queue.front());
-            m_queue.pop_front();
+            // The swap hands the buffer of the last report to the slot for reuse.
+            report.swap(m_queue[m_queueHead]);
+            m_queueHead = (m_queueHead + 1) % m_queue.size();
+            --m_queueCount;
         }
         deliver(KRVDeviceManager::makeReportDataEventArgs(report, m_syspath));
     }
     detachAll();
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    m_queue.clear();
+    clearQueue();
+    if (m_disposeOnExit) {
+        // Closed from one of its callbacks: nobody joins this thread, it ends the reader.
+        pthread_detach(m_thread);
+        m_threadStarted = false;
+        delete this;
+    }
 }
 
 void LinuxReportReader::deliver(const ReportDataEventArgs& report)
 {
-    std::vector<ReportReader*> readers;
-    {
-        std::lock_guard<std::mutex> guard(m_listLock);
-        readers = m_readers;
-    }
+    std::unique_lock<std::mutex> guard(m_listLock);
+    m_delivery.assign(m_readers.begin(), m_readers.end());
     // In the order the readers were started; one removed meanwhile is skipped.
-    for (ReportReader* reader : readers) {
-        {
-            std::lock_guard<std::mutex> guard(m_listLock);
-            if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
-                continue;
-            m_delivering = reader;
-        }
+    for (ReportReader* reader : m_delivery) {
+        if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
+            continue;
+        m_delivering = reader;
+        guard.unlock();
         reader->dispatch(report);
-        {
-            std::lock_guard<std::mutex> guard(m_listLock);
-            m_delivering = nullptr;
-        }
+        guard.lock();
+        m_delivering = nullptr;
         m_deliveryDone.notify_all();
     }
 }
@@ -150,6 +166,20 @@ void LinuxReportReader::nodeGone()
     m_queueCondition.notify_all();
 }
 
+void LinuxReportReader::dispose()
+{
+    if (!onNodeThread()) {
+        delete this;
+        return;
+    }
+    // The thread cannot join itself: cut the reader loose now, so that nothing reaches
+    // it once the device is closed, and let the thread delete it as it leaves.
+    DeviceReader::remove(this);
+    nodeGone();
+    detachAll();
+    m_disposeOnExit = true;
+}
+
 void LinuxReportReader::shutdown()
 {
     if (m_shutDown.exchange(true))
@@ -157,6 +187,7 @@ void LinuxReportReader::shutdown()
     nodeGone();
     if (m_threadStarted) {
         if (onNodeThread()) {
+            // deleted by its own callback instead of through dispose(): cannot be made safe
             LOG_ERROR("reader of %s shut down from its own thread", m_devnode.c_str());
             pthread_detach(m_thread);
         } else {
@@ -164,10 +195,7 @@ void LinuxReportReader::shutdown()
         }
     }
     detachAll();
-    {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        m_queue.clear();
-    }
+    clearQueue();
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;

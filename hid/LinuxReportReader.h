@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,14 +20,20 @@ class LinuxReportReader {
 public:
     // Opens the node read-only and starts the node thread; registers with the device reader.
     LinuxReportReader(const std::string& devnode, const std::wstring& syspath, uint16_t inputReportLength);
-    // Must not run on this node's own thread (a callback must not close its device).
+    // Must not run on this node's own thread: owners end a reader through dispose().
     virtual ~LinuxReportReader();
+
+    // Ends and deletes the reader. From one of its own callbacks (the device closed on
+    // the node's thread) the reader is cut loose at once (no more reports, report
+    // readers detached) and the thread deletes it when it leaves that callback.
+    void dispose();
 
     bool addReportReader(ReportReader* reader);
     void removeReportReader(ReportReader* reader);
     // Returns once no delivery to `reader` is in progress; at once on the node thread
     // (a callback stopping its own reader must not wait for itself).
     void waitForDelivery(ReportReader* reader);
+    // Queues a copy; a buffer delivered earlier is reused, so steady delivery allocates nothing.
     void pushReport(const std::vector<uint8_t>& report);
     // Stops the node thread, joins it, detaches every report reader; once.
     void shutdown();
@@ -54,21 +59,28 @@ private:
     void run();
     void deliver(const ReportDataEventArgs& report);
     void detachAll();
+    void clearQueue();
     bool onNodeThread() const;
 
     int m_fd;
     uint16_t m_inputLength;
     std::string m_devnode;
     std::wstring m_syspath;
-    std::deque<std::vector<uint8_t>> m_queue;
+    // First in, first out: a ring of report buffers that grows up to kMaxQueuedReports
+    // and keeps its buffers, so a report reuses the storage of one delivered before.
+    std::vector<std::vector<uint8_t>> m_queue;   // guarded by m_queueLock
+    size_t m_queueHead = 0;
+    size_t m_queueCount = 0;
     std::mutex m_queueLock;
     std::vector<ReportReader*> m_readers;
+    std::vector<ReportReader*> m_delivery;           // node thread only: the readers of one report
     mutable std::mutex m_listLock;
     pthread_t m_thread{};
     std::condition_variable m_queueCondition;
     bool m_threadStarted = false;
     std::atomic<int> m_stop{0};
     std::atomic<bool> m_shutDown{false};
+    bool m_disposeOnExit = false;                    // node thread only
     ReportReader* m_delivering = nullptr;            // guarded by m_listLock
     std::condition_variable m_deliveryDone;          // with m_listLock
 };

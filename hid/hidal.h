@@ -29,7 +29,7 @@ struct HIDAL_Device {
     udev_device* udevDevice = nullptr;  // owned, with its udev context
     std::string devnode;                // e.g. /dev/hidraw0
     bool opened = false;
-    HIDAL_ParserPtr parser;             // the parsed report descriptor
+    HIDAL_ParserPtr parser;             // the parsed report descriptor (shared; see ~HIDAL_Device)
     LinuxReportReader* reader = nullptr;   // owned; guarded by LinuxHidal::openDevicesMutex
     int refCount = 0;                   // guarded by LinuxHidal::openDevicesMutex
 
@@ -64,7 +64,7 @@ struct VendorProductId {
 constexpr uint16_t kVendorPage = 0xFFA0;          // the page the open parses for
 constexpr int kMaxDescriptorSize = 4096;          // bytes of a report descriptor
 constexpr int kMaxReportSize = 4096 + 1;          // report ID byte and 4096 data bytes
-// How long hidal_get_input_report waits for a report before it fails.
+// How long hidal_get_input_report waits for a report before it fails (by default).
 constexpr int kInputReportTimeoutMs = 1000;
 
 namespace LinuxHidal {
@@ -113,7 +113,8 @@ std::wstring hidal_get_physical_descriptor(HIDAL_Device* device);
 // be opened or its report descriptor is missing, too large or does not parse.
 HIDAL_Device* hidal_open(const wchar_t* syspath);
 // Count - 1; the last close removes the device from the table and destroys it with
-// its node reader. Must not be called on the device's own reader thread.
+// its node reader. A parser handle kept beyond the device then holds no device.
+// May be called from one of the device's own report callbacks.
 void hidal_close(HIDAL_Device* device);
 HIDAL_ParserPtr hidal_get_parser(HIDAL_Device* device);
 int hidal_get_report_descriptor_size(int fd);
@@ -139,10 +140,14 @@ int hidal_get_feature_report(HIDAL_Device* device, uint8_t* buffer, int length);
 // timeoutMs < 0 waits without bound. Returns the bytes read, 0 on time-out or when
 // nothing was ready, -1 on failure or an error flag on the descriptor.
 int hidal_read_timeout(int fd, uint8_t* buffer, int length, int timeoutMs);
-// One input report from a fresh descriptor, waiting at most kInputReportTimeoutMs.
+// One input report from a fresh descriptor, waiting at most the input-report time-out.
 int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length);
 int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, int& bytesRead);
 int hidal_read_input(HIDAL_Device* device, uint8_t* buffer, int length, int timeoutMs);
+// The input-report time-out in milliseconds, kInputReportTimeoutMs unless changed; tests
+// lower it so that a report that never comes fails at once. A negative value is
+// ignored. Returns the time-out it replaces.
+int hidal_set_input_report_timeout(int timeoutMs);
 // "0x.., " per byte, a line per 16 bytes, on standard output whatever the log level.
 void hidal_dump_buffer(const uint8_t* data, int length);
 

@@ -1,6 +1,6 @@
 // The HID layer's factories: report readers on open devices and hot-plug monitors.
 // The table lock is held while a device's node reader is made (it opens the node and
-// starts its thread); never while anything is joined.
+// starts its thread); never while a running thread is joined.
 #include "hid/hidal.h"
 
 #include <new>

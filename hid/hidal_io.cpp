@@ -4,6 +4,7 @@
 #include "hid/hidal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr uint8_t kOutputTag = 9;
 constexpr uint8_t kFeatureTag = 11;
+
+std::atomic<int> g_inputReportTimeoutMs{kInputReportTimeoutMs};
 
 // The bytes that go out for a report whose caller buffer is `data`/`length`: the
 // descriptor's length (ID byte included) for a known report ID, else the caller's
@@ -89,7 +92,8 @@ int hidal_set_feature_report(HIDAL_Device* device, const uint8_t* data, int leng
         return 1;
     }
     // Feature reports carry passwords, lock codes and identity writes: never dumped.
-    const std::vector<uint8_t> report = outgoingReport(device, kFeatureTag, data, length);
+    // Non-const: HIDIOCSFEATURE takes a writable buffer, though the kernel only reads it.
+    std::vector<uint8_t> report = outgoingReport(device, kFeatureTag, data, length);
     if (report.size() > static_cast<size_t>(kMaxReportSize)) {
         LOG_ERROR("feature report refused: length %d", static_cast<int>(report.size()));
         return 1;
@@ -97,9 +101,7 @@ int hidal_set_feature_report(HIDAL_Device* device, const uint8_t* data, int leng
     Fd node(openNode(device, O_RDWR));
     if (!node.valid())
         return 1;
-    // HIDIOCSFEATURE takes a non-const buffer; the kernel only reads it.
-    std::vector<uint8_t> buffer(report);
-    if (ioctl(node.get(), HIDIOCSFEATURE(buffer.size()), buffer.data()) < 0)
+    if (ioctl(node.get(), HIDIOCSFEATURE(report.size()), report.data()) < 0)
         return 1;
     return 0;
 }
@@ -150,6 +152,13 @@ int hidal_read_timeout(int fd, uint8_t* buffer, int length, int timeoutMs)
     return static_cast<int>(count);
 }
 
+int hidal_set_input_report_timeout(int timeoutMs)
+{
+    if (timeoutMs < 0)
+        return g_inputReportTimeoutMs.load();
+    return g_inputReportTimeoutMs.exchange(timeoutMs);
+}
+
 int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, int& bytesRead)
 {
     bytesRead = 0;
@@ -159,7 +168,8 @@ int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, in
     // turn into a wait without end.
     Fd node(openNode(device, O_RDWR | O_NONBLOCK));
     errno = 0;
-    const int result = node.valid() ? hidal_read_timeout(node.get(), buffer, length, kInputReportTimeoutMs) : -1;
+    const int result =
+        node.valid() ? hidal_read_timeout(node.get(), buffer, length, g_inputReportTimeoutMs.load()) : -1;
     if (result <= 0) {
         std::printf("Unable to read input report. %d errno: %d\n", result, errno);
         return 1;

@@ -20,6 +20,10 @@ namespace KRVHID {
 
 HIDAL_Device::~HIDAL_Device()
 {
+    // Attributes and usage objects may keep the parser handle longer than the device:
+    // they must find no device rather than a freed one.
+    if (parser)
+        parser->device = nullptr;
     if (udevDevice) {
         udev* context = udev_device_get_udev(udevDevice);
         udev_device_unref(udevDevice);
@@ -155,8 +159,10 @@ void hidal_close(HIDAL_Device* device)
         reader = device->reader;
         device->reader = nullptr;
     }
-    // Outside the table lock: deleting the reader joins its thread.
-    delete reader;
+    // Outside the table lock: ending the reader joins its thread (or, when the device
+    // is closed from one of its own report callbacks, leaves the deletion to that thread).
+    if (reader)
+        reader->dispose();
     delete device;
 }
 

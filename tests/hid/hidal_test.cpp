@@ -121,8 +121,12 @@ TEST(HidalOpen, SharesOneDevicePerPathByReferenceCount)
     KRVHID::hidal_close(second);
     EXPECT_EQ(openDeviceCount(), 1u);
     EXPECT_EQ(first->refCount, 1);
+    // a parser handle kept beyond the last close (as usage objects keep it) holds no device
+    KRVHID::HIDAL_ParserPtr parser = KRVHID::hidal_get_parser(first);
+    ASSERT_EQ(KRVHID::hidal_get_device(parser), first);
     KRVHID::hidal_close(first);
     EXPECT_EQ(openDeviceCount(), 0u);
+    EXPECT_EQ(KRVHID::hidal_get_device(parser), nullptr);
     EXPECT_EQ(KRVHID::hidal_open(nullptr), nullptr);
     EXPECT_EQ(KRVHID::hidal_open(L"/sys/devices/none"), nullptr);
 }
@@ -289,10 +293,13 @@ TEST(HidalReports, InputReportReadIsBounded)
     EXPECT_EQ(Report(buffer, buffer + 3), (Report{0x01, 0x05, 0x80}));
     EXPECT_EQ(dump, "\nReading this report buffer from device, hidal_get_input_report\n0x1, 0x5, 0x80, \n");
 
-    // nothing comes: fails after kInputReportTimeoutMs instead of waiting for ever
+    // nothing comes: fails after the time-out instead of waiting for ever
+    EXPECT_EQ(KRVHID::hidal_set_input_report_timeout(20), KRVHID::kInputReportTimeoutMs);
     testing::internal::CaptureStdout();
     EXPECT_EQ(KRVHID::hidal_get_input_report(open.device, buffer, 3), 1);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Unable to read input report. 0"), std::string::npos);
+    EXPECT_EQ(KRVHID::hidal_set_input_report_timeout(-1), 20);   // refused: the time-out stays
+    EXPECT_EQ(KRVHID::hidal_set_input_report_timeout(KRVHID::kInputReportTimeoutMs), 20);
 }
 
 TEST(HidalReports, ReadTimeoutTrimsOnlyWhatWasRead)

@@ -12,6 +12,7 @@
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "hid/DeviceReader.h"
 #include "hid/LinuxReportReader.h"
+#include "hid/ReportReader.h"
 #include "hid/hidal.h"
 #include "hid_test_support.h"
 
@@ -249,6 +250,122 @@ TEST(ReportReader, CallbackMayStopItsOwnReader)
     ASSERT_TRUE(after.waitForCount(1));
     std::lock_guard<std::mutex> guard(callback.signal.lock());
     EXPECT_EQ(callback.calls, 1);
+}
+
+// Closes its device from inside the callback, as an owner releasing its last hold
+// on a device from a report callback does.
+class ClosesItsDevice : public IReportReaderCallback {
+public:
+    void OnReportDataReceived(const ReportDataEventArgs&) override
+    {
+        KRVHID::hidal_close(device);
+        signal.update([&] { ++calls; });
+    }
+    KRVHID::HIDAL_Device* device = nullptr;
+    Signal signal;
+    int calls = 0;
+};
+
+TEST(ReportReader, CallbackMayCloseItsOwnDevice)
+{
+    OpenDevice node;
+    ClosesItsDevice callback;
+    callback.device = node.device;
+    std::unique_ptr<IReportReader> reader(KRVHID::hidal_create_report_reader(node.path, kInputLength));
+    ASSERT_TRUE(reader);
+    reader->Start(&callback);
+    node.device = nullptr;   // the callback closes it
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x01}));
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x02}));
+    ASSERT_TRUE(callback.signal.waitFor([&] { return callback.calls == 1; }));
+    // the node's reader ends on its own thread, and with it the device reader
+    EXPECT_TRUE(eventually([] {
+        std::lock_guard<std::mutex> guard(DeviceReader::addRemMutex);
+        return DeviceReader::deviceReader == nullptr;
+    }));
+    reader.reset();   // detached: stopping and deleting it touches nothing of the node
+
+    // the path opens and reads afresh
+    KRVHID::HIDAL_Device* again = KRVHID::hidal_open(node.path.c_str());
+    ASSERT_NE(again, nullptr);
+    node.device = again;
+    Collector collector;
+    auto fresh = startReader(node, collector);
+    ASSERT_TRUE(node.emulated.pushInput({0x01, 0x03}));
+    // report 2 may still wait in the node's queue and come first
+    EXPECT_TRUE(eventually([&] {
+        const std::vector<Report> got = collector.reports();
+        return !got.empty() && got.back() == padded({0x01, 0x03});
+    }));
+    std::lock_guard<std::mutex> guard(callback.signal.lock());
+    EXPECT_EQ(callback.calls, 1);
+}
+
+// Lets one report through per permit, so a test decides where the node thread stands.
+class Gate : public IReportReaderCallback {
+public:
+    void OnReportDataReceived(const ReportDataEventArgs& report) override
+    {
+        m_signal.update([&] { ++m_waiting; });
+        m_signal.waitFor([&] { return m_permits > 0; }, 30s);
+        m_signal.update([&] {
+            --m_permits;
+            --m_waiting;
+            m_reports.push_back(report.data[0]);
+        });
+    }
+    void permit(int n) { m_signal.update([&] { m_permits += n; }); }
+    bool waitUntilHeld(size_t delivered)
+    {
+        return m_signal.waitFor([&] { return m_waiting == 1 && m_reports.size() == delivered; });
+    }
+    bool waitForCount(size_t n) { return m_signal.waitFor([&] { return m_reports.size() >= n; }); }
+    std::vector<uint8_t> reports()
+    {
+        std::lock_guard<std::mutex> guard(m_signal.lock());
+        return m_reports;
+    }
+
+private:
+    Signal m_signal;
+    int m_permits = 0;
+    int m_waiting = 0;
+    std::vector<uint8_t> m_reports;
+};
+
+TEST(ReportReader, NodeQueueKeepsOrderAndDropsBeyondItsCap)
+{
+    // no node to poll: the test queues the reports itself
+    LinuxReportReader node("/dev/none", L"/sys/none", 4);
+    ReportReader reader(&node);
+    Gate gate;
+    reader.Start(&gate);
+    auto push = [&](uint8_t id) { node.pushReport({id, 0, 0, 0}); };
+
+    push(1);
+    ASSERT_TRUE(gate.waitUntilHeld(0));   // 1 in hand, the queue empty
+    push(2);
+    push(3);
+    gate.permit(1);
+    ASSERT_TRUE(gate.waitUntilHeld(1));   // 2 in hand, 3 queued past a freed slot
+    push(4);                              // wraps round
+    push(5);                              // full: grows
+    gate.permit(4);
+    ASSERT_TRUE(gate.waitForCount(5));
+    EXPECT_EQ(gate.reports(), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+
+    // a callback that does not return: the queue stops growing at its cap
+    push(6);
+    ASSERT_TRUE(gate.waitUntilHeld(5));
+    for (size_t i = 0; i < LinuxReportReader::kMaxQueuedReports + 10; ++i)
+        push(static_cast<uint8_t>(i));
+    gate.permit(1 << 20);
+    ASSERT_TRUE(gate.waitForCount(6 + LinuxReportReader::kMaxQueuedReports));
+    reader.Stop();
+    const std::vector<uint8_t> got = gate.reports();
+    ASSERT_EQ(got.size(), 6 + LinuxReportReader::kMaxQueuedReports);
+    for (size_t i = 0; i < LinuxReportReader::kMaxQueuedReports; ++i)
+        ASSERT_EQ(got[6 + i], static_cast<uint8_t>(i)) << i;
 }
 
 TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
