@@ -90,8 +90,6 @@ bool hid_parser::tokenise(const uint8_t* descriptor, uint32_t length)
         // A last item whose data runs past the end is a truncated descriptor.
         if (size > length - position - 1)
             return false;
-        if (m_items.size() >= hid_limits::kMaxItems)
-            return false;
         auto item = std::make_unique<hid_item>();
         item->size = size;
         item->type = (prefix >> 2) & 0x03;
@@ -112,7 +110,6 @@ bool hid_parser::replay()
     std::vector<const hid_item*> locals;
     uint32_t counters[3] = {0, 0, 0};   // next data index per report type
     std::unique_ptr<hid_usage> openRange;
-    size_t usageEntries = 0;
 
     for (const auto& owned : m_items) {
         hid_item* item = owned.get();
@@ -146,8 +143,6 @@ bool hid_parser::replay()
             continue;
         }
         if (item->type == HID_ITEM_LOCAL) {
-            if (locals.size() >= hid_limits::kMaxItems)
-                return false;
             locals.push_back(item);
             continue;
         }
@@ -169,8 +164,6 @@ bool hid_parser::replay()
             const uint8_t low = uint8_t(local->value);
             switch (local->tag) {
             case 0: {
-                if (++usageEntries > hid_limits::kMaxUsageEntries)
-                    return false;
                 auto entry = std::make_unique<hid_usage>();
                 entry->usage = low;
                 entry->mainItem = mainItem;
@@ -194,8 +187,6 @@ bool hid_parser::replay()
                     break;
                 }
                 (local->tag == 1 ? openRange->usage : openRange->usageMax) = low;
-                if (++usageEntries > hid_limits::kMaxUsageEntries)
-                    return false;
                 if (counted) {
                     const uint32_t n = openRange->usageMax >= openRange->usage
                         ? uint32_t(openRange->usageMax - openRange->usage)
@@ -376,7 +367,7 @@ bool hid_parser::buildCaps()
             }
         }
 
-        // Counts stay within 16 bits: the usage entries are capped well below that.
+        // Counts stay within 16 bits: a descriptor holds no more than 4096 usage entries.
         uint16_t buttons = 0, values = 0;
         for (const HidButtonCaps& b : m_buttonCaps[t])
             if (b.linkUsagePage == m_caps.usagePage)

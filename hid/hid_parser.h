@@ -22,9 +22,9 @@ constexpr uint32_t kMaxReportLength = 4096;       // data bytes of one report (w
 constexpr uint32_t kMaxReportBits = kMaxReportLength * 8;
 constexpr uint32_t kMaxFieldBits = 256;           // Report Size
 constexpr uint32_t kMaxReportCount = 0xFFFF;      // Report Count (fits the 16-bit state field)
-constexpr uint32_t kMaxItems = kMaxDescriptorLength;  // short items of one descriptor
-constexpr uint32_t kMaxUsageEntries = 4096;       // usage entries over all main items
 constexpr uint32_t kMaxDataIndex = 0xFFFF;        // data indices of one report type
+// Items and usage entries need no cap of their own: every item takes at least one byte
+// of the descriptor and every usage entry one local item, so neither passes 4096.
 } // namespace hid_limits
 
 // Main-item tags; a ReportType is looked up as one of the first three.
