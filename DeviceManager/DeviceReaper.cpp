@@ -1,13 +1,15 @@
-// The reaper thread: one per process, started on first use, joined when the process
-// ends (the owner is a function-local static). Queued destructions run in order.
+// The reaper: one worker of the project's work queue, started on first use and stopped
+// when the process ends (its owner is a function-local static). Destructions run in
+// the order they were queued; one still queued at the end runs on the thread that
+// ends the process, so nothing handed to the reaper is ever leaked.
 #include "DeviceManager/DeviceReaper.h"
 
-#include <pthread.h>
-
-#include <condition_variable>
-#include <deque>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <new>
 
+#include "Utility/Executor.h"
 #include "Utility/Log.h"
 
 namespace KRVDeviceManager {
@@ -16,78 +18,58 @@ namespace {
 
 thread_local int t_guardDepth = 0;
 
-class Reaper {
+// One queued destruction. Dropped without running, it destroys its object all the same.
+class Destruction : public IFunctor {
 public:
-    Reaper() = default;
-    Reaper(const Reaper&) = delete;
-    Reaper& operator=(const Reaper&) = delete;
-
-    ~Reaper()
+    explicit Destruction(std::function<void()> destroy) : IFunctor(false), m_destroy(std::move(destroy)) {}
+    ~Destruction() override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        if (m_started)
-            pthread_join(m_thread, nullptr);
+        if (m_destroy)
+            m_destroy();
+    }
+    Destruction(const Destruction&) = delete;
+    Destruction& operator=(const Destruction&) = delete;
+
+    void run() override
+    {
+        std::function<void()> destroy;
+        destroy.swap(m_destroy);
+        destroy();
     }
 
+private:
+    std::function<void()> m_destroy;
+};
+
+class Reaper {
+public:
     bool push(std::function<void()> destroy)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_started) {
-            if (pthread_create(&m_thread, nullptr, &Reaper::threadMain, this) != 0) {
+            if (m_executor.start() != DM_RESULT_SUCCESS) {
                 LOG_ERROR("Unable to start the device reaper thread");
                 return false;
             }
             m_started = true;
         }
-        m_queue.push_back(std::move(destroy));
-        ++m_queued;
-        m_changed.notify_all();
+        Destruction* task = new (std::nothrow) Destruction(std::move(destroy));
+        if (task == nullptr)
+            return false;
+        m_executor.enqueue(task);
         return true;
     }
 
-    void drain()
+    bool started()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const unsigned long target = m_queued;
-        m_changed.wait(lock, [&] { return m_done >= target; });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_started;
     }
 
 private:
-    static void* threadMain(void* self)
-    {
-        static_cast<Reaper*>(self)->run();
-        return nullptr;
-    }
-
-    void run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [&] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;   // stop requested and nothing left to destroy
-            std::function<void()> destroy = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            destroy();
-            lock.lock();
-            ++m_done;
-            m_changed.notify_all();
-        }
-    }
-
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_queue;
-    unsigned long m_queued = 0;
-    unsigned long m_done = 0;
-    bool m_stop = false;
+    Executor m_executor{1};
     bool m_started = false;
-    pthread_t m_thread{};
 };
 
 Reaper& reaper()
@@ -110,7 +92,13 @@ bool DeviceReaper::defer(std::function<void()> destroy)
 
 void DeviceReaper::drain()
 {
-    reaper().drain();
+    if (!reaper().started())
+        return;
+    // A mark queued behind every destruction so far; ready once it has run (or dropped).
+    auto mark = std::make_shared<std::promise<void>>();
+    std::future<void> passed = mark->get_future();
+    if (reaper().push([mark] { mark->set_value(); }))
+        passed.wait();
 }
 
 }  // namespace KRVDeviceManager

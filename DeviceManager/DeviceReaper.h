@@ -1,6 +1,7 @@
 // Destroys objects whose last reference went on a thread that must not destroy them:
-// a report-reader thread inside its dispatch (the object's destructor would stop that
-// reader and join that very thread). Never runs a destruction on the calling thread.
+// a report-reader thread inside its dispatch, or one of the manager's own threads inside
+// an application callback (the destructor would stop and join that very thread). Never
+// runs a destruction on the calling thread; never drops one.
 #pragma once
 
 #include <functional>
