@@ -454,6 +454,11 @@ TEST(DeviceUsage, WriteDelayFollowsEveryWriteAttempt)
 
 TEST(DeviceUsage, InputReadEndsWhenNoReportComes)
 {
+    // The HID layer's bounded wait, lowered so the silent device costs milliseconds.
+    struct LowTimeout {
+        int previous = KRVHID::hidal_set_input_report_timeout(10);
+        ~LowTimeout() { KRVHID::hidal_set_input_report_timeout(previous); }
+    } lowTimeout;
     OpenedDevice opened(emu::hid1HeadsetDescriptor());
     ASSERT_NE(opened.device, nullptr);
     ScopedDeviceUsage input = usageOf(opened, REPORT_TYPE_INPUT);
