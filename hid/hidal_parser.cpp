@@ -25,13 +25,6 @@ uint32_t lengthOf(int reportLength)
 
 } // namespace
 
-HIDAL_Parser::~HIDAL_Parser()
-{
-    delete parser;
-    parser = nullptr;
-    device = nullptr;
-}
-
 HIDAL_Device* hidal_get_device(const HIDAL_ParserPtr& parser)
 {
     assert(parser != __null);   // spelt so that the failure reads "parser != __null"

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -17,14 +18,14 @@ namespace KRVHID {
 
 struct HIDAL_Device;   // defined with the HID layer (hid/hidal.h)
 
-// The parser of one opened device and the device it belongs to. Owns the parser.
+// The parser of one opened device and the device it belongs to (not owned).
 struct HIDAL_Parser {
-    hid_parser* parser = nullptr;
+    std::unique_ptr<hid_parser> parser;
     HIDAL_Device* device = nullptr;
 
     HIDAL_Parser() = default;
+    // Takes ownership of `p`.
     HIDAL_Parser(hid_parser* p, HIDAL_Device* d) : parser(p), device(d) {}
-    ~HIDAL_Parser();
 
     HIDAL_Parser(const HIDAL_Parser&) = delete;
     HIDAL_Parser& operator=(const HIDAL_Parser&) = delete;
