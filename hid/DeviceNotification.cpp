@@ -17,6 +17,8 @@
 
 namespace {
 constexpr unsigned kEventPauseMs = 10;
+// The monitor whose thread this is; null on every other thread.
+thread_local const DeviceNotification* t_monitor = nullptr;
 }
 
 DeviceNotification::DeviceNotification(int mode) : m_mode(mode)
@@ -68,7 +70,9 @@ int DeviceNotification::Start()
 
 bool DeviceNotification::onMonitorThread() const
 {
-    return m_threadStarted && pthread_equal(pthread_self(), m_thread);
+    // Set by the thread itself: Start records m_thread and m_threadStarted only after
+    // the thread runs, and a callback may already be asking by then.
+    return t_monitor == this;
 }
 
 void DeviceNotification::Stop()
@@ -119,6 +123,7 @@ eDeviceNotificationResult DeviceNotification::Unregister(DeviceNotificationCallb
 
 void* DeviceNotification::thread_func(void* self)
 {
+    t_monitor = static_cast<DeviceNotification*>(self);
     static_cast<DeviceNotification*>(self)->DevNotificationThreadFunc();
     return nullptr;
 }

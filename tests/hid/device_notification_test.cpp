@@ -86,6 +86,30 @@ TEST(DeviceNotification, UsbModeReportsWholeDevicesOnly)
                                                     {'A', DEVICE_ADDED, wide(marker->usbSyspath())}}));
 }
 
+IDeviceNotification* g_selfRemoving = nullptr;
+
+// Unregisters itself on its first event: must not wait for its own call to end.
+void unregistersItself(eDeviceNotificationEvent event, const wchar_t* path)
+{
+    EXPECT_EQ(g_selfRemoving->Unregister(unregistersItself), DEVICE_NOTIFICATION_SUCCESS);
+    g_signal.update([&] { g_events.push_back({'S', event, path}); });
+}
+
+TEST(DeviceNotification, CallbackMayUnregisterItself)
+{
+    std::unique_ptr<IDeviceNotification> monitor(KRVHID::hidal_create_hidraw_notification());
+    g_selfRemoving = monitor.get();
+    ASSERT_EQ(monitor->Start(), 0);
+    monitor->Register(unregistersItself);
+    monitor->Register(callbackA);
+    auto device = std::make_unique<emu::EmulatedDevice>(headsetSpec());
+    const std::wstring path = wide(device->hidrawSyspath());
+    device->unplug();
+    EXPECT_EQ(waitForEvents(3), (std::vector<Event>{{'S', DEVICE_ADDED, path},
+                                                    {'A', DEVICE_ADDED, path},
+                                                    {'A', DEVICE_REMOVED, path}}));
+}
+
 TEST(DeviceNotification, StopReturnsWithNoEventPending)
 {
     auto* monitor = new DeviceNotification(DeviceNotification::MODE_HIDRAW);
