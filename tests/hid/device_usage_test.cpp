@@ -407,6 +407,33 @@ TEST(DeviceUsage, CallerBuffersAreChecked)
     EXPECT_EQ(opened.emulated.ioctlCount(), ioctlsAfterOpen);
 }
 
+TEST(DeviceUsage, OperationsOnTheFirstListedUsageNeedOne)
+{
+    OpenedDevice opened(emu::hid1HeadsetDescriptor());
+    ASSERT_NE(opened.device, nullptr);
+    ScopedDeviceUsage feature = usageOf(opened, REPORT_TYPE_FEATURE);
+    uint8_t bytes[2] = {0xCC, 0xCC};
+    struct Case {
+        const char* name;
+        DMResult result;
+    };
+    const Case cases[] = {
+        {"apply usages", feature->ApplyUsages()},
+        {"set value", feature->SetValue(5u)},
+        {"value array", feature->GetUsageValueArray(bytes, 2)},
+        {"update states", feature->UpdateUsageStates()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, DM_RESULT_FAIL) << c.name;
+    EXPECT_EQ(feature->GetUsageValue(), 0u);
+    EXPECT_EQ(feature->GetUsageValueSize(), 0u);
+    EXPECT_EQ(Report(bytes, bytes + 2), (Report{0xCC, 0xCC}));
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(feature->GetReportBuffer(buffer, length), DM_RESULT_SUCCESS);
+    EXPECT_EQ(Report(buffer, buffer + length), Report(5, 0));
+}
+
 TEST(DeviceUsage, InputObjectsNeverWrite)
 {
     OpenedDevice opened(emu::hid1HeadsetDescriptor());
