@@ -26,6 +26,15 @@ ScopedDeviceUsage usageOf(OpenedDevice& opened, ReportType type)
     return ScopedDeviceUsage(opened.attributes->CreateUsage(type));
 }
 
+// The output reports the device received, once `n` have arrived (a bounded poll);
+// nothing when they never came.
+std::vector<Report> received(OpenedDevice& opened, size_t n)
+{
+    if (!opened.emulated.waitForOutputReports(n, 2s))
+        return {};
+    return opened.emulated.outputReports();
+}
+
 TEST(DeviceUsage, ButtonsArriveByteExact)
 {
     ASSERT_TRUE(emu::Testbed::preloaded());
@@ -69,8 +78,7 @@ TEST(DeviceUsage, ButtonsArriveByteExact)
         ASSERT_NE(usage, nullptr);
         c.build(*usage);
         EXPECT_EQ(usage->WriteReport(), DM_RESULT_SUCCESS);
-        ASSERT_TRUE(opened.emulated.waitForOutputReports(1, 2s));
-        EXPECT_EQ(opened.emulated.outputReports(), std::vector<Report>{c.expected});
+        EXPECT_EQ(received(opened, 1), std::vector<Report>{c.expected});
     }
 }
 
@@ -103,8 +111,7 @@ TEST(DeviceUsage, ValueArrivesByteExact)
     EXPECT_EQ(usage->SetButton(kPage, 0x17, true), DM_RESULT_SUCCESS);
     EXPECT_EQ(usage->GetUsageValue(), 0xA5u);
     EXPECT_EQ(usage->WriteReport(), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(opened.emulated.waitForOutputReports(1, 2s));
-    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{{0x02, 0xA5}}));
+    EXPECT_EQ(received(opened, 1), (std::vector<Report>{{0x02, 0xA5}}));
 }
 
 TEST(DeviceUsage, FeatureValuesReadBackAfterASet)
@@ -331,8 +338,7 @@ TEST(DeviceUsage, ButtonsOfAReportWithoutIdAccumulate)
     EXPECT_EQ(usage->SetButtonInReport(0, kPage, 0x8D, true), DM_RESULT_SUCCESS);
     EXPECT_EQ(usage->SetButtonInReport(0, kPage, 0x17, true), DM_RESULT_SUCCESS);
     EXPECT_EQ(usage->WriteReport(), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(opened.emulated.waitForOutputReports(1, 2s));
-    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{{0x03, 0x00}}));
+    EXPECT_EQ(received(opened, 1), (std::vector<Report>{{0x03, 0x00}}));
 }
 
 TEST(DeviceUsage, DirectWritesSendTheCallersReportUnchanged)
@@ -352,8 +358,7 @@ TEST(DeviceUsage, DirectWritesSendTheCallersReportUnchanged)
     EXPECT_EQ(output->WriteReportDirect(first.data(), int(first.size())), DM_RESULT_SUCCESS);
     EXPECT_EQ(output->WriteReport(first.data(), int(first.size())), DM_RESULT_FAIL);
     EXPECT_EQ(output->WriteRawReport(second.data(), int(second.size())), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(opened.emulated.waitForOutputReports(2, 2s));
-    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{first, second}));
+    EXPECT_EQ(received(opened, 2), (std::vector<Report>{first, second}));
 
     ScopedDeviceUsage feature = usageOf(opened, REPORT_TYPE_FEATURE);
     const Report direct = {0x02, 0x11, 0x22, 0x33};
@@ -470,8 +475,7 @@ TEST(DeviceUsage, WriteDelayFollowsEveryWriteAttempt)
     EXPECT_EQ(delayed->WriteReportAndWait(), DM_RESULT_SUCCESS);
     EXPECT_EQ(prompt->WriteReportAndWait(), DM_RESULT_SUCCESS);
     EXPECT_EQ(slept, std::vector<int>{20});
-    ASSERT_TRUE(opened.emulated.waitForOutputReports(2, 2s));
-    EXPECT_EQ(opened.emulated.outputReports(), (std::vector<Report>{{0x02, 0x01}, {0x02, 0x01}}));
+    EXPECT_EQ(received(opened, 2), (std::vector<Report>{{0x02, 0x01}, {0x02, 0x01}}));
 
     // A write that fails still leaves the device its pause.
     opened.emulated.unplug();
