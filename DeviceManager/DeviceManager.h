@@ -87,8 +87,18 @@ public:
     static void HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
     static void HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
 
-    // A hidraw node arrived: opened, entered and announced unless hidden.
-    void onHidDeviceAdded(const wchar_t* path);
+    void onSystemSuspend();
+    void onSystemResume();
+    void fireGenericDeviceAdded(const wchar_t* path);
+    void fireGenericDeviceRemoved(const wchar_t* path);
+    void fireGenericSystemSuspending();
+    void fireGenericSystemResuming();
+
+private:
+    friend class NotifyDevAddedTask;
+    friend class NotifyDevRemovedTask;
+    friend class QVDeviceAddedTask;
+
     // Marks the current thread, for the scope's lifetime, as one of the manager's own
     // (a monitor thread in a handler, the worker in a task): a Release made there by an
     // application callback must not tear the manager down on this very thread.
@@ -100,16 +110,8 @@ public:
         OwnThreadScope& operator=(const OwnThreadScope&) = delete;
     };
 
-    void onSystemSuspend();
-    void onSystemResume();
-    void fireGenericDeviceAdded(const wchar_t* path);
-    void fireGenericDeviceRemoved(const wchar_t* path);
-    void fireGenericSystemSuspending();
-    void fireGenericSystemResuming();
-
-private:
-    friend class NotifyDevAddedTask;
-    friend class QVDeviceAddedTask;
+    // A hidraw node arrived: opened, entered and announced unless hidden.
+    void onHidDeviceAdded(const wchar_t* path);
 
     DeviceManager();
     DeviceManager(const DeviceManager&) = delete;

@@ -232,6 +232,11 @@ TEST(DeviceManager, HotPlugAnnouncesOnceOnTheWorkerThread)
 
     IDevice* gone = nullptr;
     EXPECT_EQ(manager->getDevice(path.c_str(), &gone), DM_RESULT_FAIL);
+
+    // The removal of a path the table never held is announced all the same.
+    const std::wstring unknown = L"/sys/devices/virtual/never-plugged";
+    DeviceManager::HandleHidDeviceNotification(DEVICE_REMOVED, unknown.c_str());
+    EXPECT_TRUE(callback.waitFor(false, unknown));
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 
