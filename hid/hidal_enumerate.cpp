@@ -32,6 +32,22 @@ uint16_t hexValue(const char* text)
     return static_cast<uint16_t>(std::strtol(text, nullptr, 16));
 }
 
+// The udev device at a system path with the context it lives in; device is null when
+// either cannot be made. The device goes before its context.
+struct DeviceAtPath {
+    UdevPtr context;
+    UdevDevicePtr device;
+};
+
+DeviceAtPath deviceAtPath(const wchar_t* syspath)
+{
+    DeviceAtPath at;
+    at.context.reset(udev_new());
+    if (at.context)
+        at.device.reset(udev_device_new_from_syspath(at.context.get(), toMultiByte(syspath).c_str()));
+    return at;
+}
+
 } // namespace
 
 std::vector<std::wstring> get_all_paths(detector_type type)
@@ -99,12 +115,9 @@ udev_device* hidal_find_usb_parent(udev_device* device)
 VendorProductId hidal_get_vid_pid(const std::wstring& syspath)
 {
     VendorProductId ids{0, 0};
-    UdevPtr context(udev_new());
-    if (!context)
-        return ids;
-    UdevDevicePtr device(udev_device_new_from_syspath(context.get(), toMultiByte(syspath.c_str()).c_str()));
-    const char* vendor = usbAttribute(device.get(), "idVendor");
-    const char* product = usbAttribute(device.get(), "idProduct");
+    const DeviceAtPath at = deviceAtPath(syspath.c_str());
+    const char* vendor = usbAttribute(at.device.get(), "idVendor");
+    const char* product = usbAttribute(at.device.get(), "idProduct");
     if (vendor && product) {
         ids.vendorId = hexValue(vendor);
         ids.productId = hexValue(product);
@@ -116,11 +129,8 @@ bool hidal_is_vendor_device(const wchar_t* syspath)
 {
     if (!syspath)
         return false;
-    UdevPtr context(udev_new());
-    if (!context)
-        return false;
-    UdevDevicePtr device(udev_device_new_from_syspath(context.get(), toMultiByte(syspath).c_str()));
-    const char* vendor = usbAttribute(device.get(), "idVendor");
+    const DeviceAtPath at = deviceAtPath(syspath);
+    const char* vendor = usbAttribute(at.device.get(), "idVendor");
     return vendor && std::strncmp(vendor, kVendorIdText, 4) == 0;
 }
 
@@ -178,11 +188,7 @@ std::string hidal_get_devnode(udev_device* device)
 
 std::string hidal_get_devnode_of_path(const std::wstring& syspath)
 {
-    UdevPtr context(udev_new());
-    if (!context)
-        return "";
-    UdevDevicePtr device(udev_device_new_from_syspath(context.get(), toMultiByte(syspath.c_str()).c_str()));
-    return hidal_get_devnode(device.get());
+    return hidal_get_devnode(deviceAtPath(syspath.c_str()).device.get());
 }
 
 std::wstring hidal_get_device_string(HIDAL_Device*, int)
