@@ -5,6 +5,7 @@
 #include "DeviceManager/DeviceManager.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -49,9 +50,10 @@ constexpr uint16_t kHiddenProducts[] = {0xEC3F};
 
 constexpr int kSerialCapacity = 512;
 
-bool listed(const uint16_t* begin, const uint16_t* end, uint16_t productId)
+template <std::size_t N>
+bool listed(const uint16_t (&products)[N], uint16_t productId)
 {
-    return std::find(begin, end, productId) != end;
+    return std::find(std::begin(products), std::end(products), productId) != std::end(products);
 }
 
 struct HidalDeviceCloser {
@@ -169,13 +171,13 @@ void DeviceManager::Release()
 
 bool DeviceManager::isExcludedProduct(IDevice* device)
 {
-    return device != nullptr && listed(std::begin(kExcludedProducts), std::end(kExcludedProducts), device->getProductID());
+    return device != nullptr && listed(kExcludedProducts, device->getProductID());
 }
 
 bool DeviceManager::isHiddenProduct(IDevice* device)
 {
     return device != nullptr && device->getVendorID() == VENDOR_ID &&
-           listed(std::begin(kHiddenProducts), std::end(kHiddenProducts), device->getProductID());
+           listed(kHiddenProducts, device->getProductID());
 }
 
 bool DeviceManager::isSupportedDevice(const Device& device)
@@ -183,7 +185,7 @@ bool DeviceManager::isSupportedDevice(const Device& device)
     TRACE_METHOD();
     if (!m_supportedOnly)
         return true;
-    if (listed(std::begin(kExcludedProducts), std::end(kExcludedProducts), device.getInfo().productId))
+    if (listed(kExcludedProducts, device.getInfo().productId))
         return false;
     const IDeviceAttributes* attributes = device.getAttributes();
     if (attributes == nullptr)

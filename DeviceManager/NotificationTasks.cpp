@@ -42,8 +42,9 @@ void NotifyDevAddedTask::run()
         const auto& current = m_manager->m_callbacks;
         if (std::find(current.begin(), current.end(), callback) == current.end())
             continue;
-        // Only the table is asked: opening the path again would bring back a device
-        // whose node was removed while this task waited.
+        // Only the table is asked: a queued announcement never opens a node. Opening it
+        // here would re-enter a device the manager dropped meanwhile (its removal already
+        // announced, or the table emptied on resume) without ever announcing it.
         IDevice* device = m_manager->findDevice(m_path.c_str());
         if (device == nullptr)
             return;
