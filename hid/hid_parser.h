@@ -126,6 +126,7 @@ struct HidCaps {
     uint16_t numberFeatureValueCaps;
     uint16_t numberFeatureCaps;
 };
+static_assert(sizeof(HidCaps) == 14 * sizeof(uint16_t), "HidCaps is copied as fourteen 16-bit words");
 
 struct HidButtonCaps {
     uint16_t usagePage;

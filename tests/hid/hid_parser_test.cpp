@@ -500,6 +500,18 @@ TEST(HidParser, ValuesByDataIndexAndByteArrays)
     ASSERT_TRUE(parser.getUsageValueArray(REPORT_TYPE_INPUT, 0xFFA0, 0x30, out.data(), 63, pipe.data(), 64));
     EXPECT_EQ(out.front(), 1);
     EXPECT_EQ(out.back(), 63);
+
+    // Fields narrower than a byte: output byte i takes only the field's bits from data
+    // bit 8 x i on, so each byte keeps its low nibble here.
+    hid_parser nibbles;
+    ASSERT_TRUE(parseInto(nibbles, vendorCollection([](DescriptorBuilder& b) {
+        b.usage(0x70).reportSize(4).reportCount(4).feature(emu::kVariable);
+    })));
+    const uint8_t report[3] = {0, 0xA5, 0x3C};
+    uint8_t bytes[2] = {0xEE, 0xEE};
+    ASSERT_TRUE(nibbles.getUsageValueArray(REPORT_TYPE_FEATURE, 0xFFA0, 0x70, bytes, 2, report, 3));
+    EXPECT_EQ(bytes[0], 0x05);
+    EXPECT_EQ(bytes[1], 0x0C);
 }
 
 TEST(HidParser, BufferOperationsRefuseFieldsBeyondTheBuffer)
