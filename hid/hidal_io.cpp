@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -133,10 +134,16 @@ int hidal_read_timeout(int fd, uint8_t* buffer, int length, int timeoutMs)
         return -1;
     if (timeoutMs >= 0) {
         pollfd entry{fd, POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int wait = timeoutMs;
         int ready;
-        do {
-            ready = poll(&entry, 1, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
+        // A signal (the timer service's periodic alarm) ends the poll early: wait out
+        // only what is left, or a steady alarm would stretch the wait without end.
+        while ((ready = poll(&entry, 1, wait)) < 0 && errno == EINTR) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            wait = left.count() > 0 ? static_cast<int>(left.count()) : 0;
+        }
         if (ready <= 0)
             return ready;
         if (entry.revents & (POLLERR | POLLHUP | POLLNVAL))

@@ -1,6 +1,7 @@
 // The HID layer against emulated devices, through its real libudev and hidraw code:
 // enumeration and identity, the open table, descriptor and report transfers.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,6 +322,41 @@ TEST(HidalReports, ReadTimeoutTrimsOnlyWhatWasRead)
     close(ends[1]);
     EXPECT_EQ(KRVHID::hidal_read_timeout(ends[0], buffer, 4, 1000), -1);   // hang-up flag
     close(ends[0]);
+}
+
+void onTestSignal(int) {}
+
+TEST(HidalReports, ReadTimeoutIsNotStretchedBySignals)
+{
+    // a handler without SA_RESTART, like the timer service's alarm
+    struct sigaction action = {};
+    struct sigaction saved = {};
+    action.sa_handler = &onTestSignal;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &saved), 0);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+
+    // signals far more often than the time-out, until the read returns or 5 s passed
+    std::atomic<bool> returned{false};
+    std::atomic<bool> signalling{true};
+    const pthread_t reader = pthread_self();
+    std::thread signaller([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + 5s;
+        while (!returned.load() && std::chrono::steady_clock::now() < giveUp) {
+            pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(2ms);
+        }
+        signalling.store(false);
+    });
+    uint8_t buffer[4];
+    EXPECT_EQ(KRVHID::hidal_read_timeout(ends[0], buffer, 4, 50), 0);
+    returned.store(true);
+    EXPECT_TRUE(signalling.load()) << "the time-out began afresh with every signal";
+    signaller.join();
+    close(ends[0]);
+    close(ends[1]);
+    sigaction(SIGUSR1, &saved, nullptr);
 }
 
 TEST(HidalDump, SixteenBytesALineInNarrowText)
