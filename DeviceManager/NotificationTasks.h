@@ -41,8 +41,9 @@ private:
     IDeviceManagerCallback* m_callback;
 };
 
-// Enters a device found behind a base's packet link into the table and attaches it.
-// Carries the reference the table is to own; released when the task is dropped.
+// Enters a device found behind a base's packet link into the table and attaches it,
+// unless its base has left the table meanwhile. Carries the reference the table is to
+// own; released when the device is not entered or the task is dropped.
 class QVDeviceAddedTask : public IFunctor {
 public:
     QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager);
