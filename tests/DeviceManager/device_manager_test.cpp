@@ -21,6 +21,7 @@
 #include "HID1.0/ThuvarosCommand.h"
 #include "HID1.0/ThuvarosEvent.h"
 #include "emu/Testbed.h"
+#include "hid/hidal.h"
 #include "hid2/BaseDeviceEvents2.h"
 #include "hid2/BaseDeviceListener2.h"
 #include "hid2/BaseHostCommand2.h"
@@ -155,6 +156,36 @@ TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
     EXPECT_TRUE(first->isAttached());
     first->Release();
     second->Release();
+}
+
+TEST(DeviceManager, GetDeviceByProductGivesTheFirstInEnumerationOrder)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice one(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
+    emu::EmulatedDevice two(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
+    ScopedManager manager;
+
+    std::wstring first;
+    for (const std::wstring& path : KRVHID::hidal_get_hidraw_paths()) {
+        if (path == pathOf(one) || path == pathOf(two)) {
+            first = path;
+            break;
+        }
+    }
+    ASSERT_FALSE(first.empty());
+    IDevice* device = nullptr;
+    ASSERT_EQ(manager->getDevice(kMaker, 0x0111, &device), DM_RESULT_SUCCESS);
+    EXPECT_EQ(text(device, &IDevice::getDevicePath), first);
+    device->Release();
+    // The other one was opened and kept as well: the table serves it without reopening.
+    const std::wstring other = first == pathOf(one) ? pathOf(two) : pathOf(one);
+    IDevice* again = nullptr;
+    ASSERT_EQ(manager->getDevice(other.c_str(), &device), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->getDevice(other.c_str(), &again), DM_RESULT_SUCCESS);
+    EXPECT_EQ(device, again);
+    EXPECT_TRUE(device->isAttached());
+    device->Release();
+    again->Release();
 }
 
 TEST(DeviceManager, FamilyFollowsTheConfigTableAndTheDescriptor)
