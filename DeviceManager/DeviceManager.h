@@ -2,7 +2,7 @@
 // device's family, keeps the devices in a table by path, and announces arrivals and
 // removals on its own worker thread. Lock order: s_instanceMutex, callback lock,
 // table lock, then the HID layer's and the readers' locks. No device is destroyed
-// while the table lock is held.
+// while the callback lock or the table lock is held.
 #pragma once
 
 #include <atomic>

@@ -33,26 +33,34 @@ void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
     const DeviceManager::OwnThreadScope ownThread;
-    std::lock_guard<std::recursive_mutex> lock(m_manager->m_callbackMutex);
-    LOG_DEBUG("RUNNIG ADDING TASK FOR CONN_DEVICE ptr=%p %ls,", static_cast<void*>(m_device), m_path.c_str());
-    // A callback may register or unregister callbacks from inside onDeviceAdded (the
-    // lock is recursive): walk a copy and skip those gone meanwhile.
-    const std::vector<IDeviceManagerCallback*> callbacks = m_manager->m_callbacks;
-    for (IDeviceManagerCallback* callback : callbacks) {
-        const auto& current = m_manager->m_callbacks;
-        if (std::find(current.begin(), current.end(), callback) == current.end())
-            continue;
-        // Only the table is asked: a queued announcement never opens a node. Opening it
-        // here would re-enter a device the manager dropped meanwhile (its removal already
-        // announced, or the table emptied on resume) without ever announcing it.
-        IDevice* device = m_manager->findDevice(m_path.c_str());
-        if (device == nullptr)
-            return;
-        if (device == m_device)
-            callback->onDeviceAdded(device, m_path.c_str());   // the reference is the callback's
-        else
-            device->Release();
+    // Other devices found for the path, released once the callback lock is given back:
+    // one that left the table meanwhile goes with that release, and its destructor waits
+    // for a report delivery in progress, which may itself be waiting for this lock.
+    std::vector<IDevice*> others;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_manager->m_callbackMutex);
+        LOG_DEBUG("RUNNIG ADDING TASK FOR CONN_DEVICE ptr=%p %ls,", static_cast<void*>(m_device), m_path.c_str());
+        // A callback may register or unregister callbacks from inside onDeviceAdded (the
+        // lock is recursive): walk a copy and skip those gone meanwhile.
+        const std::vector<IDeviceManagerCallback*> callbacks = m_manager->m_callbacks;
+        for (IDeviceManagerCallback* callback : callbacks) {
+            const auto& current = m_manager->m_callbacks;
+            if (std::find(current.begin(), current.end(), callback) == current.end())
+                continue;
+            // Only the table is asked: a queued announcement never opens a node. Opening
+            // it here would re-enter a device the manager dropped meanwhile (its removal
+            // already announced, or the table emptied on resume) without announcing it.
+            IDevice* device = m_manager->findDevice(m_path.c_str());
+            if (device == nullptr)
+                break;
+            if (device == m_device)
+                callback->onDeviceAdded(device, m_path.c_str());   // the reference is the callback's
+            else
+                others.push_back(device);
+        }
     }
+    for (IDevice* other : others)
+        other->Release();
 }
 
 NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback)
