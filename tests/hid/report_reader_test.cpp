@@ -252,15 +252,17 @@ TEST(ReportReader, CallbackMayStopItsOwnReader)
     EXPECT_EQ(callback.calls, 1);
 }
 
-// Closes its device from inside the callback, as an owner releasing its last hold
-// on a device from a report callback does.
+// Deletes its reader and closes its device from inside the callback, as a device
+// does when its owner releases the last hold on it from a report callback.
 class ClosesItsDevice : public IReportReaderCallback {
 public:
     void OnReportDataReceived(const ReportDataEventArgs&) override
     {
+        reader.reset();
         KRVHID::hidal_close(device);
         signal.update([&] { ++calls; });
     }
+    std::unique_ptr<IReportReader> reader;
     KRVHID::HIDAL_Device* device = nullptr;
     Signal signal;
     int calls = 0;
@@ -271,9 +273,14 @@ TEST(ReportReader, CallbackMayCloseItsOwnDevice)
     OpenDevice node;
     ClosesItsDevice callback;
     callback.device = node.device;
+    callback.reader.reset(KRVHID::hidal_create_report_reader(node.path, kInputLength));
+    ASSERT_TRUE(callback.reader);
+    // a second owner's reader, started after it, still held when the device goes
+    Collector other;
     std::unique_ptr<IReportReader> reader(KRVHID::hidal_create_report_reader(node.path, kInputLength));
     ASSERT_TRUE(reader);
-    reader->Start(&callback);
+    callback.reader->Start(&callback);
+    reader->Start(&other);
     node.device = nullptr;   // the callback closes it
     ASSERT_TRUE(node.emulated.pushInput({0x01, 0x01}));
     ASSERT_TRUE(node.emulated.pushInput({0x01, 0x02}));
@@ -292,11 +299,12 @@ TEST(ReportReader, CallbackMayCloseItsOwnDevice)
     Collector collector;
     auto fresh = startReader(node, collector);
     ASSERT_TRUE(node.emulated.pushInput({0x01, 0x03}));
-    // report 2 may still wait in the node's queue and come first
+    // report 2 may still wait in the emulated node and come first
     EXPECT_TRUE(eventually([&] {
         const std::vector<Report> got = collector.reports();
         return !got.empty() && got.back() == padded({0x01, 0x03});
     }));
+    EXPECT_TRUE(other.reports().empty());
     std::lock_guard<std::mutex> guard(callback.signal.lock());
     EXPECT_EQ(callback.calls, 1);
 }
