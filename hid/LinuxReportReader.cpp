@@ -82,22 +82,28 @@ size_t LinuxReportReader::readerCount() const
 
 void LinuxReportReader::pushReport(const std::vector<uint8_t>& report)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_queueLock);
-        if (m_queueCount == m_queue.size()) {
-            if (m_queue.size() >= kMaxQueuedReports) {
-                LOG_WARN("report queue of %s full, report dropped", m_devnode.c_str());
-                return;
-            }
-            // Full ring: put it in order and add one slot at its end.
-            std::rotate(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead), m_queue.end());
-            m_queueHead = 0;
-            m_queue.emplace_back();
-        }
-        m_queue[(m_queueHead + m_queueCount) % m_queue.size()].assign(report.begin(), report.end());
-        ++m_queueCount;
+    if (!enqueue(report)) {
+        // logged outside the queue lock, which the node thread waits for
+        LOG_WARN("report queue of %s full, report dropped", m_devnode.c_str());
+        return;
     }
     m_queueCondition.notify_one();   // only the node thread waits
+}
+
+bool LinuxReportReader::enqueue(const std::vector<uint8_t>& report)
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    if (m_queueCount == m_queue.size()) {
+        if (m_queue.size() >= kMaxQueuedReports)
+            return false;
+        // Full ring: put it in order and add one slot at its end.
+        std::rotate(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead), m_queue.end());
+        m_queueHead = 0;
+        m_queue.emplace_back();
+    }
+    m_queue[(m_queueHead + m_queueCount) % m_queue.size()].assign(report.begin(), report.end());
+    ++m_queueCount;
+    return true;
 }
 
 void LinuxReportReader::clearQueue()

@@ -59,6 +59,7 @@ private:
     void run();
     void deliver(const ReportDataEventArgs& report);
     void detachAll();
+    bool enqueue(const std::vector<uint8_t>& report);   // false when the queue is full
     void clearQueue();
     bool onNodeThread() const;
 
