@@ -151,7 +151,10 @@ void Log::init(uint8_t level)
     ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length > 0) {
         exe[length] = 0;
-        std::snprintf(g_processName, sizeof g_processName, "%s", baseName(exe));
+        const char* name = baseName(exe);
+        size_t kept = std::min(std::strlen(name), sizeof g_processName - 1);
+        std::memcpy(g_processName, name, kept);
+        g_processName[kept] = 0;
     } else {
         std::snprintf(g_processName, sizeof g_processName, "%s", "KRVEMB");
     }
