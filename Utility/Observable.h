@@ -81,12 +81,24 @@ public:
     void stable_fire(Op op, Arg&& arg)
     {
         TRACE_METHOD();
-        std::vector<PointerT> snapshot;
+        // Lists hold one to a few subscribers: a snapshot that small stays on the stack,
+        // so a fire on the report path allocates nothing.
+        PointerT inlineSnapshot[kInlineSnapshot];
+        std::vector<PointerT> heapSnapshot;
+        const PointerT* snapshot = inlineSnapshot;
+        size_t count = 0;
         {
             std::lock_guard<std::mutex> guard(m_mutex);
-            snapshot = m_subscribers;
+            count = m_subscribers.size();
+            if (count <= kInlineSnapshot) {
+                std::copy(m_subscribers.begin(), m_subscribers.end(), inlineSnapshot);
+            } else {
+                heapSnapshot = m_subscribers;
+                snapshot = heapSnapshot.data();
+            }
         }
-        for (const PointerT& p : snapshot) {
+        for (size_t i = 0; i < count; ++i) {
+            const PointerT& p = snapshot[i];
             // The membership test and the registration of the call are one step under
             // the lock, so a cancel either sees this call or this fire sees the cancel.
             {
@@ -101,6 +113,8 @@ public:
     }
 
 private:
+    static constexpr size_t kInlineSnapshot = 8;
+
     struct Call {
         std::thread::id thread;
         PointerT subscriber;

@@ -10,9 +10,11 @@
 #include <condition_variable>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,27 @@ TEST(Observable, CallsInSubscriptionOrder)
     EXPECT_EQ(fire(list), "ACB");
     EXPECT_EQ(list.removeAll(), DM_RESULT_SUCCESS);
     EXPECT_EQ(fire(list), "");
+}
+
+TEST(Observable, LongListsKeepOrderAndSkipCancelled)
+{
+    // More subscribers than a fire keeps on the stack, and fewer, take the same rules.
+    for (size_t size : {8u, 9u, 20u}) {
+        List list;
+        std::vector<std::unique_ptr<Recorder>> recorders;
+        std::string expected;
+        for (size_t i = 0; i < size; ++i) {
+            const char name = static_cast<char>('a' + i);
+            // The first subscriber cancels the last one: it must not be called.
+            recorders.push_back(std::make_unique<Recorder>(name));
+            if (i + 1 < size)
+                expected += name;
+        }
+        recorders.front()->m_action = [&] { list.remove(recorders.back().get()); };
+        for (auto& r : recorders)
+            list.add(r.get());
+        EXPECT_EQ(fire(list), expected) << size << " subscribers";
+    }
 }
 
 TEST(Observable, ChangesFromInsideAFire)
