@@ -70,10 +70,7 @@ bool DeviceUsage::ownBufferHoldsItem(const hid_main_item* mainItem) const
         return true;
     if (!mainItem->reportIdInfo)
         return false;
-    const hid_report_id_info& info = *mainItem->reportIdInfo;
-    const uint32_t dataLength = m_type == REPORT_TYPE_INPUT ? info.inputLength
-        : m_type == REPORT_TYPE_OUTPUT                     ? info.outputLength
-                                                           : info.featureLength;
+    const uint32_t dataLength = mainItem->reportIdInfo->lengthOf(hid_parser::mainTagOf(m_type));
     return uint64_t(dataLength) + 1 <= m_buffer.size();
 }
 

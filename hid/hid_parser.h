@@ -107,6 +107,10 @@ struct hid_report_id_info {
     uint32_t featureLength = 0;
     uint8_t reportId = 0;
     std::vector<hid_main_item*> items;   // descriptor order, collections included; not owned
+
+    // The data length of this report for an Input, Output or Feature main tag; 0 for
+    // any other tag.
+    uint32_t lengthOf(uint8_t mainTag) const;
 };
 
 // Callers copy this record as one flat block: fourteen 16-bit fields, no padding.

@@ -83,12 +83,20 @@ bool hid_parser::getReportLength(uint8_t reportId, uint8_t mainTag, uint32_t& le
     const auto it = m_reportIds.find(reportId);
     if (it == m_reportIds.end())
         return false;
+    if (mainTag != HID_MAIN_INPUT && mainTag != HID_MAIN_OUTPUT && mainTag != HID_MAIN_FEATURE)
+        return false;
+    length = it->second->lengthOf(mainTag);
+    return true;
+}
+
+uint32_t hid_report_id_info::lengthOf(uint8_t mainTag) const
+{
     switch (mainTag) {
-    case HID_MAIN_INPUT: length = it->second->inputLength; return true;
-    case HID_MAIN_OUTPUT: length = it->second->outputLength; return true;
-    case HID_MAIN_FEATURE: length = it->second->featureLength; return true;
+    case HID_MAIN_INPUT: return inputLength;
+    case HID_MAIN_OUTPUT: return outputLength;
+    case HID_MAIN_FEATURE: return featureLength;
     }
-    return false;
+    return 0;
 }
 
 unsigned hid_parser::getUsageCount(ReportType type) const
