@@ -112,6 +112,12 @@ struct EmulatedDevice::Node {
             umockdev_testbed_detach_ioctl(testbed, devnode.c_str(), nullptr);
             g_object_unref(handler);
         }
+        // The handlers run on umockdev's worker, which hands its results back through a
+        // socket that ThreadSanitizer cannot see. They answer under the state lock, so
+        // taking it once here orders their last reads before the state is freed.
+        if (state) {
+            std::lock_guard<std::mutex> handlersDone(state->lock);
+        }
         if (fifoFd >= 0)
             close(fifoFd);
     }
@@ -153,6 +159,9 @@ long answerIoctl(Node& node, unsigned long request, uint8_t* p, size_t len, int*
                  EmulatedDevice::Report* featureSet)
 {
     State& state = *node.state;
+    // Answered under the state lock as a whole: besides guarding the feature state, it
+    // lets a node's destructor see that no answer still reads the state it frees.
+    std::lock_guard<std::mutex> guard(state.lock);
     const DeviceSpec& spec = state.spec;
     const unsigned nr = _IOC_NR(request);
     *error = ENOTTY;
@@ -196,13 +205,11 @@ long answerIoctl(Node& node, unsigned long request, uint8_t* p, size_t len, int*
     }
     if (nr == _IOC_NR(HIDIOCSFEATURE(0))) {   // byte 0 = report ID; the kernel answers len
         EmulatedDevice::Report report(p, p + std::min(len, kMaxFeatureReport));
-        std::lock_guard<std::mutex> guard(state.lock);
         state.features[report[0]] = report;
         *featureSet = std::move(report);
         return static_cast<long>(len);
     }
     if (nr == _IOC_NR(HIDIOCGFEATURE(0))) {   // answers the bytes copied, report ID included
-        std::lock_guard<std::mutex> guard(state.lock);
         auto it = state.features.find(p[0]);
         if (it == state.features.end()) {
             *error = EPIPE;   // what a stalled USB GET_REPORT gives
