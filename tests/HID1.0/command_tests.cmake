@@ -1,0 +1,4 @@
+# The HID-1.0 command object against the simulated HID-1.0 headset.
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/sim_hid1_test.cpp)
+set(TEST_EMULATED ON)
