@@ -35,7 +35,8 @@ extern const QVDefinitionTable QVCommandSuccessDefinitions;
 extern const QVDefinitionTable QVSettingSuccessDefinitions;
 extern const QVDefinitionTable QVEventPayloadDefinitions;
 
-// Ids the protocol knows, used to filter a device's metadata.
+// Ids the protocol knows, used to filter a device's metadata: the ids of the reply
+// tables above (and, for commands, four whose success replies have no row).
 extern const QVIdList QVEventDefinitions;
 extern const QVIdList QVCommandDefinitions;
 extern const QVIdList QVSettingDefinitions;

@@ -1,6 +1,6 @@
 // Packet header, address and payload on the wire. The reader takes the payload
-// class from the packet and message types and reads no further than the length
-// field; the writer refuses what the 12-bit length or the address nibbles cannot carry.
+// class from the packet and message types and reads what is present; the writer
+// refuses what the 12-bit length or the address nibbles cannot carry.
 #include "packet/QVPacket.h"
 
 #include "packet/QVConvert.h"
@@ -127,57 +127,38 @@ int QVPacket::deserialize(std::deque<uint8_t>& stream)
         LOG_WARN("deserialize FAILED, at least 3 bytes in packet needed");
         return 1;
     }
-    // A reassembled packet arrives with the padding of its last report behind it, so
-    // more bytes than the length field counts is normal; fewer means a cut packet.
-    const size_t length = (static_cast<size_t>(stream[0] & 0x0F) << 8) | stream[1];
-    if (length > stream.size() - 2) {
-        LOG_WARN("deserialize FAILED, length field %zu exceeds the %zu bytes present", length, stream.size() - 2);
-        return 1;
-    }
     try {
+        // The length field is not read: a device whose length is off still gets its
+        // packets through, and every reader below stops at the bytes present.
         const uint8_t packetType = stream.front() >> 4;
         stream.pop_front();
         stream.pop_front();
 
         boost::shared_ptr<QVAddress> address;
         switch (packetType) {
-        case QV_PACKET_TYPE_1:
-        case QV_PACKET_FILE_TRANSFER: address = boost::make_shared<QVType1Address>(); break;
+        case QV_PACKET_TYPE_1: address = boost::make_shared<QVType1Address>(); break;
         case QV_PACKET_TYPE_2: address = boost::make_shared<QVType2Address>(); break;
+        case QV_PACKET_FILE_TRANSFER:
+            address = boost::make_shared<QVType1Address>();
+            setPacketType(QV_PACKET_FILE_TRANSFER);
+            break;
         default: return 1;
         }
 
-        // Only the bytes the length field counts belong to the packet: padding behind it
-        // is never read as elements. Bytes of the packet left unread go back in front.
-        const auto end = stream.begin() + static_cast<std::ptrdiff_t>(length);
-        std::deque<uint8_t> body(stream.begin(), end);
-        stream.erase(stream.begin(), end);
-        const int result = readBody(packetType, address, body);
-        stream.insert(stream.begin(), body.begin(), body.end());
-        return result;
+        // An address cut short consumes nothing and stays the root.
+        (void)address->deserialize(stream);
+        m_address = address;
+        if (stream.empty())
+            return 1;
+        m_messageType = stream.front() & 0x0F;
+        stream.pop_front();
+
+        m_payload = payloadFor(packetType, m_messageType);
+        return m_payload->deserialize(stream);
     } catch (const std::bad_alloc&) {
         LOG_WARN("deserialize FAILED, out of memory");
         return 1;
     }
-}
-
-int QVPacket::readBody(uint8_t packetType, const boost::shared_ptr<QVAddress>& address, std::deque<uint8_t>& body)
-{
-    if (address->deserialize(body) != 0) {
-        LOG_WARN("deserialize FAILED, packet of %zu bytes too short for its address", body.size());
-        return 1;
-    }
-    // Type 2 reports type 1, as a new packet does; a reused packet must not keep the
-    // type of the packet it held before.
-    setPacketType(packetType == QV_PACKET_FILE_TRANSFER ? QV_PACKET_FILE_TRANSFER : QV_PACKET_TYPE_1);
-    m_address = address;
-    if (body.empty())
-        return 1;
-    m_messageType = body.front() & 0x0F;
-    body.pop_front();
-
-    m_payload = payloadFor(packetType, m_messageType);
-    return m_payload->deserialize(body);
 }
 
 unsigned QVPacket::size() const

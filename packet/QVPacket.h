@@ -1,7 +1,8 @@
 // One message of the packet protocol: packet type, message type, address and a
-// payload of typed elements. Reading a packet from a device never asserts or throws;
-// a packet that cannot be encoded (12-bit length, 16-bit counts, a message type
-// nibble that the address needs) is refused by encode and nothing is written.
+// payload of typed elements. Reading a packet from a device never asserts or throws
+// and takes what is there: missing content keeps its defaults. A packet that cannot
+// be encoded (12-bit length, 16-bit counts, a message type nibble that the address
+// needs) is refused by encode and nothing is written.
 #pragma once
 
 #include "packet/QVAddress.h"
@@ -39,9 +40,6 @@ enum QVMessageType {
     QV_PROTOCOL_REJECTION_MSG = 12
 };
 
-// The most bytes the 12-bit length field can count after the two header bytes.
-const unsigned QV_MAX_PACKET_LENGTH = 4095;
-
 class QVPacket : public qv_serializable {
 public:
     // Packet type 1, the root address, no payload.
@@ -52,20 +50,26 @@ public:
     // Copies share the address and payload objects with the source.
     QVPacket(const QVPacket& other);
     QVPacket& operator=(const QVPacket& other);
-    virtual ~QVPacket();
 
     // Unchecked writer: a packet whose length does not fit 12 bits appends nothing
     // (never a wrapped length). Senders use encode, which reports the refusal.
     void serialize(std::deque<uint8_t>& stream) const override;
-    // 0 for a packet; 1 when the bytes do not form one (the caller drops them): fewer
-    // bytes than the length field counts, an address cut short, a packet type outside
-    // 1 to 3. Bytes behind the counted ones (report padding) are left in the stream.
+    // Replaces address and payload from the front of the stream. 1 only when there is
+    // no packet to read: fewer than three bytes, a packet type outside 1 to 3, or a
+    // type-2 packet that ends after its address byte. The length field is not
+    // consulted: content the stream lacks keeps its defaults (an address cut short
+    // stays the root), and bytes after the last element stay in the stream. Packet
+    // type 3 marks the packet as a file transfer; types 1 and 2 leave the packet type
+    // as it was (1 for a new packet).
     int deserialize(std::deque<uint8_t>& stream) override;
     // Bytes serialize appends: header, address and payload.
     unsigned size() const override;
     // The element at `index`, or an empty pointer past the last element or without
     // a payload (QVConvert then answers defaults). Prefer the checked readers below.
     virtual const boost::shared_ptr<qv_serializable>& getPayloadElement(unsigned index) const;
+    // Declared last: the table order is part of the interface, with getPayloadElement
+    // right after the three wire operations.
+    virtual ~QVPacket();
 
     // The send path: appends the packet and answers DM_RESULT_SUCCESS, or appends
     // nothing and answers DM_RESULT_ILLEGAL_ARGUMENT when the length after the header
@@ -103,8 +107,6 @@ public:
 
 private:
     size_t lengthAfterHeader() const;
-    // Address, message type and payload from the bytes the length field counts.
-    int readBody(uint8_t packetType, const boost::shared_ptr<QVAddress>& address, std::deque<uint8_t>& body);
 
     QVElement<uint8_t> m_packetType;
     uint8_t m_messageType;

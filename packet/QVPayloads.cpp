@@ -1,13 +1,13 @@
 // Payload reading and writing. The id-driven readers take the element types from the
 // codec tables; ids without a row leave the id alone, and missing bytes leave
-// elements at their defaults, so only a repeated-group count that cannot fit is an
-// error.
+// elements at their defaults, so reading a payload never fails.
 #include "packet/QVPayloads.h"
 
 #include "packet/QVConvert.h"
 #include "packet/QVElement.h"
 #include "Utility/Log.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -15,6 +15,9 @@ namespace {
 // One 0x0E22 group, and the fewest bytes it can take: u8, u8 and two empty strings.
 const int kGroupTypes[] = {QV_TYPE_UINT8, QV_TYPE_UINT8, QV_TYPE_STRING, QV_TYPE_STRING};
 const size_t kMinGroupBytes = 1 + 1 + 2 + 2;
+// A count beyond what one packet could carry is clamped: the groups a device can
+// have sent are all read, and a wild count cannot size the element list.
+const size_t kMaxGroups = QV_MAX_PACKET_LENGTH / kMinGroupBytes;
 
 const boost::shared_ptr<qv_serializable>& noElement()
 {
@@ -93,11 +96,7 @@ int VintrelPayload::readById(std::deque<uint8_t>& stream, const QVDefinitionTabl
         boost::shared_ptr<qv_serializable> countElement = makeQVElement(QV_TYPE_UINT16);
         m_elements.push_back(countElement);
         countElement->deserialize(stream);
-        const size_t count = QVConvert::getUint16Value(countElement);
-        if (count > stream.size() / kMinGroupBytes) {
-            LOG_WARN("packet 0x%04X dropped: %zu groups cannot fit in %zu bytes", id, count, stream.size());
-            return 1;
-        }
+        const size_t count = std::min<size_t>(QVConvert::getUint16Value(countElement), kMaxGroups);
         const size_t firstGroup = m_elements.size();
         m_elements.reserve(firstGroup + std::size(kGroupTypes) * count);
         for (size_t i = 0; i < count; ++i)

@@ -1,7 +1,7 @@
 // Payloads: the ordered elements of a packet, and the payload classes that know
 // which elements a received message carries. Reading runs on device data: nothing
 // here asserts or throws on it, and no count from a device sizes an allocation
-// before it is checked against the bytes that remain.
+// beyond what one packet could carry.
 #pragma once
 
 #include "packet/QVCodecTables.h"
@@ -14,10 +14,13 @@
 #include <initializer_list>
 #include <vector>
 
+// The most bytes the 12-bit length field of a packet can count after its two header
+// bytes: no payload a device sends in one packet is longer.
+const unsigned QV_MAX_PACKET_LENGTH = 4095;
+
 class VintrelPayload : public qv_serializable {
 public:
     VintrelPayload() = default;
-    virtual ~VintrelPayload() = default;
 
     void serialize(std::deque<uint8_t>& stream) const override;
     // Reads every element present, in order; short elements keep their defaults.
@@ -25,6 +28,8 @@ public:
     unsigned size() const override;
     // The element at `index`, or an empty pointer when there is none.
     virtual const boost::shared_ptr<qv_serializable>& getPayloadElement(unsigned index) const;
+    // Declared last, as for the packet: the table order is part of the interface.
+    virtual ~VintrelPayload() = default;
 
     void addElement(const boost::shared_ptr<qv_serializable>& element);
 
@@ -38,7 +43,9 @@ protected:
 
     void readElementsFrom(size_t first, std::deque<uint8_t>& stream);
     // Element 0 is the id; the rest comes from the id's row in `table`. With
-    // `repeatedGroup`, the id 0x0E22 reads a count and that many groups instead.
+    // `repeatedGroup`, the id 0x0E22 reads a count and that many groups instead (at
+    // most as many as one packet could carry). Always 0: a reply read short keeps
+    // its defaults.
     int readById(std::deque<uint8_t>& stream, const QVDefinitionTable& table, bool repeatedGroup);
 
     std::vector<boost::shared_ptr<qv_serializable>> m_elements;

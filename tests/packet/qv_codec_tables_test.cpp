@@ -1,72 +1,164 @@
-// The codec tables: shape, sizes, and the rows every setting and command of the
-// settings object depends on.
+// The codec tables: every row against the message definitions, and the rows every
+// setting and command of the settings object depends on.
 #include "packet/QVEncoder.h"
+#include "qv_message_definitions.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
 
-struct NamedTable { const char* name; QVDefinitionTable table; size_t rows; };
-struct NamedList { const char* name; QVIdList list; size_t ids; };
+// The transcription of the message definitions, parsed: per reply table the types
+// of each id, per known-id list its ids.
+struct Transcription {
+    std::map<std::string, std::map<uint16_t, std::vector<int>>> tables;
+    std::map<std::string, std::set<uint16_t>> known;
+};
 
-TEST(QVCodecTables, SortedUniqueWithValidCodesAndStatedSizes)
+std::pair<uint16_t, uint16_t> idRange(const std::string& text)
 {
-    const NamedTable tables[] = {
-        {"file-transfer replies", QVFileTransferReplyDefinitions, 19},
-        {"exceptions", QVExceptionDefinitions, 17},
-        {"command successes", QVCommandSuccessDefinitions, 135},
-        {"setting successes", QVSettingSuccessDefinitions, 137},
-        {"event payloads", QVEventPayloadDefinitions, 97},
-    };
-    for (const NamedTable& t : tables) {
-        EXPECT_EQ(t.table.count, t.rows) << t.name;
-        for (size_t i = 0; i < t.table.count; ++i) {
-            const QVMessageDefinition& row = t.table.rows[i];
-            if (i > 0) {
-                EXPECT_LT(t.table.rows[i - 1].id, row.id) << t.name << " row " << i;
-            }
-            ASSERT_LE(row.count, 20) << t.name;
-            for (unsigned k = 0; k < row.count; ++k) {
-                EXPECT_GE(row.types[k], 1) << t.name << " 0x" << std::hex << row.id;
-                EXPECT_LE(row.types[k], 11) << t.name << " 0x" << std::hex << row.id;
-            }
-        }
-    }
-    const NamedList lists[] = {
-        {"events", QVEventDefinitions, 97},
-        {"commands", QVCommandDefinitions, 139},
-        {"settings", QVSettingDefinitions, 137},
-    };
-    for (const NamedList& l : lists) {
-        EXPECT_EQ(l.list.count, l.ids) << l.name;
-        for (size_t i = 1; i < l.list.count; ++i)
-            EXPECT_LT(l.list.ids[i - 1], l.list.ids[i]) << l.name << " entry " << i;
-    }
+    const size_t dash = text.find('-');
+    const auto first = static_cast<uint16_t>(std::stoul(text.substr(0, dash), nullptr, 16));
+    const auto last = dash == std::string::npos ? first : static_cast<uint16_t>(std::stoul(text.substr(dash + 1), nullptr, 16));
+    return {first, last};
 }
 
-std::set<uint16_t> idsOf(const QVDefinitionTable& t)
+Transcription parseTranscription(const char* text)
 {
-    std::set<uint16_t> ids;
-    for (size_t i = 0; i < t.count; ++i)
-        ids.insert(t.rows[i].id);
-    return ids;
+    Transcription t;
+    std::istringstream lines(text);
+    std::string line, section;
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            continue;
+        }
+        if (section.rfind("known-", 0) == 0) {
+            std::istringstream items(line);
+            std::string item;
+            while (std::getline(items, item, ',')) {
+                item.erase(0, item.find_first_not_of(' '));
+                const auto [first, last] = idRange(item);
+                for (unsigned id = first; id <= last; ++id)
+                    EXPECT_TRUE(t.known[section].insert(static_cast<uint16_t>(id)).second) << section << " " << item;
+            }
+            continue;
+        }
+        const size_t colon = line.find(':');
+        const auto [first, last] = idRange(line.substr(0, colon));
+        std::vector<int> types;
+        std::istringstream codes(line.substr(colon + 1));
+        std::string code;
+        while (codes >> code)
+            if (code != "none")
+                types.push_back(std::stoi(code));
+        for (unsigned id = first; id <= last; ++id)
+            EXPECT_TRUE(t.tables[section].emplace(static_cast<uint16_t>(id), types).second) << section << " " << line;
+    }
+    return t;
+}
+
+std::map<uint16_t, std::vector<int>> rowsOf(const QVDefinitionTable& table)
+{
+    std::map<uint16_t, std::vector<int>> rows;
+    for (size_t i = 0; i < table.count; ++i) {
+        const QVMessageDefinition& row = table.rows[i];
+        EXPECT_LE(row.count, 20);
+        rows[row.id] = std::vector<int>(row.types, row.types + std::min<size_t>(row.count, 20));
+    }
+    return rows;
 }
 
 std::set<uint16_t> idsOf(const QVIdList& l) { return std::set<uint16_t>(l.ids, l.ids + l.count); }
 
-// Every known setting and event has a reply row and the other way round; known
-// commands without a success row (their replies carry the id alone) are these four.
-TEST(QVCodecTables, KnownIdsMatchTheReplyTables)
+std::string hexId(uint16_t id)
 {
-    EXPECT_EQ(idsOf(QVSettingDefinitions), idsOf(QVSettingSuccessDefinitions));
-    EXPECT_EQ(idsOf(QVEventDefinitions), idsOf(QVEventPayloadDefinitions));
-    std::set<uint16_t> commands = idsOf(QVCommandDefinitions);
-    for (uint16_t id : idsOf(QVCommandSuccessDefinitions))
-        EXPECT_EQ(commands.erase(id), 1u) << std::hex << id;
-    EXPECT_EQ(commands, (std::set<uint16_t>{0x0814, 0x0A4C, 0x0E24, 0x0E26}));
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", id);
+    return text;
+}
+
+std::string differences(const std::map<uint16_t, std::vector<int>>& expected,
+                        const std::map<uint16_t, std::vector<int>>& actual)
+{
+    auto typesText = [](const std::vector<int>& types) {
+        std::ostringstream text;
+        for (int code : types)
+            text << ' ' << code;
+        return types.empty() ? std::string(" none") : text.str();
+    };
+    std::ostringstream out;
+    for (const auto& [id, types] : expected) {
+        const auto found = actual.find(id);
+        if (found == actual.end())
+            out << "\n  " << hexId(id) << " missing";
+        else if (found->second != types)
+            out << "\n  " << hexId(id) << ":" << typesText(found->second) << ", expected" << typesText(types);
+    }
+    for (const auto& [id, types] : actual)
+        if (expected.count(id) == 0)
+            out << "\n  " << hexId(id) << " not in the definitions";
+    return out.str();
+}
+
+// Every row of every table, and every known id, against the transcription.
+TEST(QVCodecTables, MatchTheMessageDefinitions)
+{
+    const Transcription defs = parseTranscription(kMessageDefinitions);
+    struct Table { const char* section; const QVDefinitionTable* table; size_t rows; };
+    const Table tables[] = {
+        {"file-transfer-replies", &QVFileTransferReplyDefinitions, 19},
+        {"exceptions", &QVExceptionDefinitions, 17},
+        {"command-successes", &QVCommandSuccessDefinitions, 135},
+        {"setting-successes", &QVSettingSuccessDefinitions, 137},
+        {"event-payloads", &QVEventPayloadDefinitions, 97},
+    };
+    for (const Table& t : tables) {
+        ASSERT_EQ(defs.tables.count(t.section), 1u) << t.section;
+        const auto& expected = defs.tables.at(t.section);
+        EXPECT_EQ(expected.size(), t.rows) << t.section << ": the transcription itself";
+        EXPECT_EQ(differences(expected, rowsOf(*t.table)), "") << t.section;
+    }
+    struct Known { const char* section; const QVIdList* list; size_t ids; };
+    const Known known[] = {
+        {"known-events", &QVEventDefinitions, 97},
+        {"known-commands", &QVCommandDefinitions, 139},
+        {"known-settings", &QVSettingDefinitions, 137},
+    };
+    for (const Known& k : known) {
+        ASSERT_EQ(defs.known.count(k.section), 1u) << k.section;
+        EXPECT_EQ(defs.known.at(k.section).size(), k.ids) << k.section << ": the transcription itself";
+        EXPECT_EQ(idsOf(*k.list), defs.known.at(k.section)) << k.section;
+    }
+}
+
+// The comparison itself: a row with one wrong element type, in each kind of table,
+// is reported by id.
+TEST(QVCodecTables, AWrongElementTypeIsReported)
+{
+    const Transcription defs = parseTranscription(kMessageDefinitions);
+    struct Planted { const char* section; const QVDefinitionTable* table; uint16_t id; };
+    const Planted cases[] = {
+        {"event-payloads", &QVEventPayloadDefinitions, 0x0F05},
+        {"exceptions", &QVExceptionDefinitions, 0x0806},
+        {"file-transfer-replies", &QVFileTransferReplyDefinitions, 0x4006},
+        {"command-successes", &QVCommandSuccessDefinitions, 0x100E},
+    };
+    for (const Planted& c : cases) {
+        std::map<uint16_t, std::vector<int>> rows = rowsOf(*c.table);
+        ASSERT_FALSE(rows.at(c.id).empty());
+        rows.at(c.id).back() = rows.at(c.id).back() == QV_TYPE_UINT32 ? QV_TYPE_INT32 : QV_TYPE_UINT32;
+        EXPECT_NE(differences(defs.tables.at(c.section), rows).find(hexId(c.id) + ":"), std::string::npos) << c.section;
+    }
 }
 
 // The reply elements each getter of the settings object reads, in reply order, and

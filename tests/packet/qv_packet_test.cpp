@@ -6,8 +6,12 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -250,84 +254,137 @@ TEST(QVPacket, ExtraBytesStayInTheStream)
     EXPECT_EQ(bytesOf(stream), (Bytes{0xEE, 0xEF}));
 }
 
-// A count that cannot fit in what remains would otherwise allocate up to 65535
-// groups from a few bytes: the packet is dropped instead.
-TEST(QVPacket, RepeatedGroupCountMustFitTheBytesLeft)
+// 0x0E22 repeats a group by a count. A count the bytes do not bear out is not an
+// error: the groups present are read, the missing ones keep their defaults, and a
+// count beyond what one packet could carry (682 groups of at least six bytes) is
+// clamped so that it cannot size the element list.
+TEST(QVPacket, RepeatedGroupCountShortOrHuge)
 {
-    struct Case { const char* name; uint8_t messageType; Bytes countAndGroups; int result; };
+    struct Case { const char* name; uint8_t messageType; Bytes countAndGroups; uint16_t count; size_t groups; };
     const Case cases[] = {
-        {"event count 65535, no groups", 0x0A, {0xFF, 0xFF}, 1},
-        {"setting count 65535, one group", 0x03, {0xFF, 0xFF, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00}, 1},
-        {"count 2, eleven bytes", 0x0A, {0x00, 0x02, 1, 2, 0, 0, 0, 0, 3, 4, 0, 0, 0}, 1},
-        {"count 2, twelve bytes", 0x0A, {0x00, 0x02, 1, 2, 0, 0, 0, 0, 3, 4, 0, 0, 0, 0}, 0},
-        {"setting count 1", 0x03, {0x00, 0x01, 1, 2, 0, 0, 0, 0}, 0},
+        {"event count 65535, no groups", 0x0A, {0xFF, 0xFF}, 65535, 682},
+        {"setting count 65535, one group", 0x03, {0xFF, 0xFF, 0x01, 0x02, 0x00, 0x01, 0x00, 0x41, 0x00, 0x00},
+         65535, 682},
+        {"count 2, the second group cut", 0x0A, {0x00, 0x02, 1, 2, 0, 1, 0, 0x41, 0, 0, 3, 4, 0}, 2, 2},
+        {"count 683", 0x0A, {0x02, 0xAB, 1, 2, 0, 1, 0, 0x41, 0, 0}, 683, 682},
+        {"count 682", 0x0A, {0x02, 0xAA, 1, 2, 0, 1, 0, 0x41, 0, 0}, 682, 682},
+        {"setting count 1", 0x03, {0x00, 0x01, 1, 2, 0, 1, 0, 0x41, 0, 0}, 1, 1},
+        {"count cut to one byte", 0x0A, {0x00}, 0, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Bytes wire{0x10, 0x00, 0x00, 0x00, 0x00, c.messageType, 0x0E, 0x22};
         wire.insert(wire.end(), c.countAndGroups.begin(), c.countAndGroups.end());
         wire[1] = static_cast<uint8_t>(wire.size() - 2);
         QVPacket packet;
         std::deque<uint8_t> stream = streamOf(wire);
-        EXPECT_EQ(packet.deserialize(stream), c.result) << c.name;
-        if (c.result != 0) {
-            EXPECT_LE(packet.getPayloadElementCount(), 2u) << c.name;
-        }
+        ASSERT_EQ(packet.deserialize(stream), 0);
+        EXPECT_EQ(packet.getPayloadElementCount(), 2 + 4 * c.groups);
+        uint16_t count = 0x7777;
+        EXPECT_TRUE(packet.readUint16(1, count));
+        EXPECT_EQ(count, c.count);
+        if (c.countAndGroups.size() < 2 + 6)
+            continue;
+        // The first group is present.
+        uint8_t first = 0, second = 0;
+        std::string name, other = "x";
+        EXPECT_TRUE(packet.readUint8(2, first));
+        EXPECT_TRUE(packet.readUint8(3, second));
+        EXPECT_TRUE(packet.readString(4, name));
+        EXPECT_TRUE(packet.readString(5, other));
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(second, 2);
+        EXPECT_EQ(name, "A");
+        EXPECT_EQ(other, "");
+        if (c.groups < 2)
+            continue;
+        // The last group was cut or absent: where its bytes ran out it keeps defaults.
+        const unsigned last = 2 + 4 * static_cast<unsigned>(c.groups - 1);
+        std::string lastText = "x";
+        EXPECT_TRUE(packet.readString(last + 2, lastText));
+        EXPECT_EQ(lastText, "");
     }
 }
 
-// A reassembled packet carries the zero padding of its last report: the length field
-// says where the packet ends. Fewer bytes than it counts is a cut packet.
-TEST(QVPacket, TheLengthFieldBoundsThePacket)
-{
-    struct Case { const char* name; Bytes wire; int result; size_t elements; Bytes left; };
-    const Case cases[] = {
-        {"setting reply cut before its bool", {0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A}, 1, 0,
-         {0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A}},
-        {"length 4095 with three bytes", {0x1F, 0xFF, 0x00, 0x00, 0x00}, 1, 0, {0x1F, 0xFF, 0x00, 0x00, 0x00}},
-        {"address cut short", {0x10, 0x02, 0x10, 0x00, 0x00, 0x03}, 1, 0, {0x10, 0x00, 0x00, 0x03}},
-        {"padding is not read as elements", {0x10, 0x06, 0x00, 0x00, 0x00, 0x03, 0x0F, 0x03, 0xFF, 0xFF, 0x12, 0x34},
-         0, 3, {0xFF, 0xFF, 0x12, 0x34}},
-        {"unread bytes of the packet stay in front of the padding",
-         {0x10, 0x08, 0x00, 0x00, 0x00, 0x03, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00}, 0, 1, {0x56, 0x78, 0x00, 0x00}},
-        {"a 0x0E22 count is checked against the packet, not its padding",
-         {0x10, 0x08, 0x00, 0x00, 0x00, 0x0A, 0x0E, 0x22, 0x00, 0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 2, {}},
-        {"type 2: the length counts the skipped byte", {0x20, 0x01, 0xFF, 0x0A, 0x00, 0x51}, 1, 0, {0x0A, 0x00, 0x51}},
-    };
-    for (const Case& c : cases) {
-        QVPacket packet;
-        std::deque<uint8_t> stream = streamOf(c.wire);
-        EXPECT_EQ(packet.deserialize(stream), c.result) << c.name;
-        EXPECT_EQ(packet.getPayloadElementCount(), c.elements) << c.name;
-        if (c.result == 0 || c.elements == 0) {
-            EXPECT_EQ(bytesOf(stream), c.left) << c.name;
-        }
-    }
-
-    // The padded reply reads its row with defaults, never the padding bytes.
-    QVPacket padded;
-    std::deque<uint8_t> stream = streamOf({0x10, 0x06, 0x00, 0x00, 0x00, 0x03, 0x0F, 0x03, 0xFF, 0xFF, 0x12, 0x34});
-    ASSERT_EQ(padded.deserialize(stream), 0);
-    int16_t first = 1;
-    uint16_t second = 1;
-    EXPECT_TRUE(padded.readInt16(1, first));
-    EXPECT_TRUE(padded.readUint16(2, second));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 0);
-}
-
-TEST(QVPacket, AReusedPacketTakesThePacketTypeOfWhatItReads)
+// The length field is not used to accept or bound a packet: a device whose length
+// is off keeps its packets, missing content keeps its defaults, and what follows the
+// last element stays in the stream.
+TEST(QVPacket, TheLengthFieldIsNotUsed)
 {
     QVPacket packet;
-    const struct { Bytes wire; uint8_t packetType; } reads[] = {
-        {{0x30, 0x06, 0x00, 0x00, 0x00, 0x06, 0x80, 0x08}, 3},
-        {{0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A, 0x01}, 1},
-        {{0x30, 0x06, 0x00, 0x00, 0x00, 0x06, 0x80, 0x08}, 3},
-        {{0x20, 0x05, 0xFF, 0x0A, 0x00, 0x51, 0x07}, 1},
+
+    // Larger than the content: the bool of 0x0A0A is missing and stays false.
+    std::deque<uint8_t> larger = streamOf({0x1F, 0xFF, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A});
+    ASSERT_EQ(packet.deserialize(larger), 0);
+    EXPECT_EQ(packet.getMessageType(), 3);
+    expectU16(packet, 0, 0x0A0A);
+    bool flag = true;
+    EXPECT_TRUE(packet.readBool(1, flag));
+    EXPECT_FALSE(flag);
+    EXPECT_TRUE(larger.empty());
+
+    // Smaller than the content: the elements of the row are read all the same, and
+    // bytes after them are left.
+    std::deque<uint8_t> smaller = streamOf({0x10, 0x01, 0x00, 0x00, 0x00, 0x03, 0x0F, 0x03, 0xFF, 0xFE, 0x12, 0x34, 0xEE});
+    ASSERT_EQ(packet.deserialize(smaller), 0);
+    int16_t first = 0;
+    uint16_t second = 0;
+    EXPECT_TRUE(packet.readInt16(1, first));
+    EXPECT_TRUE(packet.readUint16(2, second));
+    EXPECT_EQ(first, -2);
+    EXPECT_EQ(second, 0x1234);
+    EXPECT_EQ(bytesOf(smaller), Bytes{0xEE});
+
+    // Zero length: a whole event.
+    std::deque<uint8_t> zero = streamOf({0x10, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x51, 0x07});
+    ASSERT_EQ(packet.deserialize(zero), 0);
+    uint8_t value = 0;
+    EXPECT_TRUE(packet.readUint8(1, value));
+    EXPECT_EQ(value, 7);
+}
+
+// A type-1 address needs four bytes. Cut short, it reads nothing and the packet's
+// address is the root; the first byte left gives the message type.
+TEST(QVPacket, AddressCutShort)
+{
+    struct Case { const char* name; Bytes wire; int result; uint8_t messageType; size_t elements; };
+    const Case cases[] = {
+        {"three bytes: a command reply", {0x10, 0x04, 0x16, 0x0A, 0x0A}, 0, 6, 1},
+        {"one byte: a setting reply without its id", {0x10, 0x04, 0x13}, 0, 3, 1},
+        {"file transfer, two bytes", {0x30, 0x06, 0x12, 0x80}, 0, 2, 1},
+        {"three bytes: message type 0", {0x10, 0x04, 0x10, 0x20, 0x36}, 0, 0, 0},
     };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVPacket packet;
+        packet.setMessageType(9);
+        std::deque<uint8_t> stream = streamOf(c.wire);
+        EXPECT_EQ(packet.deserialize(stream), c.result);
+        EXPECT_EQ(packet.getAddress()->getAddressBytes(), (Bytes{0, 0, 0, 0}));
+        EXPECT_EQ(packet.getMessageType(), c.messageType);
+        EXPECT_EQ(packet.getPayloadElementCount(), c.elements);
+    }
+}
+
+// Packet type 3 marks the packet as a file transfer; types 1 and 2 leave the
+// packet type as it was, so a packet is read into a new packet (type 1).
+TEST(QVPacket, PacketTypeAfterReading)
+{
+    const Bytes fileTransfer{0x30, 0x06, 0x00, 0x00, 0x00, 0x06, 0x80, 0x08};
+    const Bytes type1{0x10, 0x07, 0x00, 0x00, 0x00, 0x03, 0x0A, 0x0A, 0x01};
+    const Bytes type2{0x20, 0x05, 0xFF, 0x0A, 0x00, 0x51, 0x07};
+    const struct { const char* name; Bytes wire; uint8_t packetType; } reads[] = {
+        {"type 1 into a new packet", type1, 1},
+        {"type 2 into a packet of type 1", type2, 1},
+        {"type 3", fileTransfer, 3},
+        {"type 1 into a packet of type 3", type1, 3},
+        {"type 2 into a packet of type 3", type2, 3},
+    };
+    QVPacket packet;
     for (const auto& r : reads) {
         std::deque<uint8_t> stream = streamOf(r.wire);
-        ASSERT_EQ(packet.deserialize(stream), 0);
-        EXPECT_EQ(packet.getPacketType(), r.packetType);
+        ASSERT_EQ(packet.deserialize(stream), 0) << r.name;
+        EXPECT_EQ(packet.getPacketType(), r.packetType) << r.name;
     }
 }
 
@@ -435,6 +492,42 @@ TEST(QVPacket, MessageTypeGoesIntoAClearedNibble)
     const QVPacket sevenHops = request({0x12, 0x34, 0x56, 0x70}, 2, {makeQVValueElement(uint16_t(0x0A0A))});
     EXPECT_EQ(sevenHops.encode(encoded), DM_RESULT_SUCCESS);
     EXPECT_EQ(bytesOf(encoded), (Bytes{0x10, 0x06, 0x12, 0x34, 0x56, 0x72, 0x0A, 0x0A}));
+}
+
+// The table position of a virtual operation, from the pointer-to-member form of the
+// x86 C++ ABI (table offset + 1 for a virtual operation); -1 elsewhere.
+template <class MemberFunction>
+long slotOf(MemberFunction operation)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    struct Representation { uintptr_t pointer; ptrdiff_t adjustment; } representation;
+    static_assert(sizeof(MemberFunction) == sizeof(Representation));
+    std::memcpy(&representation, &operation, sizeof representation);
+    if ((representation.pointer & 1) == 0)
+        return -1;
+    return static_cast<long>((representation.pointer - 1) / sizeof(void*));
+#else
+    (void)operation;
+    return -1;
+#endif
+}
+
+// Code that calls the packet and the payload by table position finds
+// getPayloadElement right after the three wire operations; the destructor comes last.
+TEST(QVPacket, TableOrderOfPacketAndPayload)
+{
+#if !defined(__x86_64__) && !defined(__i386__)
+    GTEST_SKIP() << "table positions are read in the x86 ABI form";
+#endif
+    static_assert(std::has_virtual_destructor_v<QVPacket> && std::has_virtual_destructor_v<VintrelPayload>);
+    EXPECT_EQ(slotOf(&QVPacket::serialize), 0);
+    EXPECT_EQ(slotOf(&QVPacket::deserialize), 1);
+    EXPECT_EQ(slotOf(&QVPacket::size), 2);
+    EXPECT_EQ(slotOf(&QVPacket::getPayloadElement), 3);
+    EXPECT_EQ(slotOf(&VintrelPayload::serialize), 0);
+    EXPECT_EQ(slotOf(&VintrelPayload::deserialize), 1);
+    EXPECT_EQ(slotOf(&VintrelPayload::size), 2);
+    EXPECT_EQ(slotOf(&VintrelPayload::getPayloadElement), 3);
 }
 
 TEST(QVPacket, DefaultPacketAndDummy)
