@@ -1,0 +1,208 @@
+// BaseHostCommand: output buttons and values through one persistent writer per output
+// report id, and the report-id lookups. A writer keeps the last state of every button
+// of its report, so the whole set-and-write runs under m_writerMutex: two callers never
+// interleave their buttons, and a sign-off never frees a writer while it writes.
+#include "HID1.0/BaseHostCommand.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Utility/Log.h"
+#include "hid/IDeviceAttributes.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+
+// The distinct report ids of the output reports: button records first, then value
+// records, each in descriptor order.
+std::vector<uint8_t> outputReportIds(const IDeviceAttributes& attributes)
+{
+    std::vector<uint8_t> ids;
+    const ICapabilities* caps = attributes.GetOutputCapabilities();
+    if (caps == nullptr)
+        return ids;
+    auto collect = [&ids](uint8_t id) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    const HidButtonCaps* buttons = nullptr;
+    uint32_t buttonCount = 0;
+    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
+        for (uint32_t i = 0; i < buttonCount; ++i)
+            collect(buttons[i].reportId);
+    }
+    const HidValueCaps* values = nullptr;
+    uint32_t valueCount = 0;
+    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
+        for (uint32_t i = 0; i < valueCount; ++i)
+            collect(values[i].reportId);
+    }
+    return ids;
+}
+
+}  // namespace
+
+void BaseHostCommand::initOutputReportBuffers()
+{
+    TRACE_METHOD();
+    if (m_pDeviceAttributes == nullptr)
+        return;
+    std::vector<uint8_t> ids;
+    try {
+        ids = outputReportIds(*m_pDeviceAttributes);
+    } catch (const std::bad_alloc&) {
+        LOG_ERROR("No memory for the output report ids");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_writerMutex);
+    for (uint8_t id : ids) {
+        // A second sign-on keeps the writers it finds, with the buttons they hold.
+        if (findOutputWriter(id) != nullptr)
+            continue;
+        IDeviceUsage* writer = m_pDeviceAttributes->CreateUsage(REPORT_TYPE_OUTPUT);
+        OutputWriterEntry* entry = writer ? new (std::nothrow) OutputWriterEntry(id, writer) : nullptr;
+        if (entry == nullptr) {
+            disposeDeviceUsage(writer);
+            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
+            continue;
+        }
+        try {
+            m_outputWriters.push_back(entry);
+        } catch (const std::bad_alloc&) {
+            delete entry;
+            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
+        }
+    }
+}
+
+IDeviceUsage* BaseHostCommand::findOutputWriter(uint8_t id) const
+{
+    for (const OutputWriterEntry* entry : m_outputWriters) {
+        if (entry->reportId() == id)
+            return entry->writer();
+    }
+    return nullptr;
+}
+
+void BaseHostCommand::releaseOutputWriters()
+{
+    std::lock_guard<std::mutex> lock(m_writerMutex);
+    for (OutputWriterEntry* entry : m_outputWriters) {
+        entry->releaseWriter();
+        delete entry;
+    }
+    m_outputWriters.clear();
+}
+
+DMResult BaseHostCommand::setOutputUsage(uint16_t usage, bool on)
+{
+    LOG_DEBUG("setOutputUsage");
+    return setOutputUsages(std::vector<uint16_t>{usage}, on);
+}
+
+DMResult BaseHostCommand::setOutputUsages(const std::vector<uint16_t>& usages, bool on)
+{
+    if (usages.empty())
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    uint8_t id = 0;
+    if (getReportIdForOutputUsage(VENDOR_PAGE, usages.front(), id) != DM_RESULT_SUCCESS)
+        return DM_RESULT_NOT_SUPPORTED;
+    std::lock_guard<std::mutex> lock(m_writerMutex);
+    IDeviceUsage* writer = findOutputWriter(id);
+    if (writer == nullptr)
+        return DM_RESULT_FAIL;
+    for (uint16_t usage : usages)
+        writer->SetButtonInReport(id, VENDOR_PAGE, usage, on);
+    return writer->WriteReport();
+}
+
+DMResult BaseHostCommand::setOutputValue(uint16_t usage, uint32_t value)
+{
+    uint8_t id = 0;
+    if (getReportIdForOutputUsage(VENDOR_PAGE, usage, id) != DM_RESULT_SUCCESS)
+        return DM_RESULT_NOT_SUPPORTED;
+    std::lock_guard<std::mutex> lock(m_writerMutex);
+    IDeviceUsage* writer = findOutputWriter(id);
+    if (writer == nullptr)
+        return DM_RESULT_FAIL;
+    const DMResult set = writer->SetUsageValue(VENDOR_PAGE, usage, value);
+    if (set != DM_RESULT_SUCCESS)
+        return set;
+    return writer->WriteReport();
+}
+
+DMResult BaseHostCommand::pulseOutput(uint16_t usage)
+{
+    const DMResult on = setOutputUsage(usage, true);
+    if (on != DM_RESULT_SUCCESS)
+        return on;
+    return setOutputUsage(usage, false);
+}
+
+DMResult BaseHostCommand::setOutputUsage98()
+{
+    return setOutputUsage(0x98, true);
+}
+
+// ---- Report-id lookups ---------------------------------------------------------------------
+
+DMResult BaseHostCommand::getReportIdForUsage(uint16_t usage, ReportType type, uint8_t& id) const
+{
+    ScopedDeviceUsage object(m_pDeviceAttributes ? m_pDeviceAttributes->CreateUsage(type) : nullptr);
+    if (!object)
+        return DM_RESULT_FAIL;
+    return object->GetReportId(VENDOR_PAGE, usage, id);
+}
+
+DMResult BaseHostCommand::getInputReportIDForUsage(uint16_t usage, uint8_t& id) const
+{
+    return getReportIdForUsage(usage, REPORT_TYPE_INPUT, id);
+}
+
+DMResult BaseHostCommand::getOutputReportIDForUsage(uint16_t usage, uint8_t& id) const
+{
+    return getReportIdForUsage(usage, REPORT_TYPE_OUTPUT, id);
+}
+
+DMResult BaseHostCommand::getInputReportIDForOutputUsage(uint16_t usage, uint8_t& id) const
+{
+    return getReportIdForUsage(usage, REPORT_TYPE_OUTPUT, id);
+}
+
+DMResult BaseHostCommand::getReportIdForOutputUsage(uint16_t usagePage, uint16_t usage, uint8_t& id) const
+{
+    const ICapabilities* caps = m_pDeviceAttributes ? m_pDeviceAttributes->GetOutputCapabilities() : nullptr;
+    if (caps == nullptr)
+        return DM_RESULT_NOT_FOUND;
+    const HidButtonCaps* buttons = nullptr;
+    uint32_t buttonCount = 0;
+    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
+        for (uint32_t i = 0; i < buttonCount; ++i) {
+            if (buttons[i].usagePage == usagePage && buttons[i].usage == usage) {
+                id = buttons[i].reportId;
+                return DM_RESULT_SUCCESS;
+            }
+        }
+    }
+    const HidValueCaps* values = nullptr;
+    uint32_t valueCount = 0;
+    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
+        for (uint32_t i = 0; i < valueCount; ++i) {
+            // A range record names no single usage of its own.
+            if (!values[i].isRange && values[i].usagePage == usagePage && values[i].words[0] == usage) {
+                id = values[i].reportId;
+                return DM_RESULT_SUCCESS;
+            }
+        }
+    }
+    return DM_RESULT_NOT_FOUND;
+}
+
+uint16_t BaseHostCommand::getOutputReportSize() const
+{
+    const HidCaps* caps = m_pDeviceAttributes ? m_pDeviceAttributes->GetCaps() : nullptr;
+    return caps ? caps->outputReportByteLength : 0;
+}
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,13 @@
+# The HID-1.0 host command: core, usage primitives, writers, pipe, calls, state,
+# registration and capabilities; the settings slots come from their own file.
+target_sources(devicemanager PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/OutputWriterEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandUsages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandWriters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandPipe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandCalls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandSettingsStubs.cpp
+)
