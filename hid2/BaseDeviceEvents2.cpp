@@ -4,11 +4,13 @@
 #include "hid2/BaseDeviceEvents2.h"
 
 #include <cassert>
+#include <deque>
 
 #include "DeviceManager/IHostCommand.h"
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid2/BaseHostCommand2.h"
+#include "packet/QVPacket.h"
 
 namespace KRVDeviceManager {
 
@@ -58,9 +60,34 @@ DMResult BaseDeviceEvents2::unregCbDeviceEvents(IDeviceEventsCallback* callback)
     return m_deviceEventsObservers.remove(callback);
 }
 
+DMResult BaseDeviceEvents2::setInputReport(const uint8_t* report, int32_t length)
+{
+    if (report == nullptr || length < 1 || m_hostCommand == nullptr || report[0] != m_packetReportId)
+        return DM_RESULT_NOT_SUPPORTED;   // other reports: not built yet
+    std::vector<uint8_t> packet;
+    QVFragmentAssembler::Result assembled;
+    {
+        std::lock_guard<std::mutex> guard(m_assemblyLock);
+        assembled = m_assembler.add(report, static_cast<size_t>(length), packet);
+    }
+    if (assembled == QVFragmentAssembler::Dropped)
+        LOG_DEBUG("Packet fragment out of sequence dropped");
+    else if (assembled == QVFragmentAssembler::Complete)
+        deliverPacketToSettings(packet);
+    return DM_RESULT_SUCCESS;
+}
+
+void BaseDeviceEvents2::deliverPacketToSettings(const std::vector<uint8_t>& bytes)
+{
+    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
+    QVPacket packet;
+    if (packet.deserialize(stream) != 0 || packet.getMessageType() == QV_EVENT_OCCURRED_MSG)
+        return;
+    m_hostCommand->setData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
 // ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
 
 IDeviceEventsQuery* BaseDeviceEvents2::getQuery() { return nullptr; }
-DMResult BaseDeviceEvents2::setInputReport(const uint8_t*, int32_t) { return DM_RESULT_NOT_SUPPORTED; }
 
 }  // namespace KRVDeviceManager

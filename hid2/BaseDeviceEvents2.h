@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "DeviceManager/DeviceObservables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceManager.h"
+#include "packet/QVFragmentAssembler.h"
 #include "Utility/Executor.h"
 #include "Utility/noncopyable.h"
 
@@ -41,6 +44,10 @@ public:
 protected:
     virtual ~BaseDeviceEvents2();
 
+    // On the report-reader thread: a complete packet other than an event goes to the
+    // session of the host command.
+    void deliverPacketToSettings(const std::vector<uint8_t>& packet);
+
     IDevice* m_device;
     IDeviceAttributes* m_attributes;
     BaseHostCommand2* m_hostCommand;
@@ -48,6 +55,10 @@ protected:
     Executor m_executor;
     bool m_workerStarted;
     DeviceEventsObservable m_deviceEventsObservers;
+    // Packet reports arrive on the reader thread only; the lock keeps a second caller
+    // (a connected device fed by its base) from mixing fragments.
+    std::mutex m_assemblyLock;
+    QVFragmentAssembler m_assembler;
 };
 
 }  // namespace KRVDeviceManager

@@ -17,7 +17,8 @@ constexpr uint16_t kPacketUsage = 0xBE;
 }
 
 BaseHostCommand2::BaseHostCommand2(IDevice* device, const boost::shared_ptr<QVAddress>& address)
-    : m_device(device), m_address(address), m_attributes(nullptr), m_hasPacketReport(false), m_packetReportId(0)
+    : m_device(device), m_address(address), m_attributes(nullptr), m_hasPacketReport(false), m_packetReportId(0),
+      m_qvSettings(device, address)
 {
     TRACE_METHOD();
     assert(device != nullptr);
@@ -48,10 +49,28 @@ bool BaseHostCommand2::getPacketReportId(uint8_t& reportId) const
     return true;
 }
 
-// ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
-// InitDevice will run the packet session set-up once the packet settings object exists.
+// The session set-up runs on the attaching thread when the device can carry packets.
+void BaseHostCommand2::InitDevice()
+{
+    if (m_attributes != nullptr && m_attributes->HasPageValUsage(kPacketUsagePage, kPacketUsage, REPORT_TYPE_OUTPUT))
+        m_qvSettings.InitDevice();
+}
 
-void BaseHostCommand2::InitDevice() {}
+DMResult BaseHostCommand2::setData(int32_t dataType, const uint8_t* data, int32_t length)
+{
+    switch (dataType) {
+    case QV_DATA_RECEIVED:
+    case QV_DATA_SEND:
+        return m_qvSettings.setQVData(dataType, data, length);
+    case 1: case 2: case 3: case 4: case 7: case 8: case 9:
+        return DM_RESULT_NOT_SUPPORTED;   // not built yet
+    default:
+        return DM_RESULT_FAIL;
+    }
+}
+
+// ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
+
 IHostCommandQuery* BaseHostCommand2::getQuery() { return nullptr; }
 DMResult BaseHostCommand2::setRing(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getAudioState(eAudioState&) { return DM_RESULT_NOT_SUPPORTED; }

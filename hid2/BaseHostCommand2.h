@@ -10,6 +10,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "packet/QVDeviceSettings.h"
 
 class IDeviceAttributes;
 class QVAddress;
@@ -46,6 +47,11 @@ public:
     // The input report ID of the packet report (usage 0xFFA2:0xBE); false without one.
     bool getPacketReportId(uint8_t& reportId) const;
 
+    // Data type 10 hands the session one packet received from the device (on the
+    // reader thread); 11 sends the bytes as packet output reports.
+    DMResult setData(int32_t dataType, const uint8_t* data, int32_t length);
+    QVDeviceSettings& getQVSettings() { return m_qvSettings; }
+
 protected:
     virtual ~BaseHostCommand2();
 
@@ -54,6 +60,8 @@ protected:
     IDeviceAttributes* m_attributes;
     bool m_hasPacketReport;
     uint8_t m_packetReportId;
+    // The device's packet session; it lives and dies with this object.
+    QVDeviceSettings m_qvSettings;
 };
 
 }  // namespace KRVDeviceManager

@@ -1,0 +1,555 @@
+// The packet session of one HID-2.0 device, or of one device connected behind it:
+// the way out (packets cut into output-report fragments), the way in (the store of
+// received packets that the report-reader thread fills), the negotiated protocol
+// version, the device's metadata, and every setting and command of the protocol as one
+// transaction each. The host command of the HID-2.0 family holds it by value; nothing
+// else owns it, so Release of its facets never destroys it.
+//
+// Threads: callers run set-up and transactions one at a time under m_sessionLock; the
+// reader thread only enters setQVData, which never takes m_sessionLock. Lock order:
+// m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
+// m_metadataLock last with nothing taken inside it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "packet/IQVSettings.h"
+#include "packet/QVAddress.h"
+#include "packet/QVPacket.h"
+#include "Utility/noncopyable.h"
+
+class IDeviceUsage;
+
+// Data types of setQVData: a packet the reader thread received, and a packet to send.
+enum QVDataType : int32_t {
+    QV_DATA_RECEIVED = 10,
+    QV_DATA_SEND = 11
+};
+
+// The ids a device reported in its metadata.
+struct QVMetadata {
+    std::set<uint16_t> events;
+    std::set<uint16_t> commands;
+    std::set<uint16_t> settings;
+};
+
+// The handle every connected-device (X) operation takes last: the address replies of
+// that device are stored under, and a copy of the metadata its support checks use.
+struct QVConnectedDeviceData {
+    QVConnectedDeviceData() = default;
+    QVConnectedDeviceData(const boost::shared_ptr<QVAddress>& address, const QVMetadata& metadata)
+        : metadata(metadata), address(address)
+    {
+    }
+
+    bool hasCommand(uint16_t id) const { return metadata.commands.count(id) != 0; }
+    bool hasSetting(uint16_t id) const { return metadata.settings.count(id) != 0; }
+
+    QVMetadata metadata;
+    boost::shared_ptr<QVAddress> address;
+};
+
+using QVConnectedDevicePtr = boost::shared_ptr<QVConnectedDeviceData>;
+
+// Starts the device's report reader for the span of one transaction when nothing else
+// has, so that the reply can arrive; stops it again only if it started it.
+struct DeviceAttachGuard {
+    explicit DeviceAttachGuard(IDevice* device) : device(device) {}
+    void acquire();
+    void release();
+
+    IDevice* device;
+    bool attachedHere = false;
+};
+
+// The waits of the session. Tests lower them (for new sessions through the defaults,
+// for one session through setTimeouts) so that a time-out case runs in milliseconds.
+struct QVSessionTimeouts {
+    std::chrono::milliseconds version{5000};        // each wait for the version answer
+    std::chrono::milliseconds metadata{5000};       // the wait for the metadata
+    std::chrono::milliseconds response{5000};       // settings and commands
+    std::chrono::milliseconds fileTransfer{15000};  // the first wait of a file transfer
+    std::chrono::milliseconds fileTransferTotal{5000};
+};
+
+// One entry of the store of packets from connected devices: the source address
+// (without its leading hop) and its packets in arrival order.
+struct QVAddressPackets {
+    boost::shared_ptr<QVAddress> address;
+    boost::shared_ptr<std::vector<QVPacket>> packets;
+};
+
+// Tells whether a store entry belongs to one address.
+struct QVAddressMatch {
+    explicit QVAddressMatch(const boost::shared_ptr<QVAddress>& address) : address(address) {}
+    bool operator()(const QVAddressPackets& entry) const;
+
+    boost::shared_ptr<QVAddress> address;
+};
+
+class QVDeviceSettings : public IQVSettings, private Korvane::Embedded::noncopyable {
+public:
+    // address: empty for the device on its own node (the root session); for a
+    // connected device, its address, with the parent device as `device`.
+    QVDeviceSettings(IDevice* device, const boost::shared_ptr<QVAddress>& address);
+
+    static const uint8_t MIN_PROTOCOL_VERSION;
+    static const uint8_t MAX_PROTOCOL_VERSION;
+
+    // Process-wide waits for sessions made from now on.
+    static void setDefaultTimeouts(const QVSessionTimeouts& timeouts);
+    static QVSessionTimeouts defaultTimeouts();
+    void setTimeouts(const QVSessionTimeouts& timeouts);
+    QVSessionTimeouts timeouts() const;
+
+    // IDisposable of every facet: the session belongs to its host command, so this
+    // leaves it alone.
+    void Release() override;
+
+    // IQVSetup, IQVSettings
+    DMResult InitDevice() override;
+    DMResult waitUntilIdle() override;
+    void QVEnable() override;
+
+    // ---- The class's own virtual operations, in table order ---------------------------
+    virtual ~QVDeviceSettings();
+    DMResult Request(const QVPacket& request) override;
+    DMResult Response(QVPacket& request) override;
+    virtual DMResult FileTransferResponse(QVPacket& request);
+    virtual DMResult FileTransferNoResponse(QVPacket& request);
+    virtual DMResult TuningRequest(QVPacket& request, int32_t timeoutMs);
+    void responseIsReceived() override;
+    bool isCommandSupported(uint16_t id) override;
+    bool isSettingSupported(uint16_t id) override;
+    bool isEventSupported(uint16_t id) override;
+    bool isKnownSetting(uint16_t id) override;
+    bool isKnownCommand(uint16_t id) override;
+    bool isKnownEvent(uint16_t id) override;
+
+    // IDeviceSettings (getMuteTone, setMuteTone and setData further down)
+    DMResult getVOIPRing(eDeviceRingTone& tone) const override;
+    DMResult setVOIPRing(eDeviceRingTone tone) override;
+    DMResult getVOIPBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setVOIPBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getVOIPRingVolume(eVolumeLevel& level) const override;
+    DMResult setVOIPRingVolume(eVolumeLevel level) override;
+    DMResult getVOIPToneControl(eToneLevel& level) const override;
+    DMResult setVOIPToneControl(eToneLevel level) override;
+    DMResult getPSTNRing(eDeviceRingTone& tone) const override;
+    DMResult setPSTNRing(eDeviceRingTone tone) override;
+    DMResult getPSTNBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setPSTNBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getPSTNRingVolume(eVolumeLevel& level) const override;
+    DMResult setPSTNRingVolume(eVolumeLevel level) override;
+    DMResult getPSTNToneControl(eToneLevel& level) const override;
+    DMResult setPSTNToneControl(eToneLevel level) override;
+    DMResult getMobileRing(eDeviceRingTone& tone) const override;
+    DMResult setMobileRing(eDeviceRingTone tone) override;
+    DMResult getMobileBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setMobileBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getMobileRingVolume(eVolumeLevel& level) const override;
+    DMResult setMobileRingVolume(eVolumeLevel level) override;
+    DMResult getToneVolume(eVolumeLevel& level) const override;
+    DMResult setToneVolume(eVolumeLevel level) override;
+    DMResult getMuteToneVolume(eVolumeLevel& level) const override;
+    DMResult setMuteToneVolume(eVolumeLevel level) override;
+    DMResult getActiveCallRing(eActiveCallRing& ring) const override;
+    DMResult setActiveCallRing(eActiveCallRing ring) override;
+    DMResult getAntiStartleEnabled(bool& enabled) const override;
+    DMResult setAntiStartleEnabled(bool enabled) override;
+    DMResult getAudioLimit(eAudioLimit& limit) const override;
+    DMResult setAudioLimit(eAudioLimit limit) override;
+    DMResult getG616Enabled(bool& enabled) const override;
+    DMResult setG616Enabled(bool enabled) override;
+    DMResult getOTAEnabled(bool& enabled) const override;
+    DMResult setOTAEnabled(bool enabled) override;
+    DMResult getPivantrelEnabled(bool& enabled) const override;
+    DMResult setPivantrelEnabled(bool enabled) override;
+    DMResult getPowerMode(ePowerLevel& level) const override;
+    DMResult setPowerMode(ePowerLevel level) override;
+    DMResult getData(int32_t dataType) override;
+    // Data type 11 sends the bytes (one serialised packet); 10 takes in one received
+    // packet (the reader thread calls this); any other type does nothing.
+    virtual DMResult setQVData(int32_t dataType, const uint8_t* bytes, int32_t length);
+    virtual DMResult setData(int32_t dataType, const std::deque<uint8_t>& bytes);
+    DMResult isPasswordProtected(bool& isProtected) const override;
+    DMResult getDECTMode(bool& on) const override;
+    DMResult getTWAPeriod(eTWAPeriod& period) const override;
+    DMResult setTWAPeriod(eTWAPeriod period) override;
+    DMResult getPhoneLine(eLineType& line) const override;
+    DMResult setPhoneLine(eLineType line) override;
+    DMResult getBTInterfaceEnabled(bool& enabled) const override;
+    DMResult setBTInterfaceEnabled(bool enabled) override;
+    DMResult getBTAutoConnectEnabled(bool& enabled) const override;
+    DMResult setBTAutoConnectEnabled(bool enabled) override;
+    DMResult restoreDefaultSettings() override;
+    DMResult getACLPollingEnabled(bool& enabled) const override;
+    DMResult setACLPollingEnabled(bool enabled) override;
+    DMResult getBTVoiceCommandEnabled(bool& enabled) const override;
+    DMResult setBTVoiceCommandEnabled(bool enabled) override;
+    DMResult getVolumeControlOrientation(eVolumeControlOrientation& orientation) const override;
+    DMResult setVolumeControlOrientation(eVolumeControlOrientation orientation) override;
+    DMResult getA2DPEnabled(bool& enabled) const override;
+    DMResult setA2DPEnabled(bool enabled) override;
+
+    // IAdvanceSettings (getAutoTransfer and setAutoTransfer further down)
+    DMResult getDialTone(bool& enabled) const override;
+    DMResult setDialTone(bool enabled) override;
+    DMResult getAudioSensing(bool& enabled) const override;
+    DMResult setAudioSensing(bool enabled) override;
+    DMResult getAdvanceFeature3A(bool& enabled) override;
+    DMResult getAnswerOnDon(bool& enabled) override;
+    DMResult setAnswerOnDon(bool enabled) override;
+    DMResult advReserved9(uint32_t reserved) override;
+    DMResult advReserved10(uint32_t reserved) override;
+    DMResult advReserved11(uint32_t reserved) override;
+    DMResult setAutoReject(bool enabled) override;
+    DMResult getLockHookswitch(eSensorControl& control) override;
+    DMResult setLockHookswitch(eSensorControl control) override;
+    DMResult getAutoPause(eSensorControl& control) override;
+    DMResult setAutoPause(eSensorControl control) override;
+    DMResult getVoicePrompt(eSensorControl& control) override;
+    DMResult setVoicePrompt(eSensorControl control) override;
+
+    DMResult getSCOTone(bool& enabled) override;
+    DMResult setSCOTone(bool enabled) override;
+    DMResult getAutoTransfer(eSensorControl& control) override;
+    DMResult setAutoTransfer(eSensorControl control) override;
+    DMResult getMuteTone(eDeviceRingTone& tone) const override;
+    DMResult setMuteTone(eDeviceRingTone tone) override;
+    virtual DMResult getMuteToneExt(eMuteTone& tone);
+    virtual DMResult setMuteToneExt(eMuteTone tone);
+    virtual DMResult getActiveCallAudioOnDoff(int32_t& code);
+    virtual DMResult setActiveCallAudioOnDoff(int32_t code);
+    virtual DMResult getSidetoneVolume(int32_t& level);
+    virtual DMResult setSidetoneVolume(int32_t level);
+
+    // IHostCommandExt (getBatteryInfoAndLevel before getBatteryInfo, getSerialNumber
+    // after getHeadsetState)
+    DMResult getBatteryLevel(eBatteryLevel& level) const override;
+    DMResult getHeadsetsInConference(uint32_t& count) const override;
+    DMResult setMute(bool mute) override;
+    DMResult getHeadsetType(eHeadsetType& type) const override;
+    DMResult sendVersionRequest() override;
+    DMResult setActiveLink(eLineType line, bool active) override;
+    DMResult isLineActive(eLineType line, bool& active) override;
+    DMResult isLineConnected(eLineType line, bool& connected) override;
+    DMResult hold(eLineType line, bool hold) override;
+    DMResult getHoldState(eLineType line, bool& held) override;
+    DMResult getAudioLinkState(eAudioLinkState& state) const override;
+    DMResult isHeadsetDocked(bool& docked) const override;
+    DMResult getHeadsetProductName(wchar_t* buffer, uint32_t size) override;
+    DMResult getAudioLocation(eAudioLocation& location) const override;
+    virtual DMResult getBatteryInfoAndLevel(eBTBatteryStatus* status, int32_t* minutesOfTalkTime,
+                                            eBTChargingStatus* chargingStatus, eBatteryLevel* level);
+    DMResult getBatteryInfo(eBTBatteryStatus* status, int32_t* remainingLife, eBTChargingStatus* charging) override;
+    DMResult sendSerialNumberReq(eDevice_Type type) override;
+    bool isConstant(uint16_t usage) const override;
+    DMResult extReserved18(uint32_t reserved) override;
+    DMResult extReserved19(uint32_t reserved) override;
+    DMResult getHeadsetState(eHeadsetState& state) const override;
+    DMResult getSerialNumber(eDevice_Type type, uint8_t* buffer, int32_t length) const override;
+    DMResult extReserved21(uint32_t reserved) override;
+
+    virtual DMResult getConnectionTechnologies(std::vector<uint8_t>& technologies, std::vector<uint8_t>& values,
+                                               QVConnectedDevicePtr connDevice);
+    virtual uint32_t getAudioBandwidth(eLineType line);
+    virtual DMResult setAudioBandwidth(eLineType line, eAudioBandwidth bandwidth);
+    virtual std::wstring getFirmwareVersion(eVersionType kind);
+
+    // IDeviceCookie, and the IDeviceSettings form of setData
+    DMResult Add(uint32_t cookie) override;
+    DMResult Remove(uint32_t cookie) override;
+    DMResult cookieReserved2(uint32_t reserved) override;
+    DMResult setData(int32_t dataType, const uint8_t* data, int32_t length) override;
+
+    // IQVCommands (getSCOTone and setSCOTone above)
+    DMResult getPartitionInfo(uint16_t& partition, uint16_t& first, uint16_t& second, uint16_t& third) override;
+    DMResult removePartition(const uint16_t& partition) override;
+    DMResult setTargetPartition(const uint16_t& partition) override;
+    DMResult setDevicePowerState(const uint8_t& state) override;
+    DMResult getDevicePowerState(const uint8_t& selector, uint16_t& state) override;
+    DMResult getOTADFUReady(bool& ready) override;
+    DMResult getTargetPartition(uint16_t& partition) override;
+    DMResult mountPartition(const uint16_t& first, const uint16_t& second, const uint16_t& third) override;
+    DMResult setLanguage(uint16_t language) override;
+    DMResult getLanguage(uint16_t& language) override;
+    DMResult getAnswerIgnoreVoiceCommand(bool& enabled) override;
+    DMResult setAnswerIgnoreVoiceCommand(bool enabled) override;
+    DMResult getCallerNameAnnouncement(bool& enabled) override;
+    DMResult setCallerNameAnnouncement(bool enabled) override;
+    DMResult getMuteOffVoicePrompt(bool& enabled) override;
+    DMResult setMuteOffVoicePrompt(bool enabled) override;
+    DMResult getMutePromptInterval(uint16_t& interval) override;
+    DMResult setMutePromptInterval(uint16_t interval) override;
+    DMResult getCallButtonLock(bool& locked) override;
+    DMResult setCallButtonLock(bool locked) override;
+    DMResult getSupportedLanguages(uint16_t* languages, uint32_t* count) override;
+    DMResult getCallStatus(uint8_t& status) override;
+    DMResult setSignalStrengthEvents(SignalStrengthConfiguration configuration) override;
+    DMResult getCurrentSignalStrengthEvents(uint8_t selector, uint8_t& first, uint8_t& second,
+                                            uint32_t& third) override;
+    DMResult setPairingMode(bool enabled) override;
+    DMResult getPairingMode(bool& enabled) override;
+    DMResult clearTombstone() override;
+    DMResult callAnswer() override;
+    DMResult callEnd() override;
+    DMResult setTestInterface(bool enable) override;
+    DMResult setIndirectEventSimulation(uint16_t eventId, const IndirectEventSimulationData& data) override;
+    DMResult getUSBPID(uint16_t& productId) override;
+    DMResult getQuelmGUID(uint8_t* buffer, uint32_t* length) override;
+    DMResult setQuelmGUID(const uint8_t* data, uint32_t length) override;
+    DMResult getQuelmSerialNumber(uint8_t* buffer, uint32_t* length) override;
+    DMResult setQuelmSerialNumber(const uint8_t* data, uint32_t* length) override;
+    DMResult getManufacturer(wchar_t* buffer, uint32_t capacity) override;
+    DMResult getTombstone(std::vector<uint8_t>& record) override;
+    DMResult getConnectionStatus(uint8_t* first, uint32_t& firstLength, uint8_t* second, uint32_t& secondLength,
+                                 uint8_t& status) override;
+    DMResult getSignalStrengthConfiguration(uint8_t selector, SignalStrengthConfiguration& configuration) override;
+    DMResult getAudioStatus(uint8_t& first, uint8_t& second, uint8_t& third, uint8_t& fourth) override;
+    DMResult getLedStatus(std::vector<uint16_t>& status) override;
+    DMResult setFindHeadsetLEDAlert(bool enabled) override;
+    DMResult getFindHeadsetLEDAlert(bool& enabled) override;
+    DMResult setAudioTransmitGain(uint8_t gain) override;
+    DMResult setSpeakerVolume(bool on, uint16_t volume) override;
+    DMResult isVOIPSupported(bool& supported) override;
+    DMResult isPSTNSupported(bool& supported) override;
+    DMResult isMobileSupported(bool& supported) override;
+    DMResult getWearingSensorEnabled(bool& enabled) override;
+    DMResult setWearingSensorEnabled(bool enabled) override;
+    DMResult setVRCallRejectAnswer(bool enabled) override;
+    DMResult getVRCallRejectAnswer(bool& enabled) override;
+    DMResult getFirstDateUsed(uint16_t& first, uint16_t& second, uint32_t& third) override;
+    DMResult setFirstDateUsed(uint16_t first, uint16_t second, uint32_t third) override;
+    DMResult getLastDateUsed(uint16_t& first, uint16_t& second, uint32_t& third) override;
+    DMResult setLastDateUsed(uint16_t first, uint16_t second, uint32_t third) override;
+    DMResult getLastDateConnected(uint16_t& first, uint16_t& second, uint32_t& third) override;
+    DMResult setLastDateConnected(uint16_t first, uint16_t second, uint32_t third) override;
+    DMResult getUserDefinedStorage(uint8_t* buffer, uint32_t& length) override;
+    DMResult setUserDefinedStorage(const uint8_t* data, uint32_t length) override;
+    DMResult getAALAcousticIncidentReportingEnable(bool& enabled) override;
+    DMResult setAALAcousticIncidentReportingEnable(bool enabled) override;
+    DMResult getAALAcousticIncidentReportingThresholds(int16_t& threshold, uint16_t& value) override;
+    DMResult setAALAcousticIncidentReportingThresholds(int16_t threshold, uint16_t value) override;
+    DMResult getAALTWAReportingEnable(bool& enabled) override;
+    DMResult setAALTWAReportingEnable(bool enabled) override;
+    DMResult getAALTWAReportingTimePeriod(uint32_t& period) override;
+    DMResult setAALTWAReportingTimePeriod(uint32_t period) override;
+    DMResult getConversationDynamicsReportingEnable(bool& enabled) override;
+    DMResult setConversationDynamicsReportingEnable(bool enabled) override;
+    DMResult getConversationDynamicsReportingTimePeriod(uint16_t& period) override;
+    DMResult setConversationDynamicsReportingTimePeriod(uint16_t period) override;
+    DMResult getFeatureLockMask(uint16_t* mask, uint32_t* count) override;
+    DMResult setFeatureLock(const uint16_t* values, int32_t count) override;
+    DMResult getFeatureLock(uint16_t* values, uint32_t* count) override;
+    DMResult getTattooSerialNumber(uint8_t* buffer, uint32_t* length) override;
+    DMResult setTattooSerialNumber(const uint8_t* data, uint32_t length) override;
+    DMResult getTattooBuildCode(uint8_t* buffer, uint32_t* length) override;
+    DMResult setTattooBuildCode(const uint8_t* data, uint32_t length) override;
+    DMResult getHeadsetConnectedState(bool& connected) override;
+    DMResult getHTopSelector(eHTopSelectorType& selector) override;
+    DMResult setHTopSelector(eHTopSelectorType selector) override;
+    DMResult setAutoMuteCall(bool enabled) override;
+    DMResult getAutoMuteCall(bool& enabled) override;
+    DMResult setMuteAlert(muteAlertMode mode, muteAlertKind kind) override;
+    DMResult getMuteAlert(muteAlertMode& mode, muteAlertKind& kind) override;
+    DMResult getVoiceSilenceDetectionMode(voiceSilenceDetectionMode& mode) override;
+    DMResult setDspTuningCommand(const uint8_t* data, uint32_t length, uint8_t* reply, uint32_t* replyLength,
+                                 int32_t timeoutMs) override;
+    DMResult setVolumeTone(eVolumeTone tone) override;
+    DMResult getVolumeTone(eVolumeTone& tone) override;
+    DMResult getMuteToneType(eMuteTone& tone) override;
+    DMResult setMuteToneType(eMuteTone tone) override;
+    DMResult OpenFileForRead(const char* path, uint32_t first, uint32_t second, uint32_t* out) override;
+    DMResult OpenFileForWrite(const char* path, uint32_t first, uint32_t second, uint32_t* out) override;
+    DMResult CloseFile(uint32_t value) override;
+    DMResult CloseFileWithCRC(uint32_t first, uint32_t second) override;
+    DMResult unsupportedFileOperationA(uint32_t value) override;
+    DMResult unsupportedFileOperationB(uint32_t value) override;
+    DMResult ReadNextBlock(uint32_t value) override;
+    DMResult WriteNextBlock(uint32_t first, uint32_t second, const uint8_t* data, uint32_t length) override;
+    DMResult ChecksumFile(uint32_t value, uint32_t* checksum) override;
+    DMResult ResetFileSystem() override;
+    DMResult WriteNextBlockNoAck(uint32_t first, uint32_t second, const uint8_t* data, uint32_t length) override;
+    DMResult unsupportedFileOperationC(uint32_t value) override;
+    DMResult getStackVersion(uint8_t& first, uint16_t& second, uint16_t& third) override;
+    DMResult setSingleRemoteLock(bool locked) override;
+    DMResult setHeadsetProductId(const uint16_t& productId) override;
+    DMResult getHeadsetProductId(uint32_t& productId) override;
+    DMResult setHeadsetQuelmSerialNumber(const uint8_t* data, uint32_t* length) override;
+    DMResult getHeadsetQuelmSerialNumber(uint8_t* buffer, uint32_t* length) override;
+    DMResult setHeadsetTattooSerialNumber(const uint8_t* data, uint32_t* length) override;
+    DMResult getHeadsetTattooSerialNumber(uint8_t* buffer, uint32_t* length) override;
+    DMResult setHeadsetTattooBuildCode(const uint8_t* data, uint32_t* length) override;
+    DMResult getHeadsetTattooBuildCode(uint8_t* buffer, uint32_t* length) override;
+    DMResult setFixedPartLinkQualityEnable(bool enabled) override;
+    DMResult getFixedPartLinkQualityEnable(bool& enabled) override;
+    DMResult setPortablePartLinkQualityEnable(bool enabled) override;
+    DMResult getPortablePartLinkQualityEnable(bool& enabled) override;
+    DMResult setFixedPartLinkQualityPeriod(uint16_t period) override;
+    DMResult getFixedPartLinkQualityPeriod(uint16_t& period) override;
+    DMResult setPortablePartLinkQualityPeriod(uint16_t period) override;
+    DMResult getPortablePartLinkQualityPeriod(uint16_t& period) override;
+    virtual DMResult setVibrateOnRing(bool enabled);
+    virtual DMResult getVibrateOnRing(bool& enabled);
+    virtual DMResult setVibrateOnCharge(bool enabled);
+    virtual DMResult getVibrateOnCharge(bool& enabled);
+    virtual DMResult setANCTimeout(int32_t hours);
+    virtual DMResult getANCTimeout(int32_t& hours);
+
+    // The connected-device operations that are reached through the table.
+    virtual DMResult setHeadsetProductIdX(const uint16_t& productId, QVConnectedDevicePtr connDevice);
+    virtual DMResult getHeadsetProductIdX(uint32_t& productId, QVConnectedDevicePtr connDevice);
+    virtual DMResult setHeadsetQuelmSerialNumberX(const uint8_t* data, uint32_t& length, QVConnectedDevicePtr connDevice);
+    virtual DMResult getHeadsetQuelmSerialNumberX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+    virtual DMResult setHeadsetTattooSerialNumberX(const uint8_t* data, uint32_t& length,
+                                                   QVConnectedDevicePtr connDevice);
+    virtual DMResult getHeadsetTattooSerialNumberX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+    virtual DMResult setHeadsetTattooBuildCodeX(const uint8_t* data, uint32_t& length, QVConnectedDevicePtr connDevice);
+    virtual DMResult getHeadsetTattooBuildCodeX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+    virtual DMResult setFixedPartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult getFixedPartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult setPortablePartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult getPortablePartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult setFixedPartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr connDevice);
+    virtual DMResult getFixedPartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr connDevice);
+    virtual DMResult setPortablePartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr connDevice);
+    virtual DMResult getPortablePartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr connDevice);
+    virtual DMResult setVibrateOnRingX(bool enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult getVibrateOnRingX(bool& enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult setVibrateOnChargeX(bool enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult getVibrateOnChargeX(bool& enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult setANCTimeoutX(int32_t hours, QVConnectedDevicePtr connDevice);
+    virtual DMResult getANCTimeoutX(int32_t& hours, QVConnectedDevicePtr connDevice);
+    virtual DMResult getAnswerIgnoreVoiceCommandX(bool& enabled, QVConnectedDevicePtr connDevice);
+    virtual DMResult setAnswerIgnoreVoiceCommandX(bool enabled, QVConnectedDevicePtr connDevice);
+
+    // ---- Settings catalogue and phone lines (X forms) ---------------------------------
+
+    // ---- Identity, status and commands (X forms) --------------------------------------
+
+    // ---- Transactions -----------------------------------------------------------------
+    // A setting request (message type 2): DM_RESULT_SUCCESS with the reply in `request`;
+    // DM_RESULT_FAIL on an exception reply, no reply in time, no device or a failed
+    // send; DM_RESULT_NOT_SUPPORTED when the metadata lacks the id (nothing sent);
+    // DM_RESULT_ILLEGAL_ARGUMENT when the packet cannot be encoded (nothing sent).
+    // An empty handle addresses the session's own root packets.
+    DMResult ResponseX(QVPacket& request, QVConnectedDevicePtr connDevice);
+    // A command (message type 5); the same results, nothing of the reply comes back.
+    DMResult RequestX(QVPacket request, QVConnectedDevicePtr connDevice);
+    // Writes one serialised packet as output-report fragments under the node's write lock.
+    DMResult writeToHIDInternal(const uint8_t* bytes, uint16_t length);
+
+    // ---- Session set-up ---------------------------------------------------------------
+    DMResult QVHostVersionNegotiation(int32_t* version, const boost::shared_ptr<QVAddress>& address);
+    static int32_t pickProtocolVersion(uint8_t deviceLowest, uint8_t deviceHighest, uint8_t hostLowest,
+                                       uint8_t hostHighest);
+    bool isQVSupported();
+    bool isMetadataReceived();
+    int32_t getProtocolVersion();
+    DMResult populateMetadata(const QVPacket& packet);
+    DMResult QVCloseSession(QVConnectedDevicePtr connDevice);
+
+    // ---- Connected-device handles -----------------------------------------------------
+    bool isCommandSupportedX(QVConnectedDevicePtr connDevice, uint16_t id);
+    bool isSettingSupportedX(QVConnectedDevicePtr connDevice, uint16_t id);
+    // Needs an own address: a handle for it, or empty for the root address.
+    QVConnectedDevicePtr GetQVConnectedDeviceData();
+    // On a connected session, replaces the caller's handle by one for the session's own
+    // device; on a root session leaves it as it is.
+    friend DMResult wrap_cdReset_nothrow(QVDeviceSettings* session, QVConnectedDevicePtr* connDevice);
+
+    // ---- Small helpers ----------------------------------------------------------------
+    // Monotonic milliseconds: time-outs must not follow steps of the wall clock.
+    static int64_t nowMillis();
+    static std::chrono::steady_clock::time_point deadlineIn(int64_t milliseconds);
+    bool isFromRootAddress(const QVPacket& packet) const;
+    static bool isProtocolVersionPacket(const QVPacket& packet);
+    static std::pair<uint8_t, uint8_t> splitUint16(uint16_t value);   // {low, high}
+    static bool containsByte(const std::vector<uint8_t>& bytes, uint8_t value);
+    static bool isValidSerialText(const uint8_t* bytes, uint32_t length);
+
+    IDevice* getDevice() const { return m_device; }
+    const boost::shared_ptr<QVAddress>& getOwnAddress() const { return m_ownAddress; }
+    QVMetadata getMetadata();
+
+    // Stored-packet bounds: a device cannot grow the store without end.
+    static const size_t MAX_PACKETS_PER_ADDRESS = 32;
+    static const size_t MAX_ADDRESS_ENTRIES = 32;
+    static const size_t MAX_ROOT_PACKETS = 32;
+
+protected:
+    // The const getters of the settings interfaces run transactions like any other.
+    QVDeviceSettings& self() const { return const_cast<QVDeviceSettings&>(*this); }
+
+    // Which replies end a transaction, and how.
+    struct ReplyRule {
+        uint8_t successType;
+        uint8_t exceptionType;
+        bool command;   // the support check asks for a command id, else a setting id
+    };
+    enum class Look { Nothing, Success, Exception };
+
+    // Encodes the request and writes it; DM_RESULT_ILLEGAL_ARGUMENT when it cannot be
+    // encoded. Called with m_conditionLock held.
+    DMResult sendPacket(const QVPacket& packet);
+    // Under m_packetLock: drops stored replies that a new request with this id could
+    // mistake for its own (answers to an earlier request that came late or twice).
+    void purgeStaleReplies(const boost::shared_ptr<QVAddress>& address, uint16_t id, const ReplyRule& rule);
+    // Under m_packetLock: takes the first stored reply of the rule's types with this id.
+    // An empty address means the root packets.
+    Look takeReply(const boost::shared_ptr<QVAddress>& address, uint16_t id, const ReplyRule& rule, QVPacket& reply);
+    std::vector<QVPacket>* packetsFor(const boost::shared_ptr<QVAddress>& address);
+    // Under m_conditionLock and m_packetLock.
+    void storeReceivedPacket(const QVPacket& packet);
+    // The shared body of ResponseX and RequestX.
+    DMResult runTransaction(QVPacket& request, const QVConnectedDevicePtr& connDevice, const ReplyRule& rule,
+                            bool rearmOnWake, QVPacket* replyOut);
+    // Whether a received packet comes from this session's own device.
+    bool isFromOwnAddress(const QVPacket& packet) const;
+
+private:
+    IDevice* m_device;
+    uint8_t m_packetReportId;
+    bool m_hasPacketReport;
+    IDeviceUsage* m_outputUsage;
+    boost::shared_ptr<QVAddress> m_ownAddress;
+    boost::shared_ptr<QVAddress> m_rootAddress;
+    std::mutex m_connectionTechnologyLock;
+    std::map<uint8_t, int32_t> m_connectionTechnologies;
+    std::vector<QVAddressPackets> receivedPacketForAddress;
+    // Waits run on the monotonic clock; its mutex is m_conditionLock, which a waiter
+    // holds exactly once (a recursive mutex held twice would stay locked in the wait).
+    std::condition_variable m_responseCondition;
+    QVMetadata m_metadata;
+    bool m_metadataReceived;
+    std::mutex m_metadataLock;
+    std::recursive_mutex m_sessionLock;
+    std::mutex m_conditionLock;
+    int32_t m_protocolVersion;
+    QVPacket m_lastRootPacket;
+    std::mutex m_packetLock;
+
+    // Root packets not yet claimed, in arrival order: a later root packet never makes a
+    // reply that arrived during a wait disappear.
+    std::vector<QVPacket> m_rootPackets;
+    // Shared with every session writing to the same node, so fragments of two packets
+    // never interleave.
+    std::shared_ptr<std::mutex> m_nodeWriteLock;
+    QVSessionTimeouts m_timeouts;
+};
+
+DMResult wrap_cdReset_nothrow(QVDeviceSettings* session, QVConnectedDevicePtr* connDevice);

@@ -1,0 +1,267 @@
+// The packet session object itself: construction and destruction, metadata
+// membership, connected-device handles, the attach guard and the small helpers the
+// set-up and the transactions share. Nothing here waits for a device.
+#include "packet/QVDeviceSettings.h"
+
+#include <algorithm>
+#include <new>
+
+#include "hid/IDeviceAttributes.h"
+#include "hid/IDeviceUsage.h"
+#include "packet/QVCodecTables.h"
+#include "Utility/Log.h"
+
+const uint8_t QVDeviceSettings::MIN_PROTOCOL_VERSION = 1;
+const uint8_t QVDeviceSettings::MAX_PROTOCOL_VERSION = 2;
+
+namespace {
+
+constexpr uint16_t kPacketUsagePage = 0xFFA2;
+constexpr uint16_t kPacketUsage = 0xBE;
+
+std::mutex& defaultTimeoutsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QVSessionTimeouts& defaultTimeoutsStorage()
+{
+    static QVSessionTimeouts timeouts;
+    return timeouts;
+}
+
+// One write lock per device whose reports carry packets, shared by the root session
+// and every connected session behind it; an entry lives as long as a session holds it.
+std::shared_ptr<std::mutex> nodeWriteLockFor(IDevice* device)
+{
+    static std::mutex registryLock;
+    static std::map<IDevice*, std::weak_ptr<std::mutex>> registry;
+    std::lock_guard<std::mutex> guard(registryLock);
+    for (auto it = registry.begin(); it != registry.end();) {
+        if (it->second.expired())
+            it = registry.erase(it);
+        else
+            ++it;
+    }
+    std::shared_ptr<std::mutex> lock = registry[device].lock();
+    if (!lock) {
+        lock = std::make_shared<std::mutex>();
+        registry[device] = lock;
+    }
+    return lock;
+}
+
+}  // namespace
+
+// ---- construction ---------------------------------------------------------------------
+
+QVDeviceSettings::QVDeviceSettings(IDevice* device, const boost::shared_ptr<QVAddress>& address)
+    : m_device(device), m_packetReportId(0), m_hasPacketReport(false), m_outputUsage(nullptr),
+      m_ownAddress(address), m_metadataReceived(false), m_protocolVersion(-1),
+      m_nodeWriteLock(nodeWriteLockFor(device)), m_timeouts(defaultTimeouts())
+{
+    m_rootAddress.reset(new (std::nothrow) QVType1Address());
+    TRACE_OBJECT(this);
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+
+    IDeviceAttributes* attributes = nullptr;
+    if (m_device != nullptr && m_device->getDeviceAttributes(&attributes) == DM_RESULT_SUCCESS && attributes)
+        m_outputUsage = attributes->CreateUsage(REPORT_TYPE_OUTPUT);
+    if (m_outputUsage != nullptr)
+        m_hasPacketReport =
+            m_outputUsage->GetReportId(kPacketUsagePage, kPacketUsage, m_packetReportId) == DM_RESULT_SUCCESS;
+}
+
+QVDeviceSettings::~QVDeviceSettings()
+{
+    TRACE_METHOD();
+    if (m_outputUsage != nullptr)
+        m_outputUsage->Release();
+}
+
+// The session is a member of its host command: a Release through any facet must not
+// destroy it (that would delete part of another object).
+void QVDeviceSettings::Release()
+{
+}
+
+void QVDeviceSettings::setDefaultTimeouts(const QVSessionTimeouts& timeouts)
+{
+    std::lock_guard<std::mutex> guard(defaultTimeoutsLock());
+    defaultTimeoutsStorage() = timeouts;
+}
+
+QVSessionTimeouts QVDeviceSettings::defaultTimeouts()
+{
+    std::lock_guard<std::mutex> guard(defaultTimeoutsLock());
+    return defaultTimeoutsStorage();
+}
+
+void QVDeviceSettings::setTimeouts(const QVSessionTimeouts& timeouts)
+{
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    m_timeouts = timeouts;
+}
+
+QVSessionTimeouts QVDeviceSettings::timeouts() const
+{
+    std::lock_guard<std::recursive_mutex> session(self().m_sessionLock);
+    return m_timeouts;
+}
+
+// ---- metadata -------------------------------------------------------------------------
+
+bool QVDeviceSettings::isCommandSupported(uint16_t id)
+{
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    return m_metadata.commands.count(id) != 0;
+}
+
+bool QVDeviceSettings::isSettingSupported(uint16_t id)
+{
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    return m_metadata.settings.count(id) != 0;
+}
+
+bool QVDeviceSettings::isEventSupported(uint16_t id)
+{
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    return m_metadata.events.count(id) != 0;
+}
+
+bool QVDeviceSettings::isKnownSetting(uint16_t id)
+{
+    return QVCodec::isKnownSetting(id);
+}
+
+bool QVDeviceSettings::isKnownCommand(uint16_t id)
+{
+    return QVCodec::isKnownCommand(id);
+}
+
+bool QVDeviceSettings::isKnownEvent(uint16_t id)
+{
+    return QVCodec::isKnownEvent(id);
+}
+
+bool QVDeviceSettings::isMetadataReceived()
+{
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    return m_metadataReceived;
+}
+
+QVMetadata QVDeviceSettings::getMetadata()
+{
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    return m_metadata;
+}
+
+// ---- connected-device handles ---------------------------------------------------------
+
+bool QVDeviceSettings::isCommandSupportedX(QVConnectedDevicePtr connDevice, uint16_t id)
+{
+    return connDevice ? connDevice->hasCommand(id) : isCommandSupported(id);
+}
+
+bool QVDeviceSettings::isSettingSupportedX(QVConnectedDevicePtr connDevice, uint16_t id)
+{
+    return connDevice ? connDevice->hasSetting(id) : isSettingSupported(id);
+}
+
+QVConnectedDevicePtr QVDeviceSettings::GetQVConnectedDeviceData()
+{
+    TRACE_METHOD();
+    if (!m_ownAddress || (m_rootAddress && m_ownAddress->isEqual(m_rootAddress.get())))
+        return QVConnectedDevicePtr();
+    return QVConnectedDevicePtr(new (std::nothrow) QVConnectedDeviceData(m_ownAddress, getMetadata()));
+}
+
+DMResult wrap_cdReset_nothrow(QVDeviceSettings* session, QVConnectedDevicePtr* connDevice)
+{
+    TRACE_FUNCTION();
+    if (session == nullptr || connDevice == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    if (!session->m_ownAddress)
+        return DM_RESULT_SUCCESS;
+    // Addresses are never changed once handed on, so the handle shares the session's.
+    QVConnectedDevicePtr handle(new (std::nothrow) QVConnectedDeviceData(session->m_ownAddress, session->getMetadata()));
+    if (!handle)
+        return DM_RESULT_FAIL;
+    *connDevice = handle;
+    return DM_RESULT_SUCCESS;
+}
+
+// ---- attach guard ---------------------------------------------------------------------
+
+void DeviceAttachGuard::acquire()
+{
+    if (device != nullptr && !attachedHere)
+        attachedHere = device->attach() == 1;
+}
+
+void DeviceAttachGuard::release()
+{
+    if (device != nullptr && attachedHere) {
+        device->detach();
+        attachedHere = false;
+    }
+}
+
+// ---- small helpers --------------------------------------------------------------------
+
+int64_t QVDeviceSettings::nowMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::chrono::steady_clock::time_point QVDeviceSettings::deadlineIn(int64_t milliseconds)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<int64_t>(milliseconds, 0));
+}
+
+bool QVDeviceSettings::isFromRootAddress(const QVPacket& packet) const
+{
+    const boost::shared_ptr<QVAddress> address = packet.getAddress();
+    return address && m_rootAddress && address->isEqual(m_rootAddress.get());
+}
+
+bool QVDeviceSettings::isFromOwnAddress(const QVPacket& packet) const
+{
+    if (!m_ownAddress)
+        return isFromRootAddress(packet);
+    const boost::shared_ptr<QVAddress> key = cloneWithoutLeadingHop(packet.getAddress());
+    return key && key->isEqual(m_ownAddress.get());
+}
+
+bool QVDeviceSettings::isProtocolVersionPacket(const QVPacket& packet)
+{
+    return packet.getMessageType() == QV_DEVICE_PROTOCOL_VERSION_MSG;
+}
+
+std::pair<uint8_t, uint8_t> QVDeviceSettings::splitUint16(uint16_t value)
+{
+    return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+}
+
+bool QVDeviceSettings::containsByte(const std::vector<uint8_t>& bytes, uint8_t value)
+{
+    return std::find(bytes.begin(), bytes.end(), value) != bytes.end();
+}
+
+bool QVDeviceSettings::isValidSerialText(const uint8_t* bytes, uint32_t length)
+{
+    if (bytes == nullptr || length != 9)
+        return false;
+    bool allFill = true;
+    bool allZero = true;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (bytes[i] < 0x20 || bytes[i] > 0x7E)
+            return false;
+        allFill = allFill && bytes[i] == 0x0F;
+        allZero = allZero && bytes[i] == 0x00;
+    }
+    return !allFill && !allZero;
+}

@@ -1,0 +1,212 @@
+// Session set-up: the version negotiation and the wait for the device's metadata at
+// attach, the processing of a metadata message, and the closing message. The set-up
+// runs on the attaching thread and holds m_sessionLock throughout; its answers arrive
+// on the reader thread through setQVData.
+#include "packet/QVDeviceSettings.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "hid/IDeviceAttributes.h"
+#include "Utility/Log.h"
+
+namespace {
+
+constexpr uint16_t kPacketUsagePage = 0xFFA2;
+constexpr uint16_t kPacketUsage = 0xBE;
+
+// A connected device's answer may take several of the waits a root device gets.
+constexpr int kConnectedVersionWaits = 8;
+
+boost::shared_ptr<qv_serializable> u8(uint8_t value)
+{
+    return makeQVValueElement(value);
+}
+
+}  // namespace
+
+DMResult QVDeviceSettings::InitDevice()
+{
+    TRACE_METHOD();
+    DMResult result = DM_RESULT_NOT_SUPPORTED;
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    LOG_MSG("QV Device needs init.");
+    if (isQVSupported() && !isMetadataReceived())
+        result = QVHostVersionNegotiation(&m_protocolVersion, m_ownAddress);
+    return result;
+}
+
+int32_t QVDeviceSettings::pickProtocolVersion(uint8_t deviceLowest, uint8_t deviceHighest, uint8_t hostLowest,
+                                              uint8_t hostHighest)
+{
+    if (deviceHighest < hostLowest || hostHighest < deviceLowest)
+        return -1;
+    return std::min(deviceHighest, hostHighest);
+}
+
+DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boost::shared_ptr<QVAddress>& address)
+{
+    TRACE_METHOD();
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    QVPacket offer(address);
+    offer.setMessageType(QV_HOST_PROTOCOL_VERSION_MSG);
+    offer.addPayloadElement(u8(MIN_PROTOCOL_VERSION));
+    offer.addPayloadElement(u8(MAX_PROTOCOL_VERSION));
+    offer.addPayloadElement(u8(0));
+
+    const auto waitLength = std::chrono::steady_clock::duration(m_timeouts.version);
+    // A root device answers within one wait; a connected device's answer travels over a
+    // radio link and gets several.
+    const auto versionDeadline = std::chrono::steady_clock::now() + (address ? kConnectedVersionWaits : 1) * waitLength;
+
+    std::unique_lock<std::mutex> condition(m_conditionLock);
+    {
+        // An answer left over from an earlier offer is not the answer to this one.
+        std::lock_guard<std::mutex> store(m_packetLock);
+        if (std::vector<QVPacket>* packets = packetsFor(address))
+            packets->erase(std::remove_if(packets->begin(), packets->end(), isProtocolVersionPacket), packets->end());
+    }
+    // A failed send is not final: the device may still answer, and the waits bound it.
+    if (sendPacket(offer) == DM_RESULT_ILLEGAL_ARGUMENT)
+        return DM_RESULT_NOT_SUPPORTED;
+
+    int32_t picked = -1;
+    LOG_DEBUG("entering negotiations loop ");
+    for (;;) {
+        const bool timedOut =
+            m_responseCondition.wait_until(condition, versionDeadline) == std::cv_status::timeout;
+        if (timedOut)
+            LOG_WARN("timeout reached with result r = %d", ETIMEDOUT);
+        QVPacket answer;
+        bool found = false;
+        bool rejected = false;
+        {
+            std::lock_guard<std::mutex> store(m_packetLock);
+            std::vector<QVPacket>* packets = packetsFor(address);
+            if (packets == nullptr) {
+                LOG_ERROR("Init: Protocol response vector not found in receivedPacketForAddress");
+            } else {
+                for (auto it = packets->begin(); it != packets->end(); ++it) {
+                    if (isProtocolVersionPacket(*it)) {
+                        answer = *it;
+                        packets->erase(it);
+                        found = true;
+                        break;
+                    }
+                    // A root device that refuses the protocol answers at once.
+                    if (!address && it->getMessageType() == QV_PROTOCOL_REJECTION_MSG) {
+                        packets->erase(it);
+                        rejected = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (rejected)
+            return DM_RESULT_DATA_NOT_AVAILABLE;
+        if (found) {
+            uint8_t lowest = 0;
+            uint8_t highest = 0;
+            answer.readUint8(0, lowest);
+            answer.readUint8(1, highest);
+            picked = pickProtocolVersion(lowest, highest, MIN_PROTOCOL_VERSION, MAX_PROTOCOL_VERSION);
+            if (version != nullptr)
+                *version = picked;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= versionDeadline) {
+            if (!address) {
+                LOG_ERROR("Init: Protocol response not received. for root address ");
+                return DM_RESULT_DATA_NOT_AVAILABLE;
+            }
+            LOG_ERROR("Init: Protocol response not received in receivedPacketForAddress ");
+            return DM_RESULT_NOT_SUPPORTED;
+        }
+    }
+    if (picked < 0)
+        return DM_RESULT_NOT_SUPPORTED;
+
+    // The metadata may already have been processed before this wait begins.
+    const auto metadataDeadline = std::chrono::steady_clock::now() + m_timeouts.metadata;
+    const bool received = m_responseCondition.wait_until(condition, metadataDeadline, [this] {
+        return isMetadataReceived();
+    });
+    if (!received) {
+        LOG_ERROR("Init: Metadata not received.");
+        return DM_RESULT_FAIL;
+    }
+    return DM_RESULT_SUCCESS;
+}
+
+bool QVDeviceSettings::isQVSupported()
+{
+    TRACE_METHOD();
+    IDeviceAttributes* attributes = nullptr;
+    if (m_device == nullptr || m_device->getDeviceAttributes(&attributes) != DM_RESULT_SUCCESS || !attributes)
+        return false;
+    return attributes->HasUsage(kPacketUsagePage, kPacketUsage);
+}
+
+int32_t QVDeviceSettings::getProtocolVersion()
+{
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    return m_protocolVersion;
+}
+
+void QVDeviceSettings::QVEnable()
+{
+    TRACE_METHOD();
+}
+
+DMResult QVDeviceSettings::waitUntilIdle()
+{
+    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult QVDeviceSettings::populateMetadata(const QVPacket& packet)
+{
+    TRACE_METHOD();
+    QVMetadata metadata;
+    std::vector<uint16_t> ids;
+    if (packet.readSArray(2, ids)) {
+        for (uint16_t id : ids) {
+            if (isKnownEvent(id))
+                metadata.events.insert(id);
+            else
+                LOG_WARN("Device supports unregistered event %d", id);
+        }
+    }
+    ids.clear();
+    if (packet.readSArray(1, ids)) {
+        for (uint16_t id : ids) {
+            if (isKnownSetting(id))
+                metadata.settings.insert(id);
+            else
+                LOG_WARN("Device supports unregistered setting %d", id);
+        }
+    }
+    ids.clear();
+    if (packet.readSArray(0, ids)) {
+        for (uint16_t id : ids) {
+            if (isKnownCommand(id))
+                metadata.commands.insert(id);
+        }
+    }
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    m_metadata = std::move(metadata);
+    m_metadataReceived = true;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult QVDeviceSettings::QVCloseSession(QVConnectedDevicePtr connDevice)
+{
+    const boost::shared_ptr<QVAddress> address = connDevice ? connDevice->address : m_rootAddress;
+    LOG_MSG("Sending QV Close session to address. %p", static_cast<const void*>(address.get()));
+    QVPacket packet(address);
+    packet.setMessageType(QV_CLOSE_SESSION_MSG);
+    std::deque<uint8_t> stream;
+    if (packet.encode(stream) != DM_RESULT_SUCCESS)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    return setData(QV_DATA_SEND, stream);
+}

@@ -1,0 +1,412 @@
+// Transactions of the packet session: the way out (a packet cut into output-report
+// fragments), the way in (setQVData, called on the report-reader thread, which must
+// never block on a transaction), and the setting, command and tuning transactions that
+// wait for their replies.
+#include "packet/QVDeviceSettings.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+#include "hid/IDeviceAttributes.h"
+#include "hid/IDeviceUsage.h"
+#include "Utility/Log.h"
+
+namespace {
+
+bool hasId(const QVPacket& packet, uint16_t id)
+{
+    uint16_t value = 0;
+    return packet.readUint16(0, value) && value == id;
+}
+
+// The tuning request code: the first two bytes of element 1, low byte first.
+bool readTuningCode(const QVPacket& packet, uint16_t& code)
+{
+    std::vector<uint8_t> bytes;
+    if (!packet.readBArray(1, bytes) || bytes.size() < 2)
+        return false;
+    code = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+}
+
+const uint16_t kAnyTuningCode = 0x00FF;
+
+// Releases the attach guard when the transaction ends, after m_conditionLock has gone:
+// a detach stops the reader thread, which may be waiting for that lock.
+struct GuardRelease {
+    explicit GuardRelease(DeviceAttachGuard& guard) : guard(guard) {}
+    ~GuardRelease() { guard.release(); }
+    DeviceAttachGuard& guard;
+};
+
+}  // namespace
+
+bool QVAddressMatch::operator()(const QVAddressPackets& entry) const
+{
+    const bool match = address && entry.address && address->isEqual(entry.address.get());
+    LOG_DEBUG("%s", match ? "Address match" : "Adress missmatch");
+    return match;
+}
+
+// ---- the way out ----------------------------------------------------------------------
+
+DMResult QVDeviceSettings::writeToHIDInternal(const uint8_t* bytes, uint16_t length)
+{
+    TRACE_METHOD();
+    if (!m_hasPacketReport || m_device == nullptr)
+        return DM_RESULT_FAIL;
+    IDeviceAttributes* attributes = nullptr;
+    if (m_device->getDeviceAttributes(&attributes) != DM_RESULT_SUCCESS || attributes == nullptr)
+        return DM_RESULT_FAIL;
+    const HidCaps* caps = attributes->GetCaps();
+    if (caps == nullptr || caps->outputReportByteLength <= 3) {
+        LOG_ERROR("Output report too short to carry a packet fragment");
+        return DM_RESULT_FAIL;
+    }
+    if (m_outputUsage == nullptr || (bytes == nullptr && length != 0))
+        return DM_RESULT_FAIL;
+
+    const size_t reportLength = caps->outputReportByteLength;
+    const size_t chunk = reportLength - 3;
+    const size_t count = length == 0 ? 1 : (length - 1) / chunk + 1;
+    // The fragment number and count travel in one byte each.
+    if (count > 255)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+
+    std::vector<uint8_t> buffer(reportLength);
+    // Fragments of two packets on one node must not interleave; the lock is held for
+    // this packet's writes only, never across a wait.
+    std::lock_guard<std::mutex> node(*m_nodeWriteLock);
+    for (size_t i = 0; i < count; ++i) {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        buffer[0] = m_packetReportId;
+        buffer[1] = static_cast<uint8_t>(i + 1);
+        buffer[2] = static_cast<uint8_t>(count);
+        const size_t offset = i * chunk;
+        if (offset < length)
+            std::copy_n(bytes + offset, std::min(chunk, static_cast<size_t>(length) - offset), buffer.begin() + 3);
+        const DMResult result = m_outputUsage->WriteReportDirect(buffer.data(), static_cast<int>(reportLength));
+        if (result != DM_RESULT_SUCCESS)
+            return result;
+    }
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult QVDeviceSettings::setData(int32_t dataType, const std::deque<uint8_t>& bytes)
+{
+    TRACE_METHOD();
+    if (bytes.size() > static_cast<size_t>(INT32_MAX))
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    const std::vector<uint8_t> flat(bytes.begin(), bytes.end());
+    return setQVData(dataType, flat.data(), static_cast<int32_t>(flat.size()));
+}
+
+DMResult QVDeviceSettings::sendPacket(const QVPacket& packet)
+{
+    std::deque<uint8_t> stream;
+    if (packet.encode(stream) != DM_RESULT_SUCCESS) {
+        LOG_ERROR("Packet cannot be encoded; nothing sent");
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    }
+    return setData(QV_DATA_SEND, stream);
+}
+
+// ---- the way in -----------------------------------------------------------------------
+
+DMResult QVDeviceSettings::setQVData(int32_t dataType, const uint8_t* bytes, int32_t length)
+{
+    TRACE_METHOD();
+    if (dataType == QV_DATA_SEND) {
+        // The codec's length field bounds a packet far below 16 bits.
+        if ((bytes == nullptr && length != 0) || length < 0 || length > 0xFFFF)
+            return DM_RESULT_ILLEGAL_ARGUMENT;
+        if (Log::enabled(Log::LEVEL_MESSAGE)) {
+            std::deque<uint8_t> copy(bytes, bytes + length);
+            QVPacket logged;
+            logged.deserialize(copy);
+            LOG_MSG("QVPacket sending. %s", logged.getDescription());
+        }
+        return writeToHIDInternal(bytes, static_cast<uint16_t>(length));
+    }
+    if (dataType != QV_DATA_RECEIVED || bytes == nullptr || length <= 0)
+        return DM_RESULT_SUCCESS;
+
+    std::deque<uint8_t> stream(bytes, bytes + length);
+    QVPacket packet;
+    const int parsed = packet.deserialize(stream);
+    LOG_DEBUG("QVPacket received. %s", packet.getDescription());
+    const uint8_t messageType = packet.getMessageType();
+    if (parsed != 0 || messageType < 1 || messageType > 13)
+        return DM_RESULT_SUCCESS;
+
+    if (messageType == QV_METADATA_MSG) {
+        LOG_DEBUG("QVPacket MessageType QV_METADATA_MSG received.");
+        // Metadata of another device behind the same link must not replace this one's.
+        if (!isFromOwnAddress(packet)) {
+            LOG_DEBUG("Metadata from another address is not this session's");
+            return DM_RESULT_SUCCESS;
+        }
+        {
+            std::lock_guard<std::mutex> condition(m_conditionLock);
+            populateMetadata(packet);
+        }
+        responseIsReceived();
+        return DM_RESULT_SUCCESS;
+    }
+
+    if (messageType == QV_EVENT_OCCURRED_MSG)
+        LOG_MSG("QVPacket MessageType QV_EVENT_OCCURRED_MSG received.");
+    LOG_MSG("QV Data received in setQVData.");
+    {
+        std::lock_guard<std::mutex> condition(m_conditionLock);
+        std::lock_guard<std::mutex> store(m_packetLock);
+        storeReceivedPacket(packet);
+    }
+    responseIsReceived();
+    LOG_WARN("QV Data Notified mutex.");
+    return DM_RESULT_SUCCESS;
+}
+
+void QVDeviceSettings::storeReceivedPacket(const QVPacket& packet)
+{
+    if (isFromRootAddress(packet)) {
+        m_lastRootPacket = packet;
+        if (m_rootPackets.size() >= MAX_ROOT_PACKETS)
+            m_rootPackets.erase(m_rootPackets.begin());
+        m_rootPackets.push_back(packet);
+        return;
+    }
+    LOG_DEBUG("PACKET FROM CONNECTED DEVICE received");
+    const boost::shared_ptr<QVAddress> key = cloneWithoutLeadingHop(packet.getAddress());
+    if (!key)
+        return;
+    auto entry = std::find_if(receivedPacketForAddress.begin(), receivedPacketForAddress.end(), QVAddressMatch(key));
+    if (entry == receivedPacketForAddress.end()) {
+        LOG_DEBUG("Packet could not be found....");
+        if (receivedPacketForAddress.size() >= MAX_ADDRESS_ENTRIES) {
+            LOG_WARN("Packet store full: packet from a new address dropped");
+            return;
+        }
+        boost::shared_ptr<std::vector<QVPacket>> packets(new (std::nothrow) std::vector<QVPacket>());
+        if (!packets)
+            return;
+        packets->push_back(packet);
+        receivedPacketForAddress.push_back(QVAddressPackets{key, packets});
+        return;
+    }
+    std::vector<QVPacket>& packets = *entry->packets;
+    if (packets.size() >= MAX_PACKETS_PER_ADDRESS)
+        packets.erase(packets.begin());
+    packets.push_back(packet);
+}
+
+void QVDeviceSettings::responseIsReceived()
+{
+    LOG_MSG("Notify all that response is received.");
+    m_responseCondition.notify_all();
+}
+
+// ---- finding replies ------------------------------------------------------------------
+
+std::vector<QVPacket>* QVDeviceSettings::packetsFor(const boost::shared_ptr<QVAddress>& address)
+{
+    if (!address)
+        return &m_rootPackets;
+    auto entry =
+        std::find_if(receivedPacketForAddress.begin(), receivedPacketForAddress.end(), QVAddressMatch(address));
+    return entry == receivedPacketForAddress.end() ? nullptr : entry->packets.get();
+}
+
+void QVDeviceSettings::purgeStaleReplies(const boost::shared_ptr<QVAddress>& address, uint16_t id,
+                                         const ReplyRule& rule)
+{
+    std::vector<QVPacket>* packets = packetsFor(address);
+    if (packets == nullptr)
+        return;
+    packets->erase(std::remove_if(packets->begin(), packets->end(),
+                                  [&](const QVPacket& p) {
+                                      const uint8_t type = p.getMessageType();
+                                      return (type == rule.successType || type == rule.exceptionType) &&
+                                             hasId(p, id);
+                                  }),
+                   packets->end());
+}
+
+QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAddress>& address, uint16_t id,
+                                                   const ReplyRule& rule, QVPacket& reply)
+{
+    if (address) {
+        LOG_DEBUG("Response from connected device");
+        LOG_DEBUG("with address ");
+        const std::vector<uint8_t> bytes = address->getAddressBytes();
+        LOG_HEXDUMP(Log::LEVEL_DEBUG, bytes.data(), bytes.size());
+    }
+    std::vector<QVPacket>* packets = packetsFor(address);
+    if (packets == nullptr)
+        return Look::Nothing;
+    for (auto it = packets->begin(); it != packets->end(); ++it) {
+        const uint8_t type = it->getMessageType();
+        if ((type != rule.successType && type != rule.exceptionType) || !hasId(*it, id))
+            continue;
+        reply = *it;
+        packets->erase(it);
+        return type == rule.successType ? Look::Success : Look::Exception;
+    }
+    return Look::Nothing;
+}
+
+// ---- transactions ---------------------------------------------------------------------
+
+DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDevicePtr& connDevice,
+                                          const ReplyRule& rule, bool rearmOnWake, QVPacket* replyOut)
+{
+    std::unique_lock<std::recursive_mutex> session(m_sessionLock);
+    uint16_t id = 0;
+    request.readUint16(0, id);
+    const bool supported = rule.command ? isCommandSupportedX(connDevice, id) : isSettingSupportedX(connDevice, id);
+    if (!supported) {
+        if (rule.command)
+            LOG_DEBUG("%s", connDevice ? "COMMAND NOT_SUPPORTED" : "connDevice == NULL && COMMAND NOT_SUPPORTED");
+        return DM_RESULT_NOT_SUPPORTED;
+    }
+    if (m_device == nullptr) {
+        LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
+        return DM_RESULT_FAIL;
+    }
+    const boost::shared_ptr<QVAddress> address = connDevice ? connDevice->address : boost::shared_ptr<QVAddress>();
+    const std::chrono::steady_clock::duration timeout = m_timeouts.response;
+
+    DeviceAttachGuard guard(m_device);
+    guard.acquire();
+    GuardRelease releaseGuard(guard);
+    std::unique_lock<std::mutex> condition(m_conditionLock);
+    {
+        std::lock_guard<std::mutex> store(m_packetLock);
+        purgeStaleReplies(address, id, rule);
+    }
+    const DMResult sent = sendPacket(request);
+    if (sent != DM_RESULT_SUCCESS)
+        return sent;
+
+    const auto start = std::chrono::steady_clock::now();
+    LOG_MSG("waiting for response...");
+    auto deadline = start + timeout;
+    bool firstWait = true;
+    for (;;) {
+        const bool timedOut = m_responseCondition.wait_until(condition, deadline) == std::cv_status::timeout;
+        if (firstWait) {
+            LOG_MSG("Response back from timed wait. result =%d, ", timedOut ? 1 : 0);
+            firstWait = false;
+            if (guard.attachedHere) {
+                condition.unlock();
+                guard.release();
+                condition.lock();
+            }
+        }
+        // A wait that ended by its deadline still looks: the reply may have come with it.
+        QVPacket reply;
+        Look look;
+        {
+            std::lock_guard<std::mutex> store(m_packetLock);
+            look = takeReply(address, id, rule, reply);
+        }
+        if (look == Look::Success) {
+            if (replyOut != nullptr)
+                *replyOut = reply;
+            return DM_RESULT_SUCCESS;
+        }
+        if (look == Look::Exception)
+            return DM_RESULT_FAIL;
+
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start >= timeout) {
+            LOG_WARN("cause: TIME OUT");
+            return DM_RESULT_FAIL;
+        }
+        // A command woken by something else waits a full time-out again.
+        deadline = rearmOnWake ? now + timeout : start + timeout;
+    }
+}
+
+DMResult QVDeviceSettings::ResponseX(QVPacket& request, QVConnectedDevicePtr connDevice)
+{
+    TRACE_METHOD();
+    static const ReplyRule rule{QV_SETTING_RESULT_SUCCESS_MSG, QV_SETTING_RESULT_EXCEPTION_MSG, false};
+    QVPacket reply;
+    const DMResult result = runTransaction(request, connDevice, rule, false, &reply);
+    if (result == DM_RESULT_SUCCESS)
+        request = reply;
+    return result;
+}
+
+DMResult QVDeviceSettings::RequestX(QVPacket request, QVConnectedDevicePtr connDevice)
+{
+    TRACE_METHOD();
+    static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
+    return runTransaction(request, connDevice, rule, true, nullptr);
+}
+
+DMResult QVDeviceSettings::Request(const QVPacket& request)
+{
+    return RequestX(request, QVConnectedDevicePtr());
+}
+
+DMResult QVDeviceSettings::Response(QVPacket& request)
+{
+    return ResponseX(request, QVConnectedDevicePtr());
+}
+
+DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
+{
+    TRACE_METHOD();
+    // Without two bytes the request carries no code that a reply could echo.
+    uint16_t requestCode = 0;
+    if (!readTuningCode(request, requestCode))
+        return DM_RESULT_FAIL;
+    LOG_DEBUG("requestCommand = %d", requestCode);
+
+    std::unique_lock<std::recursive_mutex> session(m_sessionLock);
+    uint16_t id = 0;
+    request.readUint16(0, id);
+    if (!isCommandSupported(id)) {
+        LOG_ERROR("requestCommand = %d NOT SUPPORTED", requestCode);
+        return DM_RESULT_NOT_SUPPORTED;
+    }
+    static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
+    std::unique_lock<std::mutex> condition(m_conditionLock);
+    {
+        std::lock_guard<std::mutex> store(m_packetLock);
+        purgeStaleReplies(boost::shared_ptr<QVAddress>(), id, rule);
+    }
+    const DMResult sent = sendPacket(request);
+    if (sent != DM_RESULT_SUCCESS)
+        return sent;
+
+    const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const bool timedOut = m_responseCondition.wait_until(condition, deadline) == std::cv_status::timeout;
+        LOG_MSG("Request back from timed wait, %d", timedOut ? 1 : 0);
+        {
+            std::lock_guard<std::mutex> store(m_packetLock);
+            for (auto it = m_rootPackets.begin(); it != m_rootPackets.end(); ++it) {
+                if (!hasId(*it, id))
+                    continue;
+                if (it->getMessageType() == QV_COMMAND_RESULT_EXCEPTION_MSG) {
+                    m_rootPackets.erase(it);
+                    return DM_RESULT_FAIL;
+                }
+                uint16_t replyCode = 0;
+                if (it->getMessageType() == QV_COMMAND_RESULT_SUCCESS_MSG && readTuningCode(*it, replyCode) &&
+                    (replyCode == requestCode || replyCode == kAnyTuningCode)) {
+                    request = *it;
+                    m_rootPackets.erase(it);
+                    return DM_RESULT_SUCCESS;
+                }
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return DM_RESULT_FAIL;
+    }
+}
