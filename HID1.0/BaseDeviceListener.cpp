@@ -1,22 +1,288 @@
-// BaseDeviceListener: construction, subscription to the event source, lifetime and the
-// application's subscriptions. Mapping events to listener callbacks is still to come;
-// those operations answer DM_RESULT_NOT_SUPPORTED or ignore the event (blocks below).
+// BaseDeviceListener: the mapping tables from device events to listener records, the
+// forwarding of listener commands, and the mute throttle's device side. Event handlers
+// run on the node's report-reader thread; commands on the application's.
 #include "HID1.0/BaseDeviceListener.h"
 
+#include <cassert>
+#include <type_traits>
+
 #include "Utility/Log.h"
+#include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
 
-BaseDeviceListener::BaseDeviceListener(IDevice* device) : m_source(device, this)
+namespace {
+
+constexpr int kHeadsetButtonKind = 1;
+constexpr int kHeadsetStateKind = 2;
+constexpr int kBaseButtonKind = 3;
+constexpr int kBaseStateKind = 4;
+constexpr int kATDStateKind = 6;
+
+constexpr uint16_t kMuteUsage = 0xB5;
+constexpr uint16_t kPivantrelUsage = 0xA3;
+constexpr uint16_t kAudioLinkStateUsage = 0xA5;
+constexpr int32_t kNoDefaultLine = 3;
+
+struct CodeMap {
+    int32_t from;
+    int32_t to;
+};
+
+template <size_t N>
+const int32_t* lookUp(const CodeMap (&table)[N], int32_t from)
 {
-    TRACE_METHOD();
+    for (const CodeMap& row : table) {
+        if (row.from == from)
+            return &row.to;
+    }
+    return nullptr;
 }
 
-BaseDeviceListener::~BaseDeviceListener() = default;
+// Audio state of a link-state event.
+constexpr CodeMap kAudioStates[] = {
+    {1, HS_STATE_CHANGE_MONO_ON},
+    {2, HS_STATE_CHANGE_MONO_OFF},
+};
+
+// Headset states; the proximity state is mapped by its reading below.
+constexpr CodeMap kHeadsetStates[] = {
+    {HEADSET_STATE_IN_RANGE, HS_STATE_CHANGE_IN_RANGE},
+    {HEADSET_STATE_OUT_OF_RANGE, HS_STATE_CHANGE_OUT_OF_RANGE},
+    {HEADSET_STATE_DOCKED, HS_STATE_CHANGE_DOCKED},
+    {HEADSET_STATE_UNDOCKED, HS_STATE_CHANGE_UNDOCKED},
+    {HEADSET_STATE_IN_CONFERENCE, HS_STATE_CHANGE_IN_CONFERENCE},
+    {HEADSET_STATE_DON, HS_STATE_CHANGE_DON},
+    {HEADSET_STATE_DOFF, HS_STATE_CHANGE_DOFF},
+    {HEADSET_STATE_DOCKED_CHARGING, HS_STATE_CHANGE_DOCKED_CHARGING},
+    {HEADSET_STATE_PRODUCT_NAME, HS_STATE_CHANGE_PRODUCT_NAME},
+    {HEADSET_STATE_BATTERY_INFO, HS_STATE_CHANGE_BATTERY_LEVEL},
+    {HEADSET_STATE_SERIAL_NUMBER, HS_STATE_CHANGE_SERIAL_NUMBER},
+};
+
+constexpr CodeMap kProximities[] = {
+    {0, HS_STATE_CHANGE_PROXIMITY_UNKNOWN},
+    {1, HS_STATE_CHANGE_NEAR},
+    {2, HS_STATE_CHANGE_FAR},
+    {3, HS_STATE_CHANGE_PROXIMITY_DISABLED},
+    {4, HS_STATE_CHANGE_PROXIMITY_ENABLED},
+};
+
+// Base event types.
+constexpr CodeMap kBaseButtons[] = {
+    {5, BASE_BUTTON_VOIP_TALK},
+    {6, BASE_BUTTON_PSTN_TALK},
+    {7, BASE_BUTTON_MOBILE_TALK},
+    {8, BASE_BUTTON_VOIP_TALK_HELD},
+    {9, BASE_BUTTON_PSTN_TALK_HELD},
+    {10, BASE_BUTTON_MOBILE_TALK_HELD},
+    {20, BASE_BUTTON_PSTN_TALK_AND_VOIP_TALK_HELD},
+    {21, BASE_BUTTON_PSTN_TALK_AND_MOBILE_TALK_HELD},
+    {22, BASE_BUTTON_VOID_TALK_AND_MOBILE_TALK_HELD},
+    {23, BASE_BUTTON_PSTN_TALK_AND_SUBSCRIBE_HELD},
+    {24, BASE_BUTTON_SUBSCRIBE},
+    {25, BASE_BUTTON_SUBSCRIBE_HELD},
+    {26, BASE_BUTTON_DIAL_PAD},
+};
+
+constexpr CodeMap kBaseStates[] = {
+    {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
+    {12, BASE_STATE_CHANGE_PSTN_LINK_DOWN},
+    {13, BASE_STATE_CHANGE_VOIP_LINK_ESTABLISHED},
+    {14, BASE_STATE_CHANGE_VOIP_LINK_DOWN},
+    {15, BASE_STATE_CHANGE_MOBILE_LINK_ESTABLISHED},
+    {16, BASE_STATE_CHANGE_MOBILE_LINK_DOWN},
+    {19, BASE_STATE_CHANGE_INTERFACE_STATE_CHANGED},
+    {27, BASE_STATE_CHANGE_AUDIO_LOCATION_CHANGED},
+    {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
+    {32, 16},   // no name
+    {33, 17},   // no name
+};
+
+constexpr CodeMap kBaseATDStates[] = {
+    {17, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_ON},
+    {18, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_OFF},
+    {31, ATD_STATE_CHANGE_DESKPHONE_HEADSET},
+};
+
+// Mobile call states of a presence event.
+constexpr CodeMap kPresenceStates[] = {
+    {MOBILE_CALL_STATE_IDLE, ATD_STATE_CHANGE_MOBILE_CALL_ENDED},
+    {MOBILE_CALL_STATE_INCOMING, ATD_STATE_CHANGE_MOBILE_INCOMING},
+    {MOBILE_CALL_STATE_OUTGOING, ATD_STATE_CHANGE_MOBILE_ON_CALL},
+    {MOBILE_CALL_STATE_ONCALL, ATD_STATE_CHANGE_MOBILE_ON_CALL},
+    {MOBILE_CALL_STATE_CALLER_ID, ATD_STATE_CHANGE_MOBILE_CALLER_ID},
+};
+
+}  // namespace
+
+BaseDeviceListener::BaseDeviceListener(IDevice* device) : BaseDeviceListener(device, MuteThrottle::Options())
+{
+}
+
+BaseDeviceListener::BaseDeviceListener(IDevice* device, MuteThrottle::Options muteOptions)
+    : m_source(device, this),
+      m_mute(
+          DELAYED_MUTE_TIMER_NAME,
+          [this](bool& muted) {
+              IHostCommand* command = m_source.hostCommand();
+              return command ? command->getMute(muted) : DM_RESULT_NOT_SUPPORTED;
+          },
+          [this](bool mute) { return SetDeviceMute(mute); }, std::move(muteOptions))
+{
+    TRACE_METHOD();
+    m_query.setQueried(this);
+    SubscribeEvents();
+}
+
+BaseDeviceListener::~BaseDeviceListener()
+{
+    UnsubscribeEvents();
+}
 
 void BaseDeviceListener::Release()
 {
     delete this;
+}
+
+// The device-events subscription is the one m_source holds; the others are optional
+// facets of the event source.
+void BaseDeviceListener::SubscribeEvents()
+{
+    IDeviceEvents* events = m_source.events();
+    if (auto* ext = dynamic_cast<IDeviceEventsExt*>(events))
+        ext->regCbDeviceEventsExt(this);
+    if (auto* base = dynamic_cast<IBaseEvents*>(events))
+        base->regCbBaseEvents(this);
+    if (auto* presence = dynamic_cast<IMobilePresenceEvents*>(events))
+        presence->regCbMobilePresenceEvents(this);
+}
+
+void BaseDeviceListener::UnsubscribeEvents()
+{
+    IDeviceEvents* events = m_source.events();
+    if (auto* ext = dynamic_cast<IDeviceEventsExt*>(events))
+        ext->unregCbDeviceEventsExt(this);
+    if (auto* base = dynamic_cast<IBaseEvents*>(events))
+        base->unregCbBaseEvents(this);
+    if (auto* presence = dynamic_cast<IMobilePresenceEvents*>(events))
+        presence->unregCbMobilePresenceEvents(this);
+}
+
+IDeviceListenerQuery* BaseDeviceListener::getQuery()
+{
+    return &m_query;
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+template <class I, class Call>
+DMResult BaseDeviceListener::forward(Call call)
+{
+    IHostCommand* command = m_source.hostCommand();
+    I* facet = nullptr;
+    if constexpr (std::is_same_v<I, IHostCommand>)
+        facet = command;
+    else
+        facet = dynamic_cast<I*>(command);
+    return facet ? call(*facet) : DM_RESULT_NOT_SUPPORTED;
+}
+
+bool BaseDeviceListener::hasFeatureUsage(uint16_t usage, bool value) const
+{
+    IDeviceAttributes* attributes = m_source.attributes();
+    if (attributes == nullptr)
+        return false;
+    return value ? attributes->HasValUsage(usage, REPORT_TYPE_FEATURE)
+                 : attributes->HasBtnUsage(usage, REPORT_TYPE_FEATURE);
+}
+
+DMResult BaseDeviceListener::ring(bool on)
+{
+    return forward<IHostCommand>([&](IHostCommand& c) { return c.setRing(on); });
+}
+
+DMResult BaseDeviceListener::getAudioState(eAudioState& state)
+{
+    return forward<IHostCommand>([&](IHostCommand& c) { return c.getAudioState(state); });
+}
+
+DMResult BaseDeviceListener::setAudioState(eAudioState state)
+{
+    return forward<IHostCommand>([&](IHostCommand& c) { return c.setAudioState(state); });
+}
+
+DMResult BaseDeviceListener::getMute(bool& muted)
+{
+    return forward<IHostCommand>([&](IHostCommand& c) { return c.getMute(muted); });
+}
+
+DMResult BaseDeviceListener::setMute(bool mute)
+{
+    return m_mute.request(mute);
+}
+
+DMResult BaseDeviceListener::getPivantrel(bool& enabled)
+{
+    if (!hasFeatureUsage(kPivantrelUsage, false))
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IDeviceSettings>([&](IDeviceSettings& s) { return s.getPivantrelEnabled(enabled); });
+}
+
+DMResult BaseDeviceListener::setPivantrel(bool enabled)
+{
+    if (!hasFeatureUsage(kPivantrelUsage, false))
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IDeviceSettings>([&](IDeviceSettings& s) { return s.setPivantrelEnabled(enabled); });
+}
+
+DMResult BaseDeviceListener::getDefaultLine(eLineType& line)
+{
+    return forward<IDeviceSettings>([&](IDeviceSettings& s) { return s.getPhoneLine(line); });
+}
+
+DMResult BaseDeviceListener::setDefaultLine(eLineType line)
+{
+    if (line == kNoDefaultLine)
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IDeviceSettings>([&](IDeviceSettings& s) { return s.setPhoneLine(line); });
+}
+
+DMResult BaseDeviceListener::inCall(bool active)
+{
+    return forward<IVOIPCall>([&](IVOIPCall& c) { return c.setVOIPCallActive(active); });
+}
+
+DMResult BaseDeviceListener::setActiveLink(eLineType line, bool active)
+{
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.setActiveLink(line, active); });
+}
+
+DMResult BaseDeviceListener::isLineActive(eLineType line, bool& active)
+{
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.isLineActive(line, active); });
+}
+
+DMResult BaseDeviceListener::hold(eLineType line, bool on)
+{
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.hold(line, on); });
+}
+
+DMResult BaseDeviceListener::getHoldState(eLineType line, bool& held)
+{
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.getHoldState(line, held); });
+}
+
+DMResult BaseDeviceListener::getAudioLinkState(eAudioLinkState& state)
+{
+    if (!hasFeatureUsage(kAudioLinkStateUsage, true))
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.getAudioLinkState(state); });
+}
+
+DMResult BaseDeviceListener::getAudioLocation(eAudioLocation& location)
+{
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.getAudioLocation(location); });
 }
 
 DMResult BaseDeviceListener::subscribe(IDeviceListenerCallback* callback)
@@ -34,33 +300,79 @@ DMResult BaseDeviceListener::cancel_all_subscriptions()
     return m_listeners.removeAll();
 }
 
-// ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
+DMResult BaseDeviceListener::SetDeviceMute(bool mute)
+{
+    IDeviceAttributes* attributes = m_source.attributes();
+    if (attributes == nullptr)
+        return DM_RESULT_NOT_SUPPORTED;
+    if (!attributes->HasBtnUsage(kMuteUsage, REPORT_TYPE_OUTPUT) && !attributes->HasBtnUsage(kMuteUsage, REPORT_TYPE_FEATURE))
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IHostCommandExt>([&](IHostCommandExt& c) { return c.setMute(mute); });
+}
 
-IDeviceListenerQuery* BaseDeviceListener::getQuery() { return nullptr; }
-DMResult BaseDeviceListener::ring(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getAudioState(eAudioState&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::setAudioState(eAudioState) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getMute(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::setMute(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getPivantrel(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::setPivantrel(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getDefaultLine(eLineType&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::setDefaultLine(eLineType) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::inCall(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::setActiveLink(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::isLineActive(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::hold(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getHoldState(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getAudioLinkState(eAudioLinkState&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener::getAudioLocation(eAudioLocation&) { return DM_RESULT_NOT_SUPPORTED; }
+// ---- events -------------------------------------------------------------------------
 
-// ---- Not built yet: events are not yet turned into listener callbacks ---------------
+void BaseDeviceListener::notify(Notify slot, const DeviceListenerEventArgs& args)
+{
+    m_listeners.fire(slot, args);
+}
 
 void BaseDeviceListener::onTalkButtonPressed(const DeviceEventArgs&) {}
-void BaseDeviceListener::onButtonPressed(const DeviceEventArgs&) {}
-void BaseDeviceListener::onMuteStateChanged(const DeviceEventArgs&) {}
-void BaseDeviceListener::onAudioStateChanged(const DeviceEventArgs&) {}
 void BaseDeviceListener::onFlashButtonPressed(const DeviceEventArgs&) {}
 void BaseDeviceListener::onSmartButtonPressed(const DeviceEventArgs&) {}
+void BaseDeviceListener::onBatteryLevelChanged(const BatteryLevelEventArgs&) {}
+
+void BaseDeviceListener::onButtonPressed(const DeviceEventArgs& args)
+{
+    notify(&IDeviceListenerCallback::onHeadsetButtonPressed,
+           makeHeadsetButtonEventArgs(kHeadsetButtonKind, args.type, m_source.devicePath()));
+}
+
+void BaseDeviceListener::onMuteStateChanged(const DeviceEventArgs& args)
+{
+    const int32_t code = args.muted ? HS_STATE_CHANGE_MUTE_ON : HS_STATE_CHANGE_MUTE_OFF;
+    notify(&IDeviceListenerCallback::onHeadsetStateChange,
+           makeHeadsetStateChangeEventArgs(kHeadsetStateKind, code, m_source.devicePath()));
+}
+
+void BaseDeviceListener::onAudioStateChanged(const DeviceEventArgs& args)
+{
+    const int32_t* code = lookUp(kAudioStates, args.audioState);
+    notify(&IDeviceListenerCallback::onHeadsetStateChange,
+           makeHeadsetStateChangeEventArgs(kHeadsetStateKind, code ? *code : HS_STATE_CHANGE_UNKNOWN,
+                                           m_source.devicePath()));
+}
+
+void BaseDeviceListener::onHeadsetStateChanged(const HeadsetStateEventArgs& args)
+{
+    const int32_t* code = args.state == HEADSET_STATE_PROXIMITY ? lookUp(kProximities, args.proximity)
+                                                                 : lookUp(kHeadsetStates, args.state);
+    if (code == nullptr)
+        return;
+    notify(&IDeviceListenerCallback::onHeadsetStateChange,
+           makeHeadsetStateChangeEventArgs(kHeadsetStateKind, *code, m_source.devicePath()));
+}
+
+void BaseDeviceListener::onBaseEventReceived(const BaseEventArgs& args)
+{
+    const int32_t type = args.type;
+    if (const int32_t* code = lookUp(kBaseButtons, type)) {
+        notify(&IDeviceListenerCallback::onBaseButtonPressed,
+               makeBaseButtonEventArgs(kBaseButtonKind, *code, m_source.devicePath()));
+    } else if (const int32_t* state = lookUp(kBaseStates, type)) {
+        notify(&IDeviceListenerCallback::onBaseStateChange,
+               makeBaseStateChangeEventArgs(kBaseStateKind, *state, m_source.devicePath()));
+    } else if (const int32_t* atd = lookUp(kBaseATDStates, type)) {
+        notify(&IDeviceListenerCallback::onATDStateChange,
+               makeATDStateChangeEventArgs(kATDStateKind, *atd, m_source.devicePath()));
+    }
+}
+
+void BaseDeviceListener::onPresenceChanged(const MobilePresenceEventArgs& args)
+{
+    const int32_t* code = lookUp(kPresenceStates, args.type);
+    notify(&IDeviceListenerCallback::onATDStateChange,
+           makeATDStateChangeEventArgs(kATDStateKind, code ? *code : ATD_STATE_CHANGE_UNKNOWN, m_source.devicePath()));
+}
 
 }  // namespace KRVDeviceManager

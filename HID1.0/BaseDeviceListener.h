@@ -1,8 +1,11 @@
 // The listener of a HID-1.0 device: hears the device's event source and turns its
-// events into the application's listener callbacks. It subscribes itself to the event
-// source when built and cancels that when destroyed, so the device must release the
-// listener before the event source. Operations not built yet answer DM_RESULT_NOT_SUPPORTED.
+// events into the application's five listener callbacks, forwards the listener's
+// commands to the device's command object, and lets at most one mute change a second
+// reach the device. It subscribes itself to the event source when built and cancels
+// that when destroyed, so the device must release the listener before the event source.
 #pragma once
+
+#include <string>
 
 #include "DeviceManager/DeviceObservables.h"
 #include "DeviceManager/IDeviceEvents.h"
@@ -10,17 +13,24 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "HID1.0/ListenerSubscription.h"
+#include "HID1.0/MuteThrottle.h"
 
 namespace KRVDeviceManager {
 
-class BaseDeviceListener : public IDeviceListenerDisposable, public IDeviceEventsCallback {
+class BaseDeviceListener : public IDeviceListenerDisposable,
+                           public IDeviceEventsCallback,
+                           public IDeviceEventsExtCallback,
+                           public IBaseEventsCallback,
+                           public IMobilePresenceEventsCallback {
 public:
     // The device must already hold its attributes, host command and event source.
     explicit BaseDeviceListener(IDevice* device);
+    // The same with another mute interval, clock or timer (tests).
+    BaseDeviceListener(IDevice* device, MuteThrottle::Options muteOptions);
     BaseDeviceListener(const BaseDeviceListener&) = delete;
     BaseDeviceListener& operator=(const BaseDeviceListener&) = delete;
 
-    // IDisposable: cancels its subscription and destroys the listener.
+    // IDisposable: cancels its subscriptions and a deferred mute, then destroys the listener.
     void Release() override;
 
     // IDeviceListener
@@ -52,13 +62,40 @@ public:
     void onAudioStateChanged(const DeviceEventArgs& args) override;
     void onFlashButtonPressed(const DeviceEventArgs& args) override;
     void onSmartButtonPressed(const DeviceEventArgs& args) override;
+    // IDeviceEventsExtCallback
+    void onBatteryLevelChanged(const BatteryLevelEventArgs& args) override;
+    void onHeadsetStateChanged(const HeadsetStateEventArgs& args) override;
+    // IBaseEventsCallback
+    void onBaseEventReceived(const BaseEventArgs& args) override;
+    // IMobilePresenceEventsCallback
+    void onPresenceChanged(const MobilePresenceEventArgs& args) override;
+
+    static constexpr const char* DELAYED_MUTE_TIMER_NAME = "Timer_BaseDeviceListener_DelayedMuteTimer";
 
 protected:
     virtual ~BaseDeviceListener();
 
+private:
+    using Notify = void (IDeviceListenerCallback::*)(const DeviceListenerEventArgs&);
+
+    // The device's mute write for the throttle: output usage 0xB5, else feature 0xB5.
+    DMResult SetDeviceMute(bool mute);
+    void SubscribeEvents();
+    void UnsubscribeEvents();
+    void notify(Notify slot, const DeviceListenerEventArgs& args);
+    // A call on one facet of the command object; not supported when it has none.
+    template <class I, class Call>
+    DMResult forward(Call call);
+    bool hasFeatureUsage(uint16_t usage, bool value) const;
+
     DeviceListenerObservable m_listeners;
-    // Declared last: the subscription ends before anything else of the listener goes.
+    DeviceListenerQuery m_query;
+    // The device facts, and the subscription to the device events (ended after the
+    // throttle below is gone).
     ListenerSubscription m_source;
+    // Declared last: a deferred mute is cancelled and its timer joined before
+    // anything it uses goes.
+    MuteThrottle m_mute;
 };
 
 }  // namespace KRVDeviceManager

@@ -2,9 +2,7 @@
 target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GulmCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThuvarosCommand.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GulmEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThuvarosEvent.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceListener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListenerSubscription.cpp
 )

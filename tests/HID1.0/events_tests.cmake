@@ -1,0 +1,4 @@
+# The HID-1.0 event side: event source, display decoder, listener and mute throttle.
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/events_test.cpp)
+set(TEST_EMULATED ON)
