@@ -1,0 +1,3 @@
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ConsoleProcess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/console_e2e_test.cpp)
