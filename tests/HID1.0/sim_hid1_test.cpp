@@ -77,7 +77,8 @@ TEST(SimHid1, FeatureImagesRoundTripThroughTheLibrary)
     ASSERT_EQ(button->WriteReport(), DM_RESULT_SUCCESS);
     EXPECT_TRUE(opened.sim.featureButton(0x17));
     EXPECT_TRUE(opened.sim.featureButton(0xB5));   // the rest of the image as it was read
-    EXPECT_EQ(opened.sim.featureWrites(), 1u);
+    // The device counts the request after it answered it.
+    EXPECT_TRUE(dmtest::eventually([&] { return opened.sim.featureWrites() == 1u; }));
 }
 
 TEST(SimHid1, AnswersTheVersionPulseAndSerialRequests)
@@ -103,8 +104,10 @@ TEST(SimHid1, AnswersTheVersionPulseAndSerialRequests)
     const auto reports = opened.sim.outputReports();
     EXPECT_EQ(opened.sim.outputButtonsSet(reports[0]), std::vector<uint16_t>{0xF2});
     EXPECT_TRUE(opened.sim.outputButtonsSet(reports[1]).empty());
-    EXPECT_EQ(opened.sim.versionRequestsAnswered(), 1u);   // one pulse, one answer
-    EXPECT_EQ(opened.sim.serialRequestsAnswered(), 1u);
+    // One pulse, one answer; the reactions follow the answered write.
+    EXPECT_TRUE(dmtest::eventually([&] {
+        return opened.sim.versionRequestsAnswered() == 1u && opened.sim.serialRequestsAnswered() == 1u;
+    }));
 }
 
 }  // namespace
