@@ -82,7 +82,9 @@ TEST(HostCommandRegistration, SignOnWithoutTheVersionUsageStillSucceeds)
 
 TEST(HostCommandVersions, VersionRequestEmptiesTheCacheAndPulses)
 {
-    OpenedSim opened;
+    emu::SimHid1Options silent;
+    silent.answerVersionRequest = false;
+    OpenedSim opened(silent);
     ASSERT_TRUE(opened.open());
     IHostCommandInternal* internal = opened.internal();
     internal->setBaseVersion(L"01.02");
@@ -102,6 +104,35 @@ std::wstring versionText(IHostCommand* command, eVersionType type, uint32_t leng
     std::vector<wchar_t> buffer(length + 1, L'#');
     result = command->getVersion(type, buffer.data(), length);
     return result == DM_RESULT_SUCCESS ? std::wstring(buffer.data()) : std::wstring();
+}
+
+// The device answers the pulse; the event side fills the cache again from its reports.
+TEST(HostCommandVersions, DeviceAnswerRefillsTheCache)
+{
+    OpenedSim opened;
+    ASSERT_TRUE(opened.open());
+    EXPECT_EQ(opened.command->setRegistration(REGISTRATION_SIGNON), DM_RESULT_SUCCESS);
+    IHostCommandInternal* internal = opened.internal();
+    wchar_t buffer[16] = {};
+    uint32_t length = 16;
+    ASSERT_TRUE(dmtest::eventually([&] {
+        length = 16;
+        return internal->getBaseVersion(buffer, &length) == DM_RESULT_SUCCESS &&
+               opened.facet<IExtendedVersion>()->getProductId() == 0x1234u;
+    }));
+    EXPECT_EQ(std::wstring(buffer), L"01.02");
+    EXPECT_EQ(internal->getFeatureSupported(), 0x0Fu);
+    EXPECT_TRUE(opened.command->isSupported(FEATURE_TYPE_TWA_PERIOD));
+    DMResult result = DM_RESULT_FAIL;
+    EXPECT_EQ(versionText(opened.command, VERSION_TYPE_REMOTE, 16, result), L"03.04");
+}
+
+TEST(HostCommandVersions, SerialNumberRequestReachesTheDevice)
+{
+    OpenedSim opened;
+    ASSERT_TRUE(opened.open());
+    EXPECT_EQ(opened.facet<IHostCommandExt>()->sendSerialNumberReq(DEVICE_TYPE_HEADSET), DM_RESULT_SUCCESS);
+    EXPECT_TRUE(dmtest::eventually([&] { return opened.sim.serialRequestsAnswered() == 1u; }));
 }
 
 TEST(HostCommandVersions, TextsInTheirFormats)
