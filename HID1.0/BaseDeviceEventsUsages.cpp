@@ -205,19 +205,22 @@ void BaseDeviceEvents::Perform(const UsageAction& action, uint16_t usage, const 
 
 // ---- facts of the command object ----------------------------------------------------
 
-void BaseDeviceEvents::PersistSerialNumber(eDevice_Type, const uint8_t*)
+void BaseDeviceEvents::PersistSerialNumber(eDevice_Type type, const uint8_t* serial)
 {
-    // The HID-1.0 command object keeps no serial numbers yet.
+    if (auto* family = command<BaseHostCommand>())
+        family->persistSerialNumber(type, serial);
 }
 
 uint8_t BaseDeviceEvents::MocStateMask() const
 {
-    return 0;
+    const auto* family = command<BaseHostCommand>();
+    return family ? family->getMOCStateMask() : 0;
 }
 
 bool BaseDeviceEvents::MocWindowsSpeaker() const
 {
-    return false;
+    const auto* family = command<BaseHostCommand>();
+    return family && family->getMOCWindowsSpeaker();
 }
 
 // ---- the handlers -------------------------------------------------------------------

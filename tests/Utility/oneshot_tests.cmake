@@ -1,0 +1,3 @@
+# The one-shot timer thread.
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/OneShotTimer_test.cpp)
