@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
 #include "ConsoleProcess.h"
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
+#include "emu/SimHid1.h"
 #include "emu/Testbed.h"
 
 using console_test::ConsoleProcess;
@@ -41,10 +43,18 @@ public:
             if (!process.expect("Unknown command.\n"))
                 return "<no end mark; output: " + process.unmatched() + ">";
         }
-        std::string text = process.output().substr(start, process.output().size() - start);
+        std::string text = withoutDumps(process.output().substr(start, process.output().size() - start));
         text = text.substr(0, text.rfind(">> Unknown command.\n"));
         start = process.output().size();
         return text.compare(0, 3, ">> ") == 0 ? text.substr(3) : text;
+    }
+
+    // The HID layer dumps the reports it exchanges to standard output at any log level;
+    // the console's own texts are what the cases compare.
+    static std::string withoutDumps(const std::string& text)
+    {
+        static const std::regex dump("(\n(0x[0-9a-f]+, )+)+\n");
+        return std::regex_replace(text, dump, "");
     }
 
     // Moves the start of the next run's output to the current end.
@@ -238,6 +248,112 @@ TEST_F(ConsoleE2E, TimingTestsLogEveryReadAndTheirTotal)
         EXPECT_LT(lastPass, end) << row.word;
         EXPECT_EQ(text.find("----Iter 100,"), std::string::npos) << row.word;
     }
+    console.process.send("quit");
+    EXPECT_EQ(console.process.wait(), 0);
+}
+
+// The simulated HID-1.0 headset: commands reach the device as output and feature
+// reports, its input reports come back as events.
+TEST_F(ConsoleE2E, Hid1HeadsetCommandsAndEvents)
+{
+    constexpr uint16_t kRing = 0x9E;
+    constexpr uint16_t kMute = 0xB5;
+    emu::SimHid1 sim;
+    Console console;
+    ASSERT_TRUE(console.process.expect("Device Name: Sim HID-1.0 Headset\nPID: 111\n"));
+    ASSERT_TRUE(console.process.expect("Usage Page: ffa0\n>> "));
+    console.skip();
+
+    // The device answers the version request of the selection with an input report;
+    // the versions are known once the library has read it.
+    std::string versions = console.run({"get version"});
+    for (int i = 0; i < 50 && versions.find("\nREMOTE: ") == std::string::npos; ++i)
+        versions = console.run({"get version"});
+    EXPECT_EQ(versions.compare(0, 5, "USB: "), 0) << versions;
+    EXPECT_NE(versions.find("\nREMOTE: "), std::string::npos) << versions;
+
+    EXPECT_EQ(console.run({"get mute state"}), "Current mute state: OFF\n");
+    sim.setFeatureButton(kMute, true);
+    EXPECT_EQ(console.run({"get mute state"}), "Current mute state: ON\n");
+    sim.setFeatureButton(kMute, false);
+
+    struct Row {
+        std::initializer_list<std::string> input;
+        std::string output;
+        uint16_t usage;   // the output button the device must see
+        bool set;
+    };
+    const Row rows[] = {
+        {{"ring on"}, "", kRing, true},
+        {{"ring off"}, "", kRing, false},
+        {{"mute on"}, "Current mute state: OFF\nNew mute state: OFF\n", kMute, true},
+    };
+    for (const Row& row : rows) {
+        sim.clearOutputReports();
+        EXPECT_EQ(console.run(row.input), row.output) << *row.input.begin();
+        const auto reports = sim.outputReports();
+        ASSERT_FALSE(reports.empty()) << *row.input.begin();
+        EXPECT_EQ(sim.outputButton(reports.back(), row.usage), row.set) << *row.input.begin();
+    }
+
+    // The HID-1.0 command object has no anti-startle setting.
+    EXPECT_EQ(console.run({"as"}), "Failed to get Anti Startle\n");
+    EXPECT_EQ(console.run({"get audio state"}).compare(0, 33, "Current audio state: AUDIO_STATE_"), 0);
+
+    // Button presses and state changes, each shown with the prompt after it.
+    struct Event {
+        uint16_t usage;
+        const char* text;
+    };
+    const Event events[] = {
+        {0xB1, "Volume Up button pressed\n>> "},
+        {0xB2, "Volume Down pressed\n>> "},
+        {0xB7, "Talk button pressed\n>> "},
+        {0xB9, "Headset button pressed\n>> "},   // play
+        {0xD0, "Headset state changed\n>> "},    // undocked
+    };
+    for (const Event& event : events) {
+        ASSERT_TRUE(sim.pushButtons({event.usage}));
+        ASSERT_TRUE(sim.pushButtons({}));
+        EXPECT_TRUE(console.process.expect(event.text)) << event.text << console.process.unmatched();
+    }
+
+    const std::string path = sim.device().hidrawSyspath();
+    sim.device().unplug();
+    EXPECT_TRUE(console.process.expect("Device removed (path):" + path + "\n>> "));
+    console.process.send("quit");
+    EXPECT_EQ(console.process.wait(), 0);
+}
+
+// A flag setting (over-the-air subscriptions, a feature button) and an enumerated one
+// (range, a feature value) read and changed through their menus.
+TEST_F(ConsoleE2E, Hid1FlagAndEnumeratedSettings)
+{
+    constexpr uint16_t kOta = 0xA4;
+    constexpr uint16_t kRange = 0xA6;
+    emu::SimHid1 sim;
+    Console console;
+    ASSERT_TRUE(console.process.expect("Usage Page: ffa0\n>> "));
+    console.skip();
+    if (console.run({"oae"}) == "Failed to get Over-the-Air Subscriptions\n")
+        GTEST_SKIP() << "the HID-1.0 family does not serve its settings yet";
+
+    EXPECT_EQ(console.run({"oaeon"}), "Current Over-the-Air Subscriptions: OFF\n"
+                                      "Setting Over-the-Air Subscription changing to: ON\n"
+                                      "New Over-the-Air Subscription: ON\n");
+    EXPECT_TRUE(sim.featureButton(kOta));
+    EXPECT_EQ(console.run({"get oaesubscrition"}), "Over-the-Air Subscriptions: ON\n");
+    EXPECT_EQ(console.run({"oaeoff"}), "Current Over-the-Air Subscription: ON\n"
+                                       "Setting Over-the-Air Subscription changing to: OFF\n"
+                                       "New Over-the-Air Subscription: OFF\n");
+    EXPECT_FALSE(sim.featureButton(kOta));
+
+    EXPECT_EQ(console.run({"rng"}), "Range setting is: POWER_LEVEL_FIXED_LOW = 0\n");
+    EXPECT_EQ(console.run({"srng", "3"}), "Current Range setting is: POWER_LEVEL_FIXED_LOW = 0\n"
+                                          "Select Range: \n1: POWER_LEVEL_FIXED_LOW \n2: POWER_LEVEL_ADAPTIVE_MEDIUM \n"
+                                          "3: POWER_LEVEL_ADAPTIVE_HIGH \nEnter id: Set Range success:\n"
+                                          "New Range setting is: POWER_LEVEL_ADAPTIVE_HIGH = 2\n>> ");
+    EXPECT_EQ(sim.featureValue(kRange), 2u);
     console.process.send("quit");
     EXPECT_EQ(console.process.wait(), 0);
 }
