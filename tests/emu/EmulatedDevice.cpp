@@ -279,7 +279,14 @@ gboolean onWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
 gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
 {
     Node& node = *static_cast<Node*>(user);
-    if (!node.unplugged.load())
+    bool unplugged = false;
+    {
+        // Looked at under the state lock, as the other handlers answer, so the node's
+        // destructor visibly follows this read too.
+        std::lock_guard<std::mutex> guard(node.state->lock);
+        unplugged = node.unplugged.load();
+    }
+    if (!unplugged)
         return FALSE;   // the real read of the FIFO: one packet per read
     complete(client, -1, EIO);   // what hidraw answers after a disconnect
     return TRUE;
@@ -287,7 +294,9 @@ gboolean onRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
 
 } // namespace
 
-EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : m_state(std::make_shared<State>())
+EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : EmulatedDevice(spec, nullptr) {}
+
+EmulatedDevice::EmulatedDevice(const DeviceSpec& spec, OutputHook outputHook) : m_state(std::make_shared<State>())
 {
     if (!Testbed::preloaded()) {
         // Without the preload the library would look at the real /sys and /dev.
@@ -297,6 +306,7 @@ EmulatedDevice::EmulatedDevice(const DeviceSpec& spec) : m_state(std::make_share
     }
     m_state->spec = spec;
     m_state->owner = this;
+    m_state->outputHook = std::move(outputHook);
     plugNode();
 }
 

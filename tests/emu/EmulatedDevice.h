@@ -45,6 +45,9 @@ public:
 
     // Plugs the device in at once ("add" uevents for every sysfs level).
     explicit EmulatedDevice(const DeviceSpec& spec);
+    // As above, with the output hook in place before the node appears, so that no
+    // output report of a library that opens the node at once goes by unseen.
+    EmulatedDevice(const DeviceSpec& spec, OutputHook outputHook);
     // Unplugs the device when it is still plugged. Node handlers stay attached until
     // the process ends, so a library descriptor left open keeps getting ENODEV/EIO.
     ~EmulatedDevice();
