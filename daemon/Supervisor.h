@@ -1,0 +1,42 @@
+// The supervisor process: owns the control socket, relays messages between the
+// application and the worker, and notices when the worker has gone. It signals only
+// its own unreaped worker, and accepts the worker's own messages (16, 17, 18) only
+// from that worker's process.
+#pragma once
+
+#include <sys/types.h>
+
+#include "IpcMessage.h"
+#include "SocketTransport.h"
+
+struct SupervisorState {
+    int controlSocket;
+    pid_t workerPid;
+    int shutdownNotice;
+    int managedDevice;
+    char appPath[IPC_PATH_CAPACITY];
+    char workerPath[IPC_PATH_CAPACITY];
+    int commBits;
+};
+
+// -c bit 0: message 18 is not forwarded to the application and a newly ready worker
+// is not told the application's path. Bit 1: messages 5, 6 and 7 stay here.
+constexpr int COMM_NO_REMOVAL_OR_PATH = 0x1;
+constexpr int COMM_NO_CALL_CONTROL = 0x2;
+
+// How long the supervisor waits for its socket before looking at the worker again.
+constexpr int SUPERVISION_PERIOD_MS = 500;
+
+void initSupervisorState(SupervisorState& state, int commBits);
+
+// One supervision period: serves the control socket until the worker has gone, then
+// returns -1. Exits the process with status 1 when the control socket cannot be made.
+int runSupervisor(SupervisorState& state);
+
+void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage& message, ssize_t count,
+                             const PeerIdentity& sender);
+
+// To the application's path when toApplication is set, else to the worker's path.
+int forwardMessage(SupervisorState& state, bool toApplication, const IpcMessage& message, ssize_t count);
+
+int sendAppPathToWorker(SupervisorState& state, const char* path);

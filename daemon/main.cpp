@@ -1,0 +1,98 @@
+// MOX4G: the phone adapter's headset daemon. The parent process supervises and
+// re-forks a worker process whenever the worker ends.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sched.h>
+#include <unistd.h>
+
+#include "DaemonOutput.h"
+#include "Supervisor.h"
+#include "WorkerProcess.h"
+
+namespace {
+
+bool parseDecimal(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || parsed < -0x7FFFFFFFL || parsed > 0x7FFFFFFFL)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+void setRealTimePriority(int priority)
+{
+    sched_param parameters{};
+    if (sched_getparam(0, &parameters) == 0) {
+        parameters.sched_priority = priority;
+        if (sched_setscheduler(0, SCHED_RR, &parameters) == 0)
+            return;
+    }
+    moxError("[MOX-MAIN]Failed to set the scheduler ...\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int priority = 0;
+    int commBits = 0;
+    int option;
+    opterr = 0;
+    while ((option = getopt(argc, argv, ":p:c:d")) != -1) {
+        switch (option) {
+        case 'p':
+            if (!parseDecimal(optarg, priority)) {
+                moxError("[MOX-MAIN]Option -p needs a decimal number.\n");
+                return 1;
+            }
+            moxPrint("[MOX-MAIN]PRI selected %d\n", priority);
+            break;
+        case 'c':
+            if (!parseDecimal(optarg, commBits)) {
+                moxError("[MOX-MAIN]Option -c needs a decimal number.\n");
+                return 1;
+            }
+            break;
+        case 'd':
+            debug_level = 7;
+            break;
+        case ':':
+            moxError("[MOX-MAIN]Option -%c requires an argument.\n", optopt);
+            return 1;
+        default:
+            moxError("Unknown option character `\\x%x'.\n", static_cast<unsigned>(optopt));
+            return 1;
+        }
+    }
+
+    moxPrint("[MOX-MAIN]MOX4G running options: Priority: %d Comm: %x Debug: %d\n", priority, commBits, debug_level);
+    if (priority >= 1)
+        setRealTimePriority(priority);
+
+    SupervisorState state;
+    initSupervisorState(state, commBits);
+
+    for (;;) {
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid < 0) {
+            // Becoming the worker would leave nobody to supervise it: try again.
+            moxError("[MOX-MAIN]Can not create MOX process, trying again ...\n");
+            sleep(1);
+            continue;
+        }
+        if (pid == 0) {
+            runWorkerProcess(state);
+            return 0;
+        }
+        state.workerPid = pid;
+        moxPrint("[MOX-MAIN]MOX4G process (PID: %d) is created\n", pid);
+        if (runSupervisor(state) == -1)
+            moxPrint("[MOX-MAIN]Recreating MOX processs!\n");
+    }
+}

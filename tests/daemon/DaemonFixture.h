@@ -1,0 +1,54 @@
+// A running daemon in its sandbox and the application beside it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "DaemonSandbox.h"
+#include "FakeApplication.h"
+
+namespace daemon_test {
+
+constexpr uint8_t MSG_SIGN_IN = 1;
+constexpr uint8_t MSG_RING = 5;
+constexpr uint8_t MSG_MANAGED = 8;
+constexpr uint8_t MSG_GET_SETTING = 9;
+constexpr uint8_t MSG_SET_SETTING = 10;
+constexpr uint8_t MSG_GET_VERSION = 12;
+constexpr uint8_t MSG_GET_NAME = 14;
+constexpr uint8_t MSG_READY = 16;
+constexpr uint8_t MSG_ADDED = 17;
+constexpr uint8_t MSG_REMOVED = 18;
+constexpr uint8_t MSG_KEY = 19;
+constexpr uint8_t MSG_TEXT = 0xF0;
+
+class DaemonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!DaemonSandbox::available())
+            GTEST_SKIP() << "no private mount and PID namespace on this machine";
+    }
+
+    void startDaemon(const std::vector<std::string>& arguments = {})
+    {
+        sandbox.start(arguments);
+        ASSERT_TRUE(sandbox.waitForWorkerReady()) << sandbox.output();
+    }
+
+    std::optional<Bytes> toControl(const Bytes& bytes) { return request(sandbox.controlSocket(), bytes); }
+    std::optional<Bytes> toWorker(const Bytes& bytes) { return request(sandbox.workerSocket(), bytes); }
+
+    // The product the supervisor says its worker manages.
+    int managedDevice()
+    {
+        std::optional<Bytes> reply = toControl(message(MSG_MANAGED, 0));
+        if (!reply || reply->size() != 4)
+            return -1;
+        return (*reply)[2] | ((*reply)[3] << 8);
+    }
+
+    DaemonSandbox sandbox;
+    FakeApplication app{sandbox.hostPath("app_skt"), "/var/tmp/app_skt"};
+};
+
+} // namespace daemon_test

@@ -1,0 +1,189 @@
+#include "DaemonSandbox.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace daemon_test {
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Host pids of the children of pid, from /proc.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return children;
+    while (dirent* entry = readdir(proc)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0)
+            continue;
+        std::string stat = readFile("/proc/" + std::string(entry->d_name) + "/stat");
+        // pid (comm) state ppid ...: comm may hold spaces, so read after the last ')'.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent && state != 'Z')
+            children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+} // namespace
+
+DaemonSandbox::DaemonSandbox()
+{
+    char pattern[] = "/tmp/mox4g-test.XXXXXX";
+    if (mkdtemp(pattern) != nullptr)
+        m_dir = pattern;
+    m_outputFile = m_dir + ".out";
+}
+
+DaemonSandbox::~DaemonSandbox()
+{
+    stop();
+    if (m_dir.empty())
+        return;
+    // Only what the daemon and the tests leave there; the namespace's mounts are gone.
+    if (DIR* dir = opendir(m_dir.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                unlink((m_dir + "/" + name).c_str());
+        }
+        closedir(dir);
+    }
+    // The namespace's mounts go with its last process, shortly after the launcher.
+    for (int i = 0; i < 400 && rmdir((m_dir + "/.root").c_str()) != 0 && errno == EBUSY; ++i)
+        std::this_thread::sleep_for(5ms);
+    rmdir(m_dir.c_str());
+    unlink(m_outputFile.c_str());
+}
+
+bool DaemonSandbox::available()
+{
+    static const bool usable = [] {
+        char pattern[] = "/tmp/mox4g-probe.XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return false;
+        std::string dir = pattern;
+        std::string out = dir + ".out";
+        const char* argv[] = {MOX_SANDBOX_PATH, dir.c_str(), out.c_str(), "/bin/true", nullptr};
+        pid_t pid = 0;
+        bool ok = posix_spawn(&pid, MOX_SANDBOX_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+        int status = 0;
+        ok = ok && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        rmdir((dir + "/.root").c_str());
+        rmdir(dir.c_str());
+        unlink(out.c_str());
+        return ok;
+    }();
+    return usable;
+}
+
+void DaemonSandbox::start(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> args = {MOX_SANDBOX_PATH, m_dir, m_outputFile, MOX4G_PATH, "-d"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_launcher, MOX_SANDBOX_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+        m_launcher = 0;
+}
+
+void DaemonSandbox::stop()
+{
+    if (m_launcher <= 0)
+        return;
+    kill(m_launcher, SIGKILL);
+    waitpid(m_launcher, nullptr, 0);
+    m_launcher = 0;
+}
+
+std::string DaemonSandbox::hostPath(const std::string& name) const
+{
+    return m_dir + "/" + name;
+}
+
+std::string DaemonSandbox::output() const
+{
+    return readFile(m_outputFile);
+}
+
+size_t DaemonSandbox::count(const std::string& text) const
+{
+    std::string all = output();
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+bool DaemonSandbox::waitForOutput(const std::string& text, size_t n, std::chrono::milliseconds timeout) const
+{
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (count(text) < n) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool DaemonSandbox::waitForWorkerReady(size_t n) const
+{
+    return waitForOutput("[MOX-MAIN]MOX4G is ready(", n);
+}
+
+pid_t DaemonSandbox::supervisorPid() const
+{
+    if (m_launcher <= 0)
+        return 0;
+    // launcher > the namespace's first process > the supervisor.
+    for (pid_t init : childrenOf(m_launcher))
+        for (pid_t supervisor : childrenOf(init))
+            return supervisor;
+    return 0;
+}
+
+pid_t DaemonSandbox::workerPid() const
+{
+    pid_t supervisor = supervisorPid();
+    if (supervisor == 0)
+        return 0;
+    std::vector<pid_t> workers = childrenOf(supervisor);
+    return workers.empty() ? 0 : workers.front();
+}
+
+std::string DaemonSandbox::toolLog() const
+{
+    return readFile(hostPath("ulocmd.log"));
+}
+
+} // namespace daemon_test
