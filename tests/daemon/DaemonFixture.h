@@ -29,6 +29,13 @@ protected:
             GTEST_SKIP() << "no private mount and PID namespace on this machine";
     }
 
+    // A sanitizer's report in a daemon process does not end the test by itself.
+    void TearDown() override
+    {
+        std::string output = sandbox.output();
+        EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+    }
+
     void startDaemon(const std::vector<std::string>& arguments = {})
     {
         sandbox.start(arguments);

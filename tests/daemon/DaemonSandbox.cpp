@@ -55,6 +55,33 @@ std::vector<pid_t> childrenOf(pid_t parent)
 
 } // namespace
 
+int runProgram(const std::vector<std::string>& arguments, std::string* output)
+{
+    char pattern[] = "/tmp/mox4g-run.XXXXXX";
+    int file = mkstemp(pattern);
+    if (file < 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, file, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, file, STDERR_FILENO);
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(file);
+    if (output != nullptr)
+        *output = readFile(pattern);
+    unlink(pattern);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 DaemonSandbox::DaemonSandbox()
 {
     char pattern[] = "/tmp/mox4g-test.XXXXXX";

@@ -13,6 +13,10 @@ namespace daemon_test {
 
 using namespace std::chrono_literals;
 
+// Runs a program to its end; its standard output and error go to output when given.
+// Returns its exit status, -1 when it did not exit normally.
+int runProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
+
 class DaemonSandbox {
 public:
     DaemonSandbox();

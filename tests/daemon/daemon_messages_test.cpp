@@ -2,10 +2,7 @@
 // sees them, with no headset present.
 #include <csignal>
 #include <string>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "DaemonFixture.h"
@@ -148,22 +145,16 @@ TEST(DaemonCommBits, CallControlAndPathsFollowTheCommBits)
     }
 }
 
-// Connects as user nobody whose file-system identity stays root, so that the socket
-// file's mode lets the connection through and only the peer check can refuse it.
-// Exit status: 0 no reply, 1 a reply, 2 no connection.
+// Exit status of mox_peer: 0 no reply, 1 a reply, 2 no connection.
 int requestAsOtherUser(const std::string& socket, const Bytes& bytes)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        if (syscall(SYS_setresuid, 65534, 65534, 0) != 0)
-            _exit(3);
-        setfsuid(0);
-        std::optional<Bytes> reply = request(socket, bytes, 2s);
-        _exit(!reply ? 2 : reply->empty() ? 0 : 1);
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : bytes) {
+        hex += digits[b >> 4];
+        hex += digits[b & 0xF];
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runProgram({MOX_PEER_PATH, "65534", socket, hex});
 }
 
 TEST_F(DaemonTest, ConnectionsOfAnotherUserAreRefused)

@@ -103,7 +103,9 @@ int main(int argc, char** argv)
         int status = 0;
         while (waitpid(init, &status, 0) < 0 && errno == EINTR) {
         }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        // _exit: a sanitizer runtime preloaded into this tool must not run its exit
+        // checks (its leak check cannot stop a namespace's first process).
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }
 
     // The namespace's first process: when it ends, the kernel ends every other one.
@@ -129,5 +131,5 @@ int main(int argc, char** argv)
         if (ended < 0 && errno == ECHILD)
             break;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
