@@ -571,8 +571,12 @@ struct SimHid2::Core {
                     return {packet(port, simmsg::kCommandException, exceptionElements(r.id))};
                 e.settings[setter->second] = *value;
             }
+            // Echo: a reply row whose types the arguments have (the tuning command's byte
+            // array, say) carries the arguments back; any other row its zero values.
             SimElements elements{SimElement::u16(r.id)};
-            SimElements rest = simZeroElements(simCommandReplyTypes(r.id));
+            auto types = simCommandReplyTypes(r.id);
+            auto echoed = types && !types->empty() ? r.argsAs(*types) : std::nullopt;
+            SimElements rest = echoed ? *echoed : simZeroElements(types);
             elements.insert(elements.end(), rest.begin(), rest.end());
             return {packet(port, simmsg::kCommandSuccess, elements)};
         }

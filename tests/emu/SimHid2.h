@@ -1,9 +1,10 @@
 // A simulated HID-2.0 headset or base that speaks the packet protocol through one
 // emulated hidraw node (EmulatedDevice). It reassembles the host's output-report
 // fragments into packets, answers the version offer and sends its metadata, answers
-// setting requests from a settings store, commands (echo success by default, or a
-// test's handler), file operations from a small file system, raises events, and can
-// be told to misbehave. As a base it serves headsets on ports 1 to 15: each has its
+// setting requests from a settings store, commands (success by default, echoing the
+// arguments where the reply row has their types, as the tuning command's byte array;
+// or a test's handler), file operations from a small file system, raises events, and
+// can be told to misbehave. As a base it serves headsets on ports 1 to 15: each has its
 // own address, session, store and file system.
 //
 // Its packet codec (SimPacket.h) is its own: a fault of the library's codec cannot

@@ -207,6 +207,11 @@ TEST(SimHid2, ReassemblesLongRequestsAndCountsBrokenFragments)
     ASSERT_TRUE(args);
     EXPECT_EQ((*args)[0].bytes, blob);
     EXPECT_EQ(sim.fragmentErrors(), 0u);
+    // The tuning command's reply echoes its bytes, in fragments of its own.
+    auto reply = host.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(elementsOf(*reply, {emu::SimType::U16, emu::SimType::Bytes}),
+              (emu::SimElements{SimElement::u16(0x0301), SimElement::byteArray(blob)}));
 
     // A second fragment without its first, and a count that changes mid-packet.
     auto reports = sim.fragments(emu::encodePacket(request(1, 5, {SimElement::u16(0x0301), SimElement::byteArray(blob)})));
