@@ -1,0 +1,333 @@
+// The demo's host: owns simulated headsets on a umockdev testbed, runs dmconsole on the
+// user's terminal against them, and takes control commands (press a button, dock or
+// wear the headset, unplug or plug it) from a second terminal over a unix socket.
+//
+//   dm_demo_host serve SOCKET DMCONSOLE     (under the umockdev preload)
+//   dm_demo_host send SOCKET WORDS...       (from any terminal)
+//
+// Test-side tooling only: a machine with real headsets runs dmconsole by itself.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "emu/SimHid1.h"
+#include "emu/SimHid2.h"
+#include "emu/Testbed.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPollMs = 200;
+
+// One demo device and what a user can do to it: act() answers "ok" or what went wrong.
+class DemoDevice {
+public:
+    virtual ~DemoDevice() = default;
+    virtual std::string describe() const = 0;
+    virtual std::string act(const std::string& verb, const std::string& argument) = 0;
+};
+
+std::string answer(bool ok) { return ok ? "ok\n" : "the device did not take it (unplugged?)\n"; }
+
+void setPlugged(emu::EmulatedDevice& device, bool plugged)
+{
+    if (plugged && !device.plugged())
+        device.replug();
+    else if (!plugged)
+        device.unplug();
+}
+
+// The simulated HID-1.0 headset: buttons are input usages on page 0xFFA0; a button
+// is pressed and released in two reports, the dock state stays as last set.
+class Hid1Headset : public DemoDevice {
+public:
+    Hid1Headset()
+    {
+        emu::SimHid1Options options;
+        options.product = "Demo HID-1.0 Headset";
+        m_sim = std::make_unique<emu::SimHid1>(options);
+    }
+
+    std::string describe() const override
+    {
+        return "hid1: " + m_sim->options().product + "; press " + buttons() +
+               "; dock, undock, don, doff, unplug, plug\n";
+    }
+
+    std::string act(const std::string& verb, const std::string& argument) override
+    {
+        if (verb == "press") {
+            auto found = kButtons.find(argument);
+            if (found == kButtons.end())
+                return "press which button? " + buttons() + "\n";
+            std::set<uint16_t> pressed = m_held;
+            pressed.insert(found->second);
+            return answer(m_sim->pushButtons(pressed) && m_sim->pushButtons(m_held));
+        }
+        if (verb == "dock" || verb == "undock") {
+            // The headset reports "undocked" while the usage is set.
+            if (verb == "dock")
+                m_held.erase(kUndocked);
+            else
+                m_held.insert(kUndocked);
+            return answer(m_sim->pushButtons(m_held));
+        }
+        if (verb == "don" || verb == "doff")
+            return answer(m_sim->pushWearing(verb == "don" ? 1 : 2));
+        if (verb == "unplug" || verb == "plug") {
+            setPlugged(m_sim->device(), verb == "plug");
+            return answer(true);
+        }
+        return "hid1 does not know " + verb + "\n";
+    }
+
+private:
+    std::string buttons() const
+    {
+        std::string names;
+        for (const auto& entry : kButtons)
+            names += (names.empty() ? "" : " ") + entry.first;
+        return names;
+    }
+
+    static constexpr uint16_t kUndocked = 0xD0;
+    static inline const std::map<std::string, uint16_t> kButtons = {
+        {"volup", 0xB1}, {"voldown", 0xB2}, {"flash", 0xB3}, {"talk", 0xB7},
+        {"play", 0xB9},  {"pause", 0xBA},   {"reject", 0xDD},
+    };
+    std::unique_ptr<emu::SimHid1> m_sim;
+    std::set<uint16_t> m_held;
+};
+
+// The simulated HID-2.0 base, speaking the packet protocol, with one headset connected
+// on port 1. The headset's own events travel as packets through the base.
+class Hid2Base {
+public:
+    Hid2Base()
+    {
+        emu::SimHid2Spec spec;
+        spec.device.productId = 0x0AB0;
+        spec.device.product = "Demo HID-2.0 Base";
+        m_sim = std::make_unique<emu::SimHid2>(spec);
+        m_sim->connectHeadset(kPort);
+    }
+    emu::SimHid2& sim() { return *m_sim; }
+    static constexpr unsigned kPort = 1;
+
+private:
+    std::unique_ptr<emu::SimHid2> m_sim;
+};
+
+class BaseDevice : public DemoDevice {
+public:
+    explicit BaseDevice(Hid2Base& base) : m_base(base) {}
+    std::string describe() const override { return "base: Demo HID-2.0 Base; unplug, plug\n"; }
+    std::string act(const std::string& verb, const std::string&) override
+    {
+        if (verb == "unplug" || verb == "plug") {
+            setPlugged(m_base.sim().device(), verb == "plug");
+            return answer(true);
+        }
+        return "base does not know " + verb + "\n";
+    }
+
+private:
+    Hid2Base& m_base;
+};
+
+class ConnectedHeadset : public DemoDevice {
+public:
+    explicit ConnectedHeadset(Hid2Base& base) : m_base(base) {}
+    std::string describe() const override
+    {
+        return "headset: the HID-2.0 headset behind the base; don, doff, unplug (disconnect), plug (connect)\n";
+    }
+    std::string act(const std::string& verb, const std::string&) override
+    {
+        constexpr uint16_t kWearingStateChanged = 0x0200;
+        if (verb == "don" || verb == "doff") {
+            m_base.sim().raiseEvent(kWearingStateChanged, {emu::SimElement::boolean(verb == "don")}, Hid2Base::kPort);
+            return answer(true);
+        }
+        if (verb == "unplug") {
+            m_base.sim().disconnectHeadset(Hid2Base::kPort);
+            return answer(true);
+        }
+        if (verb == "plug") {
+            if (!m_base.sim().headsetConnected(Hid2Base::kPort))
+                m_base.sim().connectHeadset(Hid2Base::kPort);
+            return answer(true);
+        }
+        return "headset does not know " + verb + "\n";
+    }
+
+private:
+    Hid2Base& m_base;
+};
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;)
+        out.push_back(word);
+    return out;
+}
+
+const char* const kUsage =
+    "commands: list | press [hid1] BUTTON | dock|undock [hid1] | don|doff [hid1|headset] | "
+    "unplug|plug [hid1|base|headset]\n";
+
+using Devices = std::map<std::string, std::unique_ptr<DemoDevice>>;
+
+// Carries out one control line; the answer goes back to the sender.
+std::string control(Devices& devices, const std::string& line)
+{
+    std::vector<std::string> w = words(line);
+    if (w.empty() || w[0] == "help")
+        return kUsage;
+    if (w[0] == "list") {
+        std::string text;
+        for (const auto& entry : devices)
+            text += entry.second->describe();
+        return text;
+    }
+    // The device name may be left out: the HID-1.0 headset is meant.
+    std::string name = "hid1";
+    size_t next = 1;
+    if (w.size() > 1 && devices.count(w[1])) {
+        name = w[1];
+        next = 2;
+    }
+    return devices[name]->act(w[0], next < w.size() ? w[next] : std::string());
+}
+
+int listenOn(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "socket path too long: %s\n", path.c_str());
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+        std::perror("control socket");
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void serveOne(int listener, Devices& devices)
+{
+    int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0)
+        return;
+    // One short line per connection; a client that says nothing within a second is dropped.
+    std::string line;
+    char c = 0;
+    pollfd p{client, POLLIN, 0};
+    while (line.size() < 256 && poll(&p, 1, 1000) > 0 && read(client, &c, 1) == 1 && c != '\n')
+        line += c;
+    const std::string reply = control(devices, line);
+    ssize_t ignored = write(client, reply.data(), reply.size());
+    (void)ignored;
+    close(client);
+}
+
+int serve(const std::string& socketPath, const std::string& program)
+{
+    if (!emu::Testbed::preloaded()) {
+        std::fprintf(stderr, "run me under the umockdev preload (LD_PRELOAD=libumockdev-preload.so.0)\n");
+        return 1;
+    }
+    Devices devices;
+    devices["hid1"] = std::make_unique<Hid1Headset>();
+    Hid2Base base;
+    devices["base"] = std::make_unique<BaseDevice>(base);
+    devices["headset"] = std::make_unique<ConnectedHeadset>(base);
+
+    int listener = listenOn(socketPath);
+    if (listener < 0)
+        return 1;
+    // Ctrl-C is for the console; the host stays to take the devices down after it.
+    signal(SIGINT, SIG_IGN);
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGINT, SIG_DFL);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        execve(program.c_str(), argv, environ);
+        std::perror("dmconsole");
+        _exit(127);
+    }
+    if (child < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, kPollMs) > 0)
+            serveOne(listener, devices);
+    }
+    close(listener);
+    unlink(socketPath.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+int send(const std::string& socketPath, const std::vector<std::string>& args)
+{
+    sockaddr_un address{};
+    if (socketPath.size() >= sizeof address.sun_path)
+        return 1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::fprintf(stderr, "no demo is running (socket %s)\n", socketPath.c_str());
+        return 1;
+    }
+    std::string line;
+    for (const std::string& arg : args)
+        line += (line.empty() ? "" : " ") + arg;
+    line += "\n";
+    ssize_t ignored = write(fd, line.data(), line.size());
+    (void)ignored;
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+    close(fd);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 4 && std::strcmp(argv[1], "serve") == 0)
+        return serve(argv[2], argv[3]);
+    if (argc >= 3 && std::strcmp(argv[1], "send") == 0)
+        return send(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    std::fprintf(stderr, "usage: %s serve SOCKET DMCONSOLE | send SOCKET WORDS...\n", argv[0]);
+    return 2;
+}
