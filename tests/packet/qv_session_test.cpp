@@ -1,0 +1,551 @@
+// The packet session against the simulated HID-2.0 headset, through the device
+// manager's attach and the library's own reader threads: the negotiation at attach,
+// the setting, command and tuning transactions with a device that misbehaves, the
+// fragments on the wire, and requests from two threads at once.
+#include "DeviceManager/IDeviceManager.h"
+#include "emu/HeadsetDescriptors.h"
+#include "emu/SimHid2.h"
+#include "emu/Testbed.h"
+#include "hid2/BaseHostCommand2.h"
+#include "packet/QVDeviceSettings.h"
+#include "packet/QVEncoder.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using emu::SimElement;
+using emu::SimFault;
+using emu::SimFaultSpec;
+using emu::SimKind;
+using emu::SimReply;
+using emu::SimRequest;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kBattery = 0x0A1A;
+constexpr uint16_t kProductName = 0x0A00;
+constexpr uint16_t kStorage = 0x0A0F;   // a command carrying one byte array
+constexpr uint16_t kTuning = 0x0301;
+// Settings whose reply is one bool, one per case so that no late reply crosses cases.
+constexpr uint16_t kFlags[] = {0x0F0A, 0x0F0C, 0x0F1C, 0x0F1E, 0x0F20, 0x0F22, 0x0F24, 0x0F26, 0x0F2C};
+
+QVSessionTimeouts fastTimeouts(std::chrono::milliseconds response = 2000ms)
+{
+    QVSessionTimeouts t;
+    t.version = 2000ms;
+    t.metadata = 2000ms;
+    t.response = response;
+    return t;
+}
+
+QVPacket settingRequest(uint16_t id)
+{
+    QVPacket packet;
+    packet.setMessageType(QV_SETTING_REQUEST_MSG);
+    packet.addPayloadElement(makeQVValueElement(id));
+    return packet;
+}
+
+QVPacket commandRequest(uint16_t id, std::vector<uint8_t> bytes = {}, bool withBytes = false)
+{
+    QVPacket packet;
+    packet.setMessageType(QV_COMMAND_MSG);
+    packet.addPayloadElement(makeQVValueElement(id));
+    if (withBytes || !bytes.empty())
+        packet.addPayloadElement(makeQVValueElement(bytes));
+    return packet;
+}
+
+// Counts the packet reports the device delivered; the count rises after the session
+// has taken the packet in (the device notifies its callbacks last).
+class PacketReportCounter : public IDeviceCallback {
+public:
+    void onDeviceReport(const ReportDataEventArgs& report) override
+    {
+        if (report.length > 0 && report.data[0] == emu::kHid2PacketReportId)
+            ++count;
+    }
+    std::atomic<int> count{0};
+};
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+void sleepUntil(Clock::time_point when)
+{
+    while (Clock::now() < when)
+        std::this_thread::sleep_for(1ms);
+}
+
+class QVSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        QVDeviceSettings::setDefaultTimeouts(fastTimeouts());
+    }
+
+    void TearDown() override
+    {
+        if (m_device) {
+            m_device->unregisterDeviceCallback(&m_reports);
+            m_device->Release();
+        }
+        if (m_manager)
+            m_manager->Release();
+        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
+    }
+
+    // Plugs the simulator, then lets the manager open and attach it, which runs the
+    // session set-up on this thread.
+    QVDeviceSettings& attach(const emu::SimHid2Spec& spec = {},
+                             const std::function<void(emu::SimHid2&)>& prepare = nullptr)
+    {
+        m_sim.reset(new emu::SimHid2(spec));
+        if (prepare)
+            prepare(*m_sim);
+        EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
+        const std::string path = m_sim->device().hidrawSyspath();
+        const std::wstring widePath(path.begin(), path.end());
+        EXPECT_EQ(m_manager->getDevice(widePath.c_str(), &m_device), DM_RESULT_SUCCESS);
+        if (m_device == nullptr)
+            throw std::runtime_error("no device");
+        m_device->registerDeviceCallback(&m_reports);
+        IHostCommand* command = nullptr;
+        m_device->getHostCommand(&command);
+        auto* hid2 = dynamic_cast<KRVDeviceManager::BaseHostCommand2*>(command);
+        if (hid2 == nullptr)
+            throw std::runtime_error("not a HID-2.0 host command");
+        return hid2->getQVSettings();
+    }
+
+    emu::SimHid2& sim() { return *m_sim; }
+
+    std::unique_ptr<emu::SimHid2> m_sim;
+    IDeviceManager* m_manager = nullptr;
+    IDevice* m_device = nullptr;
+    PacketReportCounter m_reports;
+};
+
+// ---- set-up ---------------------------------------------------------------------------
+
+TEST_F(QVSessionTest, AttachNegotiatesTheVersionAndTakesTheMetadata)
+{
+    emu::SimHid2Spec spec;
+    spec.root.versionLow = 1;
+    spec.root.versionHigh = 5;
+    spec.root.settings = {kBattery, 0x0F0A, 0x7FFF};   // the last one no table knows
+    spec.root.commands = {0x0F0A};
+    spec.root.events = {0x0200};
+    QVDeviceSettings& session = attach(spec);
+
+    EXPECT_TRUE(session.isMetadataReceived());
+    EXPECT_EQ(session.getProtocolVersion(), 2);
+    const auto offers = sim().requests(SimKind::Version);
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].elements, (emu::SimElements{SimElement::u8(1), SimElement::u8(2), SimElement::u8(0)}));
+    EXPECT_TRUE(session.isSettingSupported(kBattery));
+    EXPECT_FALSE(session.isSettingSupported(0x7FFF));
+    EXPECT_FALSE(session.isSettingSupported(kProductName));
+    EXPECT_TRUE(session.isCommandSupported(0x0F0A));
+    EXPECT_TRUE(session.isEventSupported(0x0200));
+
+    // An open session is not set up again, and nothing goes to the device.
+    sim().clearRequests();
+    EXPECT_EQ(session.InitDevice(), DM_RESULT_NOT_SUPPORTED);
+    EXPECT_TRUE(sim().requests().empty());
+}
+
+TEST_F(QVSessionTest, SetUpOutcomes)
+{
+    struct Case {
+        const char* name;
+        uint8_t low, high;
+        bool answer;
+        std::optional<SimFaultSpec> versionFault, metadataFault;
+        DMResult result;   // of a set-up run again on the failed session
+        int32_t version;
+    };
+    const SimFaultSpec every{SimFault::Silent, 0ms, 0, 1, 0, 0};
+    const SimFaultSpec rejection{SimFault::Exception, 0ms, 0, 1, 0, 0};
+    // Each case's first set-up ran at attach; the one run here shows its result.
+    const Case cases[] = {
+        {"no common version", 3, 4, true, {}, {}, DM_RESULT_NOT_SUPPORTED, -1},
+        {"lowest 0 picks 1", 0, 1, true, {}, every, DM_RESULT_FAIL, 1},
+        {"silent device", 1, 2, false, {}, {}, DM_RESULT_DATA_NOT_AVAILABLE, -1},
+        {"protocol rejection", 1, 2, true, rejection, {}, DM_RESULT_DATA_NOT_AVAILABLE, -1},
+        {"no metadata", 1, 2, true, {}, every, DM_RESULT_FAIL, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        m_device = nullptr;
+        m_manager = nullptr;
+        QVSessionTimeouts t = fastTimeouts();
+        t.version = 200ms;
+        t.metadata = 200ms;
+        QVDeviceSettings::setDefaultTimeouts(t);
+        emu::SimHid2Spec spec;
+        spec.root.versionLow = c.low;
+        spec.root.versionHigh = c.high;
+        spec.root.answerVersion = c.answer;
+        QVDeviceSettings& session = attach(spec, [&](emu::SimHid2& sim) {
+            if (c.versionFault)
+                sim.fault(SimKind::Version, *c.versionFault);
+            if (c.metadataFault)
+                sim.fault(SimKind::Metadata, *c.metadataFault);
+        });
+        const auto start = Clock::now();
+        EXPECT_EQ(session.InitDevice(), c.result);
+        EXPECT_LT(Clock::now() - start, 1500ms);
+        EXPECT_EQ(session.getProtocolVersion(), c.version);
+        EXPECT_FALSE(session.isMetadataReceived());
+    }
+}
+
+// ---- setting transactions -------------------------------------------------------------
+
+TEST_F(QVSessionTest, SettingAnswersAndMisbehaviours)
+{
+    QVDeviceSettings& session = attach();
+    session.setTimeouts(fastTimeouts(300ms));
+    struct Case {
+        const char* name;
+        std::optional<SimFaultSpec> fault;
+        DMResult result;
+    };
+    const Case cases[] = {
+        {"answered", {}, DM_RESULT_SUCCESS},
+        {"exception", SimFaultSpec{SimFault::Exception}, DM_RESULT_FAIL},
+        {"late within the time-out", SimFaultSpec{SimFault::Late, 60ms}, DM_RESULT_SUCCESS},
+        {"late past the time-out", SimFaultSpec{SimFault::Late, 700ms}, DM_RESULT_FAIL},
+        {"not answered", SimFaultSpec{SimFault::Silent}, DM_RESULT_FAIL},
+        {"wrong id", SimFaultSpec{SimFault::WrongId}, DM_RESULT_FAIL},
+        // Cut inside the id: the reply cannot name its request.
+        {"truncated", SimFaultSpec{SimFault::Truncated, 0ms, 0, 1, 7}, DM_RESULT_FAIL},
+    };
+    size_t next = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t id = kFlags[next++];
+        sim().setSetting(id, {SimElement::boolean(true)});
+        if (c.fault)
+            sim().fault(SimKind::Setting, id, *c.fault);
+        QVPacket request = settingRequest(id);
+        const auto start = Clock::now();
+        const DMResult result = session.Response(request);
+        const auto elapsed = Clock::now() - start;
+        EXPECT_EQ(result, c.result);
+        if (result == DM_RESULT_SUCCESS) {
+            uint16_t replyId = 0;
+            bool value = false;
+            EXPECT_EQ(request.getMessageType(), QV_SETTING_RESULT_SUCCESS_MSG);
+            EXPECT_TRUE(request.readUint16(0, replyId) && replyId == id);
+            EXPECT_TRUE(request.readBool(1, value) && value);
+        } else {
+            // The caller's packet is the request it sent.
+            EXPECT_EQ(request.getMessageType(), QV_SETTING_REQUEST_MSG);
+            EXPECT_EQ(request.getPayloadElementCount(), 1u);
+        }
+        if (c.fault && c.fault->fault == SimFault::Exception) {
+            EXPECT_LT(elapsed, 250ms) << "an exception ends the wait at once";
+        }
+        if (c.result == DM_RESULT_FAIL && (!c.fault || c.fault->fault != SimFault::Exception)) {
+            EXPECT_GE(elapsed, 300ms);
+        }
+        EXPECT_EQ(sim().requests(SimKind::Setting, id).size(), 1u);
+    }
+}
+
+TEST_F(QVSessionTest, AnIdOutsideTheMetadataSendsNothing)
+{
+    emu::SimHid2Spec spec;
+    spec.root.settings = {kBattery};
+    spec.root.commands = {0x0F0A};
+    QVDeviceSettings& session = attach(spec);
+    sim().clearRequests();
+    const size_t written = sim().device().outputReports().size();
+
+    QVPacket setting = settingRequest(kProductName);
+    EXPECT_EQ(session.Response(setting), DM_RESULT_NOT_SUPPORTED);
+    EXPECT_EQ(session.Request(commandRequest(0x0F0C)), DM_RESULT_NOT_SUPPORTED);
+    QVPacket tuning = commandRequest(kTuning, {1, 0});
+    EXPECT_EQ(session.TuningRequest(tuning, 100), DM_RESULT_NOT_SUPPORTED);
+    EXPECT_EQ(sim().device().outputReports().size(), written);
+}
+
+TEST_F(QVSessionTest, AReplyAnsweredTwiceDoesNotAnswerTheNextRequest)
+{
+    QVDeviceSettings& session = attach();
+    session.setTimeouts(fastTimeouts(300ms));
+    const uint16_t id = kFlags[0];
+    sim().setSetting(id, {SimElement::boolean(true)});
+    sim().fault(SimKind::Setting, id, SimFaultSpec{SimFault::Twice});
+    const int before = m_reports.count;
+    QVPacket first = settingRequest(id);
+    ASSERT_EQ(session.Response(first), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return m_reports.count >= before + 2; }));
+
+    sim().fault(SimKind::Setting, id, SimFaultSpec{SimFault::Silent});
+    QVPacket second = settingRequest(id);
+    EXPECT_EQ(session.Response(second), DM_RESULT_FAIL);
+
+    // Likewise a reply that came after its request had given up.
+    const uint16_t late = kFlags[1];
+    sim().setSetting(late, {SimElement::boolean(true)});
+    sim().fault(SimKind::Setting, late, SimFaultSpec{SimFault::Hold});
+    QVPacket third = settingRequest(late);
+    EXPECT_EQ(session.Response(third), DM_RESULT_FAIL);
+    const int held = m_reports.count;
+    EXPECT_EQ(sim().releaseHeld(), 1u);
+    ASSERT_TRUE(eventually([&] { return m_reports.count >= held + 1; }));
+    sim().fault(SimKind::Setting, late, SimFaultSpec{SimFault::Silent});
+    QVPacket fourth = settingRequest(late);
+    EXPECT_EQ(session.Response(fourth), DM_RESULT_FAIL);
+}
+
+TEST_F(QVSessionTest, AReplyFollowedAtOnceByAnotherRootPacketIsKept)
+{
+    QVDeviceSettings& session = attach();
+    const uint16_t id = kFlags[0];
+    sim().onRequest(SimKind::Setting, id, [&](const SimRequest&) {
+        emu::SimPacket reply{emu::simmsg::kPacketRouted, emu::simmsg::kSettingSuccess, emu::kSimRoot,
+                             {SimElement::u16(id), SimElement::boolean(true)}};
+        emu::SimPacket other{emu::simmsg::kPacketRouted, emu::simmsg::kSettingSuccess, emu::kSimRoot,
+                             {SimElement::u16(kFlags[1]), SimElement::boolean(false)}};
+        return SimReply::send({reply, other, other});
+    });
+    for (int i = 0; i < 5; ++i) {
+        QVPacket request = settingRequest(id);
+        EXPECT_EQ(session.Response(request), DM_RESULT_SUCCESS) << i;
+    }
+}
+
+// ---- command and tuning transactions --------------------------------------------------
+
+// A command woken by an unrelated packet waits a full time-out again; a setting keeps
+// its first deadline.
+TEST_F(QVSessionTest, CommandWakeUpRule)
+{
+    QVDeviceSettings& session = attach();
+    const auto timeout = 800ms;
+    session.setTimeouts(fastTimeouts(timeout));
+    struct Case { const char* name; bool command; DMResult result; };
+    const Case cases[] = {{"command", true, DM_RESULT_SUCCESS}, {"setting", false, DM_RESULT_FAIL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t id = c.command ? 0x0F0A : 0x0F0C;
+        sim().clearRequests();
+        sim().setSetting(id, {SimElement::boolean(true)});
+        sim().fault(c.command ? SimKind::Command : SimKind::Setting, id, SimFaultSpec{SimFault::Hold});
+        auto outcome = std::async(std::launch::async, [&] {
+            if (c.command)
+                return session.Request(commandRequest(id, {}, false));
+            QVPacket request = settingRequest(id);
+            return session.Response(request);
+        });
+        ASSERT_TRUE(sim().waitForRequests(c.command ? SimKind::Command : SimKind::Setting, id, 1, 2s));
+        const auto sent = Clock::now();
+        sleepUntil(sent + 300ms);
+        sim().sendReply(SimKind::Setting, kFlags[5], {SimElement::boolean(false)});   // unrelated
+        sleepUntil(sent + timeout + 150ms);
+        sim().releaseHeld();
+        EXPECT_EQ(outcome.get(), c.result);
+    }
+}
+
+TEST_F(QVSessionTest, TuningRepliesMatchTheirCode)
+{
+    QVDeviceSettings& session = attach();
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> request;
+        std::optional<SimReply> reply;   // empty: an exception
+        DMResult result;
+    };
+    const Case cases[] = {
+        {"echoed code", {5, 0, 9}, SimReply::success({SimElement::byteArray({5, 0, 42})}), DM_RESULT_SUCCESS},
+        {"code 0x00FF answers any", {6, 0}, SimReply::success({SimElement::byteArray({0xFF, 0, 1})}), DM_RESULT_SUCCESS},
+        {"other code", {7, 0}, SimReply::success({SimElement::byteArray({8, 0})}), DM_RESULT_FAIL},
+        {"exception", {9, 0}, std::nullopt, DM_RESULT_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().onRequest(SimKind::Command, kTuning,
+                        [&](const SimRequest&) { return c.reply ? *c.reply : SimReply::exception(); });
+        QVPacket request = commandRequest(kTuning, c.request);
+        EXPECT_EQ(session.TuningRequest(request, 200), c.result);
+        if (c.result == DM_RESULT_SUCCESS) {
+            EXPECT_EQ(request.getMessageType(), QV_COMMAND_RESULT_SUCCESS_MSG);
+        }
+    }
+    // One byte carries no code: refused before anything is written.
+    const size_t written = sim().device().outputReports().size();
+    QVPacket shortRequest = commandRequest(kTuning, {5});
+    EXPECT_EQ(session.TuningRequest(shortRequest, 200), DM_RESULT_FAIL);
+    EXPECT_EQ(sim().device().outputReports().size(), written);
+}
+
+// ---- the wire -------------------------------------------------------------------------
+
+TEST_F(QVSessionTest, FragmentsOfOnePacket)
+{
+    QVDeviceSettings& session = attach();
+    for (size_t length : {size_t(61), size_t(62), size_t(0)}) {
+        SCOPED_TRACE(length);
+        sim().device().clearOutputReports();
+        std::vector<uint8_t> bytes(length);
+        for (size_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<uint8_t>(i + 1);
+        ASSERT_EQ(session.setQVData(QV_DATA_SEND, bytes.data(), static_cast<int32_t>(length)), DM_RESULT_SUCCESS);
+        const auto reports = sim().device().outputReports();
+        const size_t count = length <= 61 ? 1 : 2;
+        ASSERT_EQ(reports.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<uint8_t> expected(64, 0);
+            expected[0] = emu::kHid2PacketReportId;
+            expected[1] = static_cast<uint8_t>(i + 1);
+            expected[2] = static_cast<uint8_t>(count);
+            for (size_t j = 0; j < 61 && i * 61 + j < length; ++j)
+                expected[3 + j] = bytes[i * 61 + j];
+            EXPECT_EQ(reports[i], expected) << "fragment " << i;
+        }
+    }
+}
+
+TEST_F(QVSessionTest, PacketsLongerThanOneReportArriveIntactBothWays)
+{
+    QVDeviceSettings& session = attach();
+    std::vector<uint8_t> block(200);
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(session.Request(commandRequest(kStorage, block)), DM_RESULT_SUCCESS);
+    const auto seen = sim().requests(SimKind::Command, kStorage);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].wellFormed);
+    EXPECT_EQ(seen[0].argsAs({emu::SimType::Bytes}), (emu::SimElements{SimElement::byteArray(block)}));
+    EXPECT_EQ(sim().fragmentErrors(), 0u);
+
+    const std::string name(150, 'n');
+    sim().setSetting(kProductName, {SimElement::string(name)});
+    QVPacket request = settingRequest(kProductName);
+    ASSERT_EQ(session.Response(request), DM_RESULT_SUCCESS);
+    std::string read;
+    EXPECT_TRUE(request.readString(1, read));
+    EXPECT_EQ(read, name);
+}
+
+TEST_F(QVSessionTest, RefusedSendsEndAtOnce)
+{
+    QVDeviceSettings& session = attach();
+    session.setTimeouts(fastTimeouts(3000ms));
+    const size_t written = sim().device().outputReports().size();
+
+    // A body the length field cannot count: nothing written, no wait.
+    const auto start = Clock::now();
+    EXPECT_EQ(session.Request(commandRequest(kStorage, std::vector<uint8_t>(5000))), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(sim().device().outputReports().size(), written);
+
+    // A write the node refuses ends the transaction with its failure.
+    sim().device().unplug();
+    QVPacket request = settingRequest(kBattery);
+    EXPECT_NE(session.Response(request), DM_RESULT_SUCCESS);
+    EXPECT_NE(session.Request(commandRequest(0x0F0A)), DM_RESULT_SUCCESS);
+    EXPECT_LT(Clock::now() - start, 1500ms);
+}
+
+// ---- store and metadata ---------------------------------------------------------------
+
+TEST_F(QVSessionTest, MetadataFromAnotherAddressIsNotTheSessions)
+{
+    emu::SimHid2Spec spec;
+    spec.root.settings = {kBattery};
+    QVDeviceSettings& session = attach(spec);
+    const int before = m_reports.count;
+    sim().sendPacket({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, {0x01, 0, 0, 0},
+                      {SimElement::wordArray({}), SimElement::wordArray({kProductName}), SimElement::wordArray({}),
+                       SimElement::byteArray({})}});
+    ASSERT_TRUE(eventually([&] { return m_reports.count > before; }));
+    EXPECT_TRUE(session.isSettingSupported(kBattery));
+    EXPECT_FALSE(session.isSettingSupported(kProductName));
+
+    // From its own address a second metadata message replaces the first.
+    sim().setMetadata({}, {kProductName}, {});
+    sim().sendMetadata();
+    EXPECT_TRUE(eventually([&] { return session.isSettingSupported(kProductName); }));
+    EXPECT_FALSE(session.isSettingSupported(kBattery));
+}
+
+TEST_F(QVSessionTest, AHandleLooksForRepliesUnderItsAddress)
+{
+    QVDeviceSettings& session = attach();
+    sim().connectHeadset(1);
+    sim().setSetting(kFlags[0], {SimElement::boolean(true)}, 1);
+    auto address = boost::make_shared<QVType1Address>();
+    address->setAddressBytes({0x10, 0, 0, 0});
+    QVMetadata metadata;
+    metadata.settings = {kFlags[0]};
+    auto handle = boost::make_shared<QVConnectedDeviceData>(address, metadata);
+
+    QVPacket request(address);
+    request.setMessageType(QV_SETTING_REQUEST_MSG);
+    request.addPayloadElement(makeQVValueElement(kFlags[0]));
+    ASSERT_EQ(session.ResponseX(request, handle), DM_RESULT_SUCCESS);
+    bool value = false;
+    EXPECT_TRUE(request.readBool(1, value) && value);
+    EXPECT_EQ(sim().requests(SimKind::Setting, kFlags[0], 1u).size(), 1u);
+
+    // The handle's metadata decides, not the session's.
+    QVPacket other = settingRequest(kFlags[1]);
+    EXPECT_EQ(session.ResponseX(other, handle), DM_RESULT_NOT_SUPPORTED);
+}
+
+// ---- concurrency ----------------------------------------------------------------------
+
+TEST_F(QVSessionTest, TwoThreadsRequestAtOnce)
+{
+    QVDeviceSettings& session = attach();
+    sim().setSetting(kFlags[0], {SimElement::boolean(true)});
+    sim().setSetting(kFlags[1], {SimElement::boolean(false)});
+    auto run = [&](uint16_t id, bool expected) {
+        int good = 0;
+        for (int i = 0; i < 60; ++i) {
+            QVPacket request = settingRequest(id);
+            uint16_t replyId = 0;
+            bool value = !expected;
+            if (session.Response(request) == DM_RESULT_SUCCESS && request.readUint16(0, replyId) && replyId == id &&
+                request.readBool(1, value) && value == expected)
+                ++good;
+            if (session.Request(commandRequest(id == kFlags[0] ? 0x0F0A : 0x0F0C)) == DM_RESULT_SUCCESS)
+                ++good;
+        }
+        return good;
+    };
+    auto first = std::async(std::launch::async, run, kFlags[0], true);
+    auto second = std::async(std::launch::async, run, kFlags[1], false);
+    EXPECT_EQ(first.get(), 120);
+    EXPECT_EQ(second.get(), 120);
+    EXPECT_EQ(sim().fragmentErrors(), 0u);
+}
+
+}  // namespace
