@@ -17,6 +17,8 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,16 +69,34 @@ QVPacket commandRequest(uint16_t id, std::vector<uint8_t> bytes = {}, bool withB
     return packet;
 }
 
-// Counts the packet reports the device delivered; the count rises after the session
-// has taken the packet in (the device notifies its callbacks last).
+// Counts what the device delivered; a count rises after the session has taken the
+// packet in (the device notifies its callbacks last).
 class PacketReportCounter : public IDeviceCallback {
 public:
     void onDeviceReport(const ReportDataEventArgs& report) override
     {
-        if (report.length > 0 && report.data[0] == emu::kHid2PacketReportId)
-            ++count;
+        if (report.length < 3 || report.data[0] != emu::kHid2PacketReportId)
+            return;
+        ++count;
+        if (report.data[1] != 1 || report.data[2] != 1)
+            return;
+        const auto frame = emu::parseFrame(std::vector<uint8_t>(report.data + 3, report.data + report.length));
+        if (frame && frame->messageType == emu::simmsg::kSettingSuccess && frame->body.size() >= 2) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_settingReplies[static_cast<uint16_t>(frame->body[0] << 8 | frame->body[1])];
+        }
+    }
+    // Setting replies of one id that fit one report.
+    int settingReplies(uint16_t id)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_settingReplies[id];
     }
     std::atomic<int> count{0};
+
+private:
+    std::mutex m_lock;
+    std::map<uint16_t, int> m_settingReplies;
 };
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
@@ -301,10 +321,9 @@ TEST_F(QVSessionTest, AReplyAnsweredTwiceDoesNotAnswerTheNextRequest)
     const uint16_t id = kFlags[0];
     sim().setSetting(id, {SimElement::boolean(true)});
     sim().fault(SimKind::Setting, id, SimFaultSpec{SimFault::Twice});
-    const int before = m_reports.count;
     QVPacket first = settingRequest(id);
     ASSERT_EQ(session.Response(first), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(eventually([&] { return m_reports.count >= before + 2; }));
+    ASSERT_TRUE(eventually([&] { return m_reports.settingReplies(id) == 2; }));
 
     sim().fault(SimKind::Setting, id, SimFaultSpec{SimFault::Silent});
     QVPacket second = settingRequest(id);
@@ -316,9 +335,8 @@ TEST_F(QVSessionTest, AReplyAnsweredTwiceDoesNotAnswerTheNextRequest)
     sim().fault(SimKind::Setting, late, SimFaultSpec{SimFault::Hold});
     QVPacket third = settingRequest(late);
     EXPECT_EQ(session.Response(third), DM_RESULT_FAIL);
-    const int held = m_reports.count;
     EXPECT_EQ(sim().releaseHeld(), 1u);
-    ASSERT_TRUE(eventually([&] { return m_reports.count >= held + 1; }));
+    ASSERT_TRUE(eventually([&] { return m_reports.settingReplies(late) == 1; }));
     sim().fault(SimKind::Setting, late, SimFaultSpec{SimFault::Silent});
     QVPacket fourth = settingRequest(late);
     EXPECT_EQ(session.Response(fourth), DM_RESULT_FAIL);
@@ -481,11 +499,12 @@ TEST_F(QVSessionTest, MetadataFromAnotherAddressIsNotTheSessions)
     emu::SimHid2Spec spec;
     spec.root.settings = {kBattery};
     QVDeviceSettings& session = attach(spec);
-    const int before = m_reports.count;
     sim().sendPacket({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, {0x01, 0, 0, 0},
                       {SimElement::wordArray({}), SimElement::wordArray({kProductName}), SimElement::wordArray({}),
                        SimElement::byteArray({})}});
-    ASSERT_TRUE(eventually([&] { return m_reports.count > before; }));
+    // Reports arrive in order: once a reply sent after it is in, so is the metadata.
+    sim().sendReply(SimKind::Setting, kFlags[0], {SimElement::boolean(true)});
+    ASSERT_TRUE(eventually([&] { return m_reports.settingReplies(kFlags[0]) == 1; }));
     EXPECT_TRUE(session.isSettingSupported(kBattery));
     EXPECT_FALSE(session.isSettingSupported(kProductName));
 
