@@ -46,8 +46,20 @@ QVPacket settingRequest()
     return packet;
 }
 
-// One simulated headset for the whole run: first used bare, then attached.
+// A headset that lists a few ids: its metadata fits one report.
+emu::SimHid2Spec shortMetadata()
+{
+    emu::SimHid2Spec spec;
+    spec.root.settings = {0x0A1A, 0x0F0A, 0x0F0C, 0x0F0E, 0x0F10, 0x0206, 0x0A00, 0x0A02};
+    spec.root.commands = {0x0F0A, 0x0F0C, 0x0F0E, 0x0F10, 0x0204};
+    spec.root.events = {0x0200, 0x0C00, 0x0C02};
+    return spec;
+}
+
+// One simulated headset for the whole run: first used bare, then attached. Kind 0 lists
+// every id the protocol knows (a metadata packet of 13 reports), kind 1 a few.
 struct Rig {
+    explicit Rig(const emu::SimHid2Spec& spec) : sim(spec) {}
     emu::SimHid2 sim;
     IDeviceManager* manager = nullptr;
     IDevice* device = nullptr;
@@ -71,10 +83,12 @@ struct Rig {
     }
 };
 
-Rig& rig()
+Rig& rig(int kind = 0)
 {
-    static Rig* instance = new Rig();   // lives to the end: library threads may still read it
-    return *instance;
+    // They live to the end: library threads may still read them.
+    static Rig* full = new Rig(emu::SimHid2Spec());
+    static Rig* small = new Rig(shortMetadata());
+    return kind == 0 ? *full : *small;
 }
 
 void BM_BareRoundTrip(benchmark::State& state)
@@ -158,10 +172,13 @@ void BM_CommandTransaction(benchmark::State& state)
 BENCHMARK(BM_CommandTransaction)->UseRealTime();
 
 // The set-up's exchange on an open session: the version offer, the answer and the
-// metadata that follows it (the session is open already, so it does not wait for it).
+// metadata that follows it. The session is open already, so a call returns with the
+// answer; the metadata still crosses the node before the next answer, so the time per
+// call in a loop is that of the whole exchange. Argument: the metadata kind of Rig.
 void BM_VersionNegotiation(benchmark::State& state)
 {
-    QVDeviceSettings* session = emu::Testbed::preloaded() ? rig().attach() : nullptr;
+    const int kind = static_cast<int>(state.range(0));
+    QVDeviceSettings* session = emu::Testbed::preloaded() ? rig(kind).attach() : nullptr;
     if (session == nullptr) {
         state.SkipWithError("no attached session");
         return;
@@ -174,12 +191,13 @@ void BM_VersionNegotiation(benchmark::State& state)
             break;
         }
     }
-    rig().sim.clearRequests();
+    rig(kind).sim.clearRequests();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_VersionNegotiation)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VersionNegotiation)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// A fresh headset each round; only the manager's open and attach is timed.
+// A fresh headset each round; only the manager's open and attach is timed. Argument:
+// the metadata kind of Rig (the difference shows the emulated node's cost per report).
 void BM_Attach(benchmark::State& state)
 {
     if (!emu::Testbed::preloaded()) {
@@ -191,8 +209,9 @@ void BM_Attach(benchmark::State& state)
         state.SkipWithError("no manager");
         return;
     }
+    const emu::SimHid2Spec spec = state.range(0) == 1 ? shortMetadata() : emu::SimHid2Spec();
     for (auto _ : state) {
-        auto sim = std::make_unique<emu::SimHid2>();
+        auto sim = std::make_unique<emu::SimHid2>(spec);
         const std::wstring path = wide(sim->device().hidrawSyspath());
         IDevice* device = nullptr;
         const auto start = Clock::now();
@@ -214,7 +233,7 @@ void BM_Attach(benchmark::State& state)
     }
     manager->Release();
 }
-BENCHMARK(BM_Attach)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Attach)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
