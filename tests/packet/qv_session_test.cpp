@@ -568,3 +568,60 @@ TEST_F(QVSessionTest, TwoThreadsRequestAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A connected device's session on its base: its packets are handed to it here directly,
+// as the base's packet hand-over does.
+TEST_F(QVSessionTest, ConnectedSessionNegotiatesOnItsOwnAddress)
+{
+    attach();
+    auto address = boost::make_shared<QVType1Address>();
+    address->setAddressBytes({0x10, 0, 0, 0});
+    QVDeviceSettings connected(m_device, address);
+    QVSessionTimeouts t = fastTimeouts();
+    t.version = 150ms;
+    connected.setTimeouts(t);
+    auto feed = [&](const emu::SimAddress& from, uint8_t messageType, emu::SimElements elements) {
+        const auto bytes = emu::encodePacket({emu::simmsg::kPacketRouted, messageType, from, std::move(elements)});
+        connected.setQVData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size()));
+    };
+    const emu::SimAddress headset{0x01, 0, 0, 0};   // as the base forwards it: a leading 0 hop
+
+    auto outcome = std::async(std::launch::async, [&] { return connected.InitDevice(); });
+    ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, 2s, 1u));
+    // Neither the root's answer nor its metadata is this session's; its own answer may
+    // take longer than one wait.
+    feed(emu::kSimRoot, emu::simmsg::kDeviceVersion, {SimElement::u8(1), SimElement::u8(2)});
+    feed(emu::kSimRoot, emu::simmsg::kMetadata,
+         {SimElement::wordArray({}), SimElement::wordArray({kBattery}), SimElement::wordArray({}),
+          SimElement::byteArray({})});
+    sleepUntil(Clock::now() + 400ms);
+    EXPECT_FALSE(connected.isMetadataReceived());
+    feed(headset, emu::simmsg::kDeviceVersion, {SimElement::u8(1), SimElement::u8(5)});
+    feed(headset, emu::simmsg::kMetadata,
+         {SimElement::wordArray({}), SimElement::wordArray({kProductName}), SimElement::wordArray({}),
+          SimElement::byteArray({})});
+    EXPECT_EQ(outcome.get(), DM_RESULT_SUCCESS);
+    EXPECT_EQ(connected.getProtocolVersion(), 2);
+    EXPECT_TRUE(connected.isSettingSupported(kProductName));
+    EXPECT_FALSE(connected.isSettingSupported(kBattery));
+
+    // Every X form of a connected session addresses its own device.
+    QVConnectedDevicePtr handle;
+    ASSERT_EQ(wrap_cdReset_nothrow(&connected, &handle), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(handle);
+    EXPECT_TRUE(handle->address->isEqual(address.get()));
+    EXPECT_TRUE(handle->hasSetting(kProductName));
+}
+
+TEST_F(QVSessionTest, CloseSessionSendsItsMessage)
+{
+    QVDeviceSettings& session = attach();
+    EXPECT_EQ(session.QVCloseSession(QVConnectedDevicePtr()), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(sim().waitForRequests(SimKind::Close, std::nullopt, 1, 2s));
+    EXPECT_EQ(sim().requests(SimKind::Close)[0].port, 0u);
+    EXPECT_TRUE(session.isMetadataReceived());
+}
+
+}  // namespace
