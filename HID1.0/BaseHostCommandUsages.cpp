@@ -10,103 +10,84 @@ namespace KRVDeviceManager {
 
 namespace {
 
-DMResult readFailure(DMResult result)
+// A usage object of the type with the one usage listed (and its flag for a button
+// write), its report read into the object's own buffer. A report type without that
+// usage answers DM_RESULT_NOT_SUPPORTED; other failures of the HID layer pass on.
+DMResult readListed(IDeviceAttributes* attributes, ReportType type, uint16_t usage, uint32_t flag,
+                    ScopedDeviceUsage& object)
 {
-    return result == DM_RESULT_USAGE_NOT_FOUND ? DM_RESULT_NOT_SUPPORTED : result;
+    object.reset(attributes ? attributes->CreateUsage(type) : nullptr);
+    if (!object || object->AddUsage(BaseHostCommand::VENDOR_PAGE, usage, flag) != DM_RESULT_SUCCESS)
+        return DM_RESULT_FAIL;
+    const DMResult read = type == REPORT_TYPE_INPUT ? object->ReadInputReport() : object->ReadFeatureReport();
+    return read == DM_RESULT_USAGE_NOT_FOUND ? DM_RESULT_NOT_SUPPORTED : read;
 }
 
-// A usage object of the type with the one usage listed (and its flag for a button
-// write); null when the command object has no attributes or no memory.
-ScopedDeviceUsage listedUsage(IDeviceAttributes* attributes, ReportType type, uint16_t usage, uint32_t flag = 0)
+// Whether the listed button is set in the report just read.
+bool listedButtonSet(IDeviceUsage& object, uint16_t usage)
 {
-    ScopedDeviceUsage object(attributes ? attributes->CreateUsage(type) : nullptr);
-    if (object && object->AddUsage(BaseHostCommand::VENDOR_PAGE, usage, flag) != DM_RESULT_SUCCESS)
-        object.reset();
-    return object;
+    object.UpdateUsageStates();
+    const UsageEntry* entry = object.FindUsage(usage);
+    return entry != nullptr && entry->value != 0;
 }
 
 }  // namespace
 
 DMResult BaseHostCommand::getFeatureValue(uint16_t usage, uint32_t& value) const
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadFeatureReport();
-    if (read != DM_RESULT_SUCCESS)
-        return readFailure(read);
-    return object->GetUsageValue(VENDOR_PAGE, usage, value);
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage, 0, object);
+    return read != DM_RESULT_SUCCESS ? read : object->GetUsageValue(VENDOR_PAGE, usage, value);
 }
 
 DMResult BaseHostCommand::setFeatureValue(uint16_t usage, int32_t value) const
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadFeatureReport();
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage, 0, object);
     if (read != DM_RESULT_SUCCESS)
-        return readFailure(read);
+        return read;
     const DMResult set = object->SetValue(static_cast<uint32_t>(value));
-    if (set != DM_RESULT_SUCCESS)
-        return set;
-    return object->WriteReportAndWait();
+    return set != DM_RESULT_SUCCESS ? set : object->WriteReportAndWait();
 }
 
 DMResult BaseHostCommand::getFeatureUsage(uint16_t usage, bool& on) const
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadFeatureReport();
-    if (read != DM_RESULT_SUCCESS)
-        return readFailure(read);
-    object->UpdateUsageStates();
-    const UsageEntry* entry = object->FindUsage(usage);
-    on = entry != nullptr && entry->value != 0;
-    return DM_RESULT_SUCCESS;
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage, 0, object);
+    if (read == DM_RESULT_SUCCESS)
+        on = listedButtonSet(*object, usage);
+    return read;
 }
 
 // The other buttons of the report are written back as they were read. A failed write
 // is a failure: the caller's setting did not reach the device.
 DMResult BaseHostCommand::setFeatureUsage(uint16_t usage, bool on)
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage, on ? 1 : 0);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadFeatureReport();
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_FEATURE, usage, on ? 1 : 0, object);
     if (read != DM_RESULT_SUCCESS)
-        return readFailure(read);
+        return read;
     const DMResult applied = object->ApplyUsages();
-    if (applied != DM_RESULT_SUCCESS)
-        return applied;
-    return object->WriteReportAndWait();
+    return applied != DM_RESULT_SUCCESS ? applied : object->WriteReportAndWait();
 }
 
 DMResult BaseHostCommand::getInputUsage(uint16_t usage, bool& on) const
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_INPUT, usage);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadInputReport();
-    if (read != DM_RESULT_SUCCESS)
-        return readFailure(read);
-    object->UpdateUsageStates();
-    const UsageEntry* entry = object->FindUsage(usage);
-    on = entry != nullptr && entry->value != 0;
-    return DM_RESULT_SUCCESS;
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_INPUT, usage, 0, object);
+    if (read == DM_RESULT_SUCCESS)
+        on = listedButtonSet(*object, usage);
+    return read;
 }
 
 DMResult BaseHostCommand::getInputValue(uint16_t usage, uint32_t& value) const
 {
-    ScopedDeviceUsage object = listedUsage(m_pDeviceAttributes, REPORT_TYPE_INPUT, usage);
-    if (!object)
-        return DM_RESULT_FAIL;
-    const DMResult read = object->ReadInputReport();
-    if (read == DM_RESULT_USAGE_NOT_FOUND)
-        return DM_RESULT_NOT_SUPPORTED;
-    if (read != DM_RESULT_SUCCESS)
-        return DM_RESULT_FAIL;
-    return object->GetUsageValue(VENDOR_PAGE, usage, value);
+    ScopedDeviceUsage object;
+    const DMResult read = readListed(m_pDeviceAttributes, REPORT_TYPE_INPUT, usage, 0, object);
+    if (read == DM_RESULT_NOT_SUPPORTED)
+        return read;
+    // Every other failed read of an input value is one failure to its callers.
+    return read != DM_RESULT_SUCCESS ? DM_RESULT_FAIL : object->GetUsageValue(VENDOR_PAGE, usage, value);
 }
 
 bool BaseHostCommand::hasInputUsage(uint16_t usage) const
