@@ -232,6 +232,15 @@ DeviceSpec SimHid2Spec::defaultDevice()
     return device;
 }
 
+SimHid2Spec SimHid2Spec::base()
+{
+    SimHid2Spec spec;
+    spec.device.productId = 0x0201;
+    spec.device.product = "Test HID2 Base";
+    spec.device.serial = "SN2101";
+    return spec;
+}
+
 struct SimHid2::Core {
     SimHid2Spec spec;
     EmulatedDevice* device = nullptr;
@@ -240,6 +249,7 @@ struct SimHid2::Core {
     mutable std::condition_variable changed;   // requests recorded, reports sent
     std::map<unsigned, Endpoint> endpoints;
     std::vector<SimRequest> received;
+    bool recording = true;
     size_t fragmentErrors = 0;
 
     // Reassembly of the host's output reports.
@@ -414,8 +424,10 @@ struct SimHid2::Core {
             std::lock_guard<std::mutex> guard(lock);
             if (!parseFrame(bytes))
                 ++fragmentErrors;
-            received.push_back(request);
-            changed.notify_all();
+            if (recording) {
+                received.push_back(request);
+                changed.notify_all();
+            }
             Endpoint* e = endpoint(request.port);
             if (!e)
                 return;
@@ -950,6 +962,12 @@ void SimHid2::clearRequests()
 {
     std::lock_guard<std::mutex> guard(m_core->lock);
     m_core->received.clear();
+}
+
+void SimHid2::setRecording(bool on)
+{
+    std::lock_guard<std::mutex> guard(m_core->lock);
+    m_core->recording = on;
 }
 
 size_t SimHid2::fragmentErrors() const

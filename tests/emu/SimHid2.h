@@ -137,6 +137,8 @@ struct SimHid2Spec {
     size_t reportLength = 64;              // packet report bytes with the ID byte
 
     static DeviceSpec defaultDevice();
+    // A base to connect headsets to: the same descriptor, pid 0x0201, "Test HID2 Base".
+    static SimHid2Spec base();
 };
 
 // Error values of the simulated file system's refusals (last u16 of a 0x4000+op reply).
@@ -219,6 +221,8 @@ public:
     bool waitForRequests(SimKind kind, std::optional<uint16_t> id, size_t count,
                          std::chrono::milliseconds timeout, std::optional<unsigned> port = std::nullopt) const;
     void clearRequests();
+    // Off: received packets are answered but not kept (long benchmark runs).
+    void setRecording(bool on);
     // Output reports that did not continue a packet (wrong index or count, wrong report
     // ID, a packet whose bytes do not parse) since the start.
     size_t fragmentErrors() const;

@@ -320,7 +320,7 @@ TEST(SimHid2, SendsEventsAndStaleReplies)
 
 TEST(SimHid2, BaseServesHeadsetsOnTheirAddress)
 {
-    emu::SimHid2 sim;
+    emu::SimHid2 sim(emu::SimHid2Spec::base());
     Host host(sim);
     sim.connectHeadset(1);
     ASSERT_TRUE(host.receive());
