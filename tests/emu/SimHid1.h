@@ -7,7 +7,8 @@
 // Built from its own descriptor writer and bit layout; it never asks the library how
 // its reports are laid out, so a fault in the library's parser cannot confirm itself.
 //
-// Reactions (on umockdev's worker thread, as the output report arrives):
+// Reactions (on umockdev's worker thread, right after the write was answered, so a test
+// polls for their effect or the counters below):
 //   - output button 0xF2 becoming set: the version report, then the product report are
 //     pushed (the version report carries the headset id and the feature mask: the low
 //     and high byte of its input value 0xAA);
@@ -132,7 +133,7 @@ public:
     void setFeatureBytes(uint16_t usage, const std::vector<uint8_t>& bytes);
     // Makes get-feature of that report fail (as a stalled request) until set again.
     void failFeatureReport(uint8_t id);
-    // Number of set-feature requests seen so far.
+    // Number of set-feature requests seen so far (counted after each was answered).
     size_t featureWrites() const;
 
     // Output record, decoded by the simulator's own layout.
@@ -145,7 +146,8 @@ public:
     // Output buttons set in a report, in layout order.
     std::vector<uint16_t> outputButtonsSet(const Report& report) const;
 
-    // Input reports (queued for the library's reader; false when the queue is full).
+    // Input reports (queued for the library's reader; false when the queue stayed full).
+    // pushButtons: the button report with exactly those usages set and those values.
     bool pushButtons(const std::set<uint16_t>& pressed, const std::map<uint16_t, uint32_t>& values = {});
     bool pushVersionReport();
     bool pushProductInfo();
