@@ -480,12 +480,14 @@ TEST_F(QVSessionTest, RefusedSendsEndAtOnce)
     const size_t written = sim().device().outputReports().size();
 
     // A body the length field cannot count: nothing written, no wait.
-    const auto start = Clock::now();
+    auto start = Clock::now();
     EXPECT_EQ(session.Request(commandRequest(kStorage, std::vector<uint8_t>(5000))), DM_RESULT_ILLEGAL_ARGUMENT);
     EXPECT_EQ(sim().device().outputReports().size(), written);
+    EXPECT_LT(Clock::now() - start, 1500ms);
 
     // A write the node refuses ends the transaction with its failure.
     sim().device().unplug();
+    start = Clock::now();
     QVPacket request = settingRequest(kBattery);
     EXPECT_NE(session.Response(request), DM_RESULT_SUCCESS);
     EXPECT_NE(session.Request(commandRequest(0x0F0A)), DM_RESULT_SUCCESS);
