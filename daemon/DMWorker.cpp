@@ -65,12 +65,14 @@ bool isQJProduct(uint16_t productId)
 DMWorker::DMWorker(int socket) : dmCallback(this), commSocket(socket)
 {
     reportingPath[0] = '\0';
+    // Set up even for an idle worker, so that none of its operations meets an
+    // uninitialised lock.
+    dlCallback.setOwner(this);
+    pthread_mutex_init(&mutex, nullptr);
     if (socket < 0) {
         moxPrint("[MOX-DM] Creating DMWorker without a valid comm socket ?!\n");
         return;
     }
-    dlCallback.setOwner(this);
-    pthread_mutex_init(&mutex, nullptr);
     getDeviceManagerInstance(&deviceManager);
     if (deviceManager != nullptr)
         deviceManager->registerCallback(&dmCallback);
