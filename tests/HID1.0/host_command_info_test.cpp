@@ -127,12 +127,24 @@ TEST(HostCommandVersions, DeviceAnswerRefillsTheCache)
     EXPECT_EQ(versionText(opened.command, VERSION_TYPE_REMOTE, 16, result), L"03.04");
 }
 
-TEST(HostCommandVersions, SerialNumberRequestReachesTheDevice)
+// The request goes out on the pipe, the device answers with a pipe message, and the
+// event side stores the number where the command object hands it out.
+TEST(HostCommandVersions, SerialNumberRequestIsAnsweredThroughThePipe)
 {
     OpenedSim opened;
     ASSERT_TRUE(opened.open());
-    EXPECT_EQ(opened.facet<IHostCommandExt>()->sendSerialNumberReq(DEVICE_TYPE_HEADSET), DM_RESULT_SUCCESS);
-    EXPECT_TRUE(dmtest::eventually([&] { return opened.sim.serialRequestsAnswered() == 1u; }));
+    IHostCommandExt* ext = opened.facet<IHostCommandExt>();
+    uint8_t serial[16] = {};
+    EXPECT_EQ(ext->sendSerialNumberReq(DEVICE_TYPE_HEADSET), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(dmtest::eventually(
+        [&] { return ext->getSerialNumber(DEVICE_TYPE_HEADSET, serial, 16) == DM_RESULT_SUCCESS; }));
+    EXPECT_EQ(std::vector<uint8_t>(serial, serial + 16), opened.sim.options().headsetSerial);
+    EXPECT_EQ(ext->getSerialNumber(DEVICE_TYPE_BASE, serial, 16), DM_RESULT_DATA_NOT_AVAILABLE);
+
+    EXPECT_EQ(ext->sendSerialNumberReq(DEVICE_TYPE_BASE), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(dmtest::eventually(
+        [&] { return ext->getSerialNumber(DEVICE_TYPE_BASE, serial, 16) == DM_RESULT_SUCCESS; }));
+    EXPECT_EQ(std::vector<uint8_t>(serial, serial + 16), opened.sim.options().baseSerial);
 }
 
 TEST(HostCommandVersions, TextsInTheirFormats)
