@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "events_test_support.h"
+#include "hid/IDeviceAttributes.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ protected:
     }
 
     static constexpr uint16_t kMarker = 0xD5;
-    SimDevice dev;
+    // The device goes first: its reader may call the recorder until then.
     LineLog log;
     EventRecorder recorder{log};
+    SimDevice dev;
 };
 
 TEST_F(HidEvents, EachVendorUsageFiresItsEventsWhenSetAndWhenCleared)
@@ -252,6 +254,48 @@ TEST(HidEventsDirect, ShortAndLongReportsAreReadOnlyAsFarAsTheyGo)
     }
     EXPECT_TRUE(dev.command->told().empty());
     EXPECT_EQ(recorder.lastHeadsetState.serialNumber[0], 0);   // no serial from five bytes
+}
+
+// The input report holding `button`, with it set or clear, as the library builds it.
+std::vector<uint8_t> inputReportWith(IDeviceAttributes* attributes, uint16_t button, bool on)
+{
+    ScopedDeviceUsage usage(attributes->CreateUsage(REPORT_TYPE_INPUT));
+    usage->AddUsage(0xFFA0, button, on ? 1 : 0);
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    if (usage->GetReportBuffer(buffer, length) != DM_RESULT_SUCCESS || usage->ApplyUsages() != DM_RESULT_SUCCESS)
+        return {};
+    return std::vector<uint8_t>(buffer, buffer + length);
+}
+
+// A device that tells whether a dock change is real (usage 0xDF) is asked at once; the
+// question waits no longer than the lowered input-report time-out.
+TEST(HidEventsDirect, DockPollIsBoundedAndOnlyAConfirmedChangeCounts)
+{
+    emu::SimHid1Options options;
+    options.inputButtons.push_back(0xDF);
+    SimDevice dev(options);   // not attached: the poll is the only reader of the node
+    ASSERT_TRUE(dev.ok());
+    LineLog log;
+    EventRecorder recorder(log);
+    ASSERT_TRUE(recorder.subscribeTo(dev.events));
+    IDeviceAttributes* attributes = dev.device->getAttributes();
+    const std::vector<uint8_t> undocked = inputReportWith(attributes, 0xD0, true);
+    const std::vector<uint8_t> empty = inputReportWith(attributes, 0xD0, false);
+    ASSERT_FALSE(undocked.empty() || empty.empty());
+    const int previous = KRVHID::hidal_set_input_report_timeout(50);
+
+    // A silent device: the poll ends with its time-out and nothing is fired.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dev.events->setInputReport(undocked.data(), int32_t(undocked.size())), DM_RESULT_SUCCESS);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_TRUE(log.lines().empty());
+
+    // The device answers the poll with 0xDF set: the change is fired.
+    ASSERT_TRUE(dev.sim.pushButtons({0xDF}));
+    EXPECT_EQ(dev.events->setInputReport(empty.data(), int32_t(empty.size())), DM_RESULT_SUCCESS);
+    EXPECT_EQ(log.lines(), Lines{"headset 3 0"});
+    KRVHID::hidal_set_input_report_timeout(previous);
 }
 
 }  // namespace

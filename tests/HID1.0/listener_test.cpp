@@ -229,18 +229,19 @@ TEST(HidListener, DeferredMuteReachesTheDeviceAtTheEndOfALoweredInterval)
 // family, the simulated headset sends its reports, the application hears them.
 TEST(HidListenerEndToEnd, ButtonsAndStatesReachTheApplicationThroughTheManager)
 {
+    // Declared before the device, which may call them until it goes.
+    LineLog log;
+    AppCallback app(log);
+    LineLog eventLog;
+    EventRecorder recorder(eventLog);
     hid1test::OpenedSim opened;
     ASSERT_TRUE(opened.open());
     IDeviceListener* listener = nullptr;
     ASSERT_EQ(opened.device->getDeviceListener(&listener), DM_RESULT_SUCCESS);
     ASSERT_NE(listener, nullptr);
-    LineLog log;
-    AppCallback app(log);
     ASSERT_EQ(listener->subscribe(&app), DM_RESULT_SUCCESS);
     IDeviceEvents* events = nullptr;
     ASSERT_EQ(opened.device->getDeviceEvents(&events), DM_RESULT_SUCCESS);
-    LineLog eventLog;
-    EventRecorder recorder(eventLog);
     ASSERT_TRUE(recorder.subscribeTo(events));
     emu::SimHid1& sim = opened.sim;
 
