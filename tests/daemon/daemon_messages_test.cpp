@@ -1,6 +1,7 @@
 // The supervisor, the worker's socket and the message format, as the application
 // sees them, with no headset present.
 #include <csignal>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,6 +166,22 @@ TEST_F(DaemonTest, ConnectionsOfAnotherUserAreRefused)
     EXPECT_EQ(sandbox.count("[MOX-SKT]Refused a connection of user 65534\n"), 2u) << sandbox.output();
     // The same requests of the daemon's own user are answered.
     EXPECT_EQ(managedDevice(), 0);
+}
+
+TEST_F(DaemonTest, PriorityOptionRunsBothProcessesRoundRobin)
+{
+    startDaemon({"-p", "5"});
+    if (sandbox.count("[MOX-MAIN]Failed to set the scheduler ...\n") != 0)
+        GTEST_SKIP() << "no real-time scheduling for this user";
+    EXPECT_EQ(sandbox.count("[MOX-MAIN]PRI selected 5\n"), 1u);
+    EXPECT_EQ(sandbox.count("[MOX-MAIN]MOX4G running options: Priority: 5 Comm: 0 Debug: 7\n"), 1u);
+    EXPECT_EQ(sandbox.count("[MOX-MAIN]MOX Process Policy: SCHED_RR, PRI: 5\n"), 1u);
+    for (pid_t pid : {sandbox.supervisorPid(), sandbox.workerPid()}) {
+        sched_param parameters{};
+        EXPECT_EQ(sched_getscheduler(pid), SCHED_RR) << pid;
+        EXPECT_EQ(sched_getparam(pid, &parameters), 0);
+        EXPECT_EQ(parameters.sched_priority, 5);
+    }
 }
 
 TEST_F(DaemonTest, SocketsAreOwnerOnly)
