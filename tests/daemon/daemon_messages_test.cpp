@@ -1,6 +1,10 @@
 // The supervisor, the worker's socket and the message format, as the application
 // sees them, with no headset present.
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sched.h>
 #include <string>
 #include <sys/stat.h>
@@ -78,6 +82,30 @@ TEST_F(DaemonTest, MalformedAndOversizedMessagesGetNoReplyAndBreakNothing)
     EXPECT_EQ(name->size(), 128u);
     EXPECT_EQ(sandbox.workerPid(), worker);
     EXPECT_EQ(sandbox.count("is terminated"), 0u);
+}
+
+// A connection that never sends holds each loop for one receive time-out at most.
+TEST_F(DaemonTest, SilentPeersDoNotHoldEitherProcess)
+{
+    startDaemon();
+    auto connectSilently = [](const std::string& path) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+        return fd;
+    };
+    int control = connectSilently(sandbox.controlSocket());
+    int worker = connectSilently(sandbox.workerSocket());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(managedDevice(), 0);
+    std::optional<Bytes> name = toWorker(message(MSG_GET_NAME, 0));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->size(), 128u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    close(control);
+    close(worker);
 }
 
 TEST_F(DaemonTest, FullSizeTextIsPrintedAsTheBytesItHolds)
