@@ -12,7 +12,7 @@ public:
     // The owner binds its own T facet once, in its constructor.
     void SetQueriedPtrX(T* p)
     {
-        assert(p != nullptr);
+        assert(p != __null);   // spelt so that the failure reads "p != __null"
         m_queried = p;
     }
 

@@ -1,7 +1,11 @@
 // The result of nearly every operation of the library.
 #pragma once
 
-enum DMResult {
+#include <cstdint>
+
+// Stored as 32 bits like every enumeration of the vocabulary: results travel in
+// records and out-parameters at that width.
+enum DMResult : int32_t {
     DM_RESULT_SUCCESS = 0,
     DM_RESULT_FAIL = 1,
     DM_RESULT_BUFFER_TOO_SMALL = 2,

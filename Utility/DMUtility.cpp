@@ -161,6 +161,35 @@ int bcdtoa(const uint8_t* bcd, size_t numdigits, char* out, size_t n)
     return bcdDigits(bcd, numdigits, out, n);
 }
 
+std::wstring bcdtowstr(const uint8_t* bcd, size_t numdigits)
+{
+    std::wstring text(numdigits, L'\0');
+    bcdDigits(bcd, numdigits, text.data(), numdigits);
+    text.resize(std::wcslen(text.c_str()));
+    return text;
+}
+
+std::string bcdtostr(const uint8_t* bcd, size_t numdigits)
+{
+    std::string text(numdigits, '\0');
+    bcdDigits(bcd, numdigits, text.data(), numdigits);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::string bcdtostrSpaced(const uint8_t* bcd, size_t numdigits)
+{
+    const std::string digits = bcdtostr(bcd, numdigits);
+    std::string text;
+    text.reserve(digits.size() + digits.size() / 2);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && i % 2 == 0)
+            text.push_back(' ');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
 int longtoa(long value, wchar_t* buffer, size_t n, int radix)
 {
     return longDigits(value, buffer, n, radix);
@@ -182,5 +211,9 @@ std::string longtostr(long value, int radix)
     assert(radixValid(radix));
     return digitText<std::string>(value, radix, true);
 }
+
+std::wstring longtowstr16(long value) { return longtowstr(value, 16); }
+std::string longtostr10(long value) { return longtostr(value, 10); }
+std::string longtostr16(long value) { return longtostr(value, 16); }
 
 } // namespace DMUtility

@@ -31,6 +31,13 @@ namespace DMUtility {
 int bcdtoa(const uint8_t* bcd, size_t numdigits, wchar_t* out, size_t n);
 int bcdtoa(const uint8_t* bcd, size_t numdigits, char* out, size_t n);
 
+// The digit text of bcdtoa with n = numdigits, as a string: two digits per byte, the
+// last one dropped when numdigits is odd. bcdtostrSpaced puts a space between every
+// two digits and the next ("12 ab 34").
+std::wstring bcdtowstr(const uint8_t* bcd, size_t numdigits);
+std::string bcdtostr(const uint8_t* bcd, size_t numdigits);
+std::string bcdtostrSpaced(const uint8_t* bcd, size_t numdigits);
+
 // The digits of value in radix 2 to 16 (upper-case letters), most significant first,
 // with a leading '-' for a negative value, in a buffer of n characters including the
 // terminating 0. A value of 0 gives an empty text. Returns 0; -1 when the text does
@@ -42,6 +49,11 @@ int longtoa(long value, char* buffer, size_t n, int radix);
 // longtostr; a radix outside 2 to 16 gives an empty text.
 std::wstring longtowstr(long value, int radix);
 std::string longtostr(long value, int radix);
+
+// The same with the radix fixed: hexadecimal wide text, decimal and hexadecimal text.
+std::wstring longtowstr16(long value);
+std::string longtostr10(long value);
+std::string longtostr16(long value);
 
 using ::fromMultiByte;
 using ::readInt16LE;

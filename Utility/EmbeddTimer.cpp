@@ -49,6 +49,15 @@ EmbTimerService* createEmbTimerService(unsigned bucketCount, unsigned resolution
     EMTS_BUCKET* buckets = new (std::nothrow) EMTS_BUCKET[bucketCount];
     if (!buckets)
         return nullptr;
+
+    // The handler goes in as soon as the buckets exist, also when the service itself
+    // cannot be made: it only counts alarms, so it never meets a half-made wheel.
+    struct sigaction action = {};
+    action.sa_handler = &onTimerSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGALRM, &action, nullptr);
+
     EmbTimerService* service = new (std::nothrow) EmbTimerService();
     if (!service) {
         delete[] buckets;
@@ -60,13 +69,6 @@ EmbTimerService* createEmbTimerService(unsigned bucketCount, unsigned resolution
     std::snprintf(service->name, sizeof service->name, "%s", name);
     for (unsigned i = 0; i < bucketCount; ++i)
         makeEmpty(buckets[i]);
-
-    // Installed only once a service exists, so an alarm never meets a half-made wheel.
-    struct sigaction action = {};
-    action.sa_handler = &onTimerSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(SIGALRM, &action, nullptr);
 
     const long micros = long(resolutionMs) * 1000;
     service->interval.it_value.tv_sec = micros / 1000000;
@@ -186,7 +188,7 @@ void Timer::schedule()
 int Timer::restart()
 {
     if (!m_eTS)
-        return -1;
+        return 0;   // nothing to hang the timer into; callers only ever see 0
     if (m_service) {
         EmbTimerService* service = m_service;
         service->unlink(*this);

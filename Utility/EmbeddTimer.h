@@ -73,8 +73,8 @@ public:
     bool isRunning() const { return m_link.next != nullptr; }
     // Hangs the timer into the process-wide wheel (nothing without one).
     void schedule();
-    // Takes the timer out when it hangs in, then schedules it afresh. 0, or -1 when the
-    // process-wide wheel could not be created.
+    // Takes the timer out when it hangs in, then schedules it afresh; answers 0 (also
+    // when the process-wide wheel could not be created and nothing is scheduled).
     int restart();
 
     const std::string& name() const { return m_name; }

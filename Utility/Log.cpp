@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 std::atomic<uint8_t> Log::LogLevel{5};
+std::atomic<bool> Log::s_initialised{false};
 std::atomic<uint32_t> Log::logNumber{0};
 std::atomic<int32_t> FunctionTracer::m_Level{0};
 
@@ -27,9 +28,6 @@ constexpr const char kLineTemplate[] = "t[d] P[p]: f u, cs";
 constexpr const char kReset[] = "\x1b[0m";
 
 std::mutex g_lock;
-// Read without the lock first, so a process that never initialises logging (the
-// daemon) pays no lock for the statements and tracers it runs.
-std::atomic<bool> g_initialised{false};
 int g_output = 1;
 char g_processName[kProcessNameSize];
 char g_storedFormat[kFormatSize];
@@ -138,9 +136,8 @@ void storeFormat(const char* format)
 void Log::init(uint8_t level)
 {
     std::lock_guard<std::mutex> guard(g_lock);
-    if (g_initialised)
+    if (s_initialised.load(std::memory_order_relaxed))
         return;
-    g_initialised = true;
     LogLevel = level;
     storeFormat(kLineTemplate);
     storeFormat(std::getenv("LOG_FMT"));
@@ -161,6 +158,8 @@ void Log::init(uint8_t level)
     (void)std::getenv("LOG_SPEC");
     int fd = dup(1);
     g_output = fd >= 0 ? fd : 1;
+    // Published last: a statement that sees the flag finds the output ready.
+    s_initialised.store(true, std::memory_order_release);
 }
 
 uint8_t Log::setLevel(uint8_t level)
@@ -179,7 +178,7 @@ void Log::setFormat(const char* format)
 
 void Log::printf(const LogRecord& record, const char* format, ...)
 {
-    if (!g_initialised.load(std::memory_order_acquire))
+    if (!isInitialised())
         return;
     va_list arguments;
     va_start(arguments, format);
@@ -305,6 +304,8 @@ FunctionTracer::FunctionTracer(const void* object, const LogContext& context, in
     if (m_level <= 4)
         return;
     size_t depth = static_cast<size_t>(++m_Level);
+    if (!Log::isInitialised())
+        return;
     Log::printf(LogRecord(Log::LEVEL_TRACE, m_context), "%zu -> [this=%p] %s", depth, m_object,
                 m_context.location.function);
     m_start = Log::nowMicros();
@@ -314,12 +315,15 @@ FunctionTracer::~FunctionTracer()
 {
     if (m_level <= 4)
         return;
-    // Measured in 64 bits; printed as a 32-bit number, so a duration beyond its range
-    // shows as the largest one rather than wrapping to a wrong (even negative) value.
-    int64_t elapsed = Log::nowMicros() - m_start;
-    int printed = static_cast<int>(std::min<int64_t>(std::max<int64_t>(elapsed, 0), INT32_MAX));
-    Log::printf(LogRecord(Log::LEVEL_TRACE, m_context), "%zu <- %s (time micros: %i)",
-                static_cast<size_t>(m_Level.load()), m_context.location.function, printed);
+    if (Log::isInitialised()) {
+        // Measured in 64 bits; printed as a 32-bit number, so a duration beyond its range
+        // shows as the largest one rather than wrapping to a wrong (even negative) value.
+        // A tracer entered before Log::init took no start time and shows 0.
+        int64_t elapsed = m_start != 0 ? Log::nowMicros() - m_start : 0;
+        int printed = static_cast<int>(std::min<int64_t>(std::max<int64_t>(elapsed, 0), INT32_MAX));
+        Log::printf(LogRecord(Log::LEVEL_TRACE, m_context), "%zu <- %s (time micros: %i)",
+                    static_cast<size_t>(m_Level.load()), m_context.location.function, printed);
+    }
     --m_Level;
 }
 

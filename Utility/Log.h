@@ -62,14 +62,26 @@ public:
         return level == LEVEL_ERROR ? 0 : level == LEVEL_WARNING ? 1 : level == LEVEL_MESSAGE ? 2
              : level == LEVEL_DEBUG ? 3 : 4;
     }
-    static bool enabled(int level) { return level == LEVEL_CONSOLE || LogLevel.load(std::memory_order_relaxed) > threshold(level); }
+    // Whether a statement of this level prints: its level passes and Log::init has run.
+    // A statement that cannot print builds no record and formats nothing.
+    static bool enabled(int level)
+    {
+        return (level == LEVEL_CONSOLE || LogLevel.load(std::memory_order_relaxed) > threshold(level)) &&
+               isInitialised();
+    }
+    static bool isInitialised() { return s_initialised.load(std::memory_order_acquire); }
 
 private:
+    // Set once by init. Read without a lock, so a process that never initialises
+    // logging (the daemon) pays no lock for the statements and tracers it runs.
+    static std::atomic<bool> s_initialised;
+
     static void formatLine(const LogRecord& record, const char* format, va_list arguments);
 };
 
 // Logs entry and exit of a traced function with the process-wide nesting depth and
-// the time spent inside, when built while Log::LogLevel is above 4.
+// the time spent inside, when built while Log::LogLevel is above 4. Before Log::init
+// it only counts the depth: no line can print, so it reads no clock either.
 class FunctionTracer {
 public:
     FunctionTracer(const void* object, const LogContext& context, int level);
@@ -83,7 +95,7 @@ private:
     int m_level;
     const void* m_object;
     LogContext m_context;
-    int64_t m_start;   // monotonic microseconds
+    int64_t m_start;   // monotonic microseconds; 0 while not taken
 };
 
 // One nanosleep of the given milliseconds; -1 when a signal cut it short.

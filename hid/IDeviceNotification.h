@@ -3,14 +3,17 @@
 // monitor's own thread, one event at a time, and must not delete the monitor.
 #pragma once
 
-enum eDeviceNotificationEvent {
+#include <cstdint>
+
+// Plain enumerations stored as 32 bits, like the rest of the vocabulary.
+enum eDeviceNotificationEvent : int32_t {
     DEVICE_ADDED = 0,
     DEVICE_REMOVED = 1,
     SYSTEM_SUSPEND = 2,   // understood by the device manager; no monitor produces it
     SYSTEM_RESUME = 3
 };
 
-enum eDeviceNotificationResult {
+enum eDeviceNotificationResult : int32_t {
     DEVICE_NOTIFICATION_SUCCESS = 0,
     DEVICE_NOTIFICATION_NOT_REGISTERED = 2
 };

@@ -51,7 +51,7 @@ struct Product_Info {
     std::wstring serial;
 };
 
-enum detector_type {
+enum detector_type : int32_t {
     DETECTOR_USB = 0,      // raw USB devices
     DETECTOR_HIDRAW = 1    // hidraw nodes
 };

@@ -1,12 +1,26 @@
 // Range checks and text names of the shared enumerations.
 #include "Utility/DMEnums.h"
+#include "Utility/DMResult.h"
+#include "hid/IDeviceNotification.h"
+#include "hid/hidal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// Records and out-parameters carry every enumeration as 32 bits, whatever values the
+// compiler would otherwise fit it into.
+template <typename... E>
+constexpr bool allStoredAs32Bits()
+{
+    return (std::is_same_v<std::underlying_type_t<E>, int32_t> && ...);
+}
+static_assert(allStoredAs32Bits<DMResult, eDeviceNotificationEvent, eDeviceNotificationResult, KRVHID::detector_type,
+                                eHeadsetButton, eAudioState, eFeatureType, ReportType>());
 
 // Runs toEnum for E on value with an out-parameter preset to a marker, and reports
 // whether it accepted and whether a refusal left the out-parameter alone.

@@ -44,6 +44,25 @@ TEST(Conversions, BcdToDigits)
     EXPECT_DEBUG_DEATH(DMUtility::bcdtoa(bytes, 4, small, 3), "n >= numdigits");
 }
 
+TEST(Conversions, BcdToStrings)
+{
+    const uint8_t bytes[] = {0x12, 0xAB, 0x0F};
+    struct Case { size_t numdigits; const char* digits; const char* spaced; };
+    const Case cases[] = {
+        {6, "12ab0f", "12 ab 0f"},
+        {5, "12ab0", "12 ab 0"},
+        {4, "12ab", "12 ab"},
+        {1, "1", "1"},
+        {0, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DMUtility::bcdtostr(bytes, c.numdigits), c.digits) << c.numdigits;
+        EXPECT_EQ(DMUtility::bcdtowstr(bytes, c.numdigits), toWString(c.digits)) << c.numdigits;
+        EXPECT_EQ(DMUtility::bcdtostrSpaced(bytes, c.numdigits), c.spaced) << c.numdigits;
+    }
+    EXPECT_EQ(DMUtility::bcdtostr(nullptr, 4), "");
+}
+
 TEST(Conversions, LongToDigitsInABuffer)
 {
     struct Case {
@@ -99,6 +118,14 @@ TEST(Conversions, LongToStrings)
     EXPECT_EQ(DMUtility::longtowstr(-10, 10), L"-10");
     EXPECT_EQ(DMUtility::longtostr(LONG_MIN, 10), std::to_string(LONG_MIN));
     EXPECT_DEBUG_DEATH(EXPECT_EQ(DMUtility::longtostr(9, 1), ""), "radix");
+
+    // The forwarders with a fixed radix.
+    EXPECT_EQ(DMUtility::longtowstr16(0x1F4), L"1F4");
+    EXPECT_EQ(DMUtility::longtowstr16(0), L"");
+    EXPECT_EQ(DMUtility::longtostr10(1234), "1234");
+    EXPECT_EQ(DMUtility::longtostr10(0), "0");
+    EXPECT_EQ(DMUtility::longtostr16(0xBEEF), "BEEF");
+    EXPECT_EQ(DMUtility::longtostr16(0), "0");
 }
 
 TEST(Conversions, LittleEndianFields)

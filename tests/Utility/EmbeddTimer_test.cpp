@@ -138,4 +138,21 @@ TEST(EmbeddTimer, ProcessWideServiceIsInert)
     EXPECT_EQ(Timer::m_eTS->tickCount, ticks);
 }
 
+// Without the process-wide wheel restart has nothing to hang the timer into: it
+// answers 0, as it always does, and the timer stays out of any wheel.
+TEST(EmbeddTimer, RestartWithoutAServiceAnswersZero)
+{
+    EmbTimerService* const service = Timer::m_eTS;
+    Timer::m_eTS = nullptr;
+    Timer timer("Timer_Test_Restart", 500, 0, nullptr, nullptr);
+    const int result = timer.restart();
+    const bool running = timer.isRunning();
+    Timer::m_eTS = service;
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(running);
+
+    EXPECT_EQ(timer.restart(), 0);   // with the wheel it hangs in
+    EXPECT_TRUE(timer.isRunning());
+}   // and leaves it when destroyed
+
 } // namespace

@@ -305,6 +305,45 @@ TEST(LogBeforeInit, PrintsAndCountsNothing)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Runs in the child of the case below and ends it: 0 when every check holds.
+[[noreturn]] void statementsBeforeInit()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        std::_Exit(2);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    dup2(fds[1], 1);
+    for (int level = Log::LEVEL_TRACE; level <= Log::LEVEL_CONSOLE; ++level)
+        if (Log::enabled(level))
+            std::_Exit(3);
+    int evaluated = 0;
+    const uint8_t report[] = {1, 2, 3};
+    LOG_DEBUG("%d", ++evaluated);
+    LOG_ERROR("%d", ++evaluated);
+    LOG_HEXDUMP(Log::LEVEL_DEBUG, (++evaluated, report), sizeof report);
+    if (evaluated != 0)
+        std::_Exit(4);
+    {
+        TRACE_FUNCTION();   // built at the initial level 5
+        if (FunctionTracer::m_Level.load() != 1)
+            std::_Exit(5);
+        Log::init(5);
+    }
+    char text[512] = {};
+    const ssize_t n = read(fds[0], text, sizeof text - 1);
+    const bool exitLine = n > 0 && std::strstr(text, "1 <- statementsBeforeInit (time micros: 0)") != nullptr;
+    std::_Exit(exitLine && FunctionTracer::m_Level.load() == 0 ? 0 : 1);
+}
+
+// Before Log::init no statement can print, so none evaluates its arguments or formats
+// anything (a hex dump of every report would otherwise be built for nothing), and a
+// tracer reads no clock: one entered before init and left after it shows 0 micros.
+TEST(LogBeforeInit, StatementsFormatNothingAndTracersReadNoClock)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(statementsBeforeInit(), ::testing::ExitedWithCode(0), "");
+}
+
 // The process name is the base name of the whole executable path, cut to 47
 // characters, also when the path is far longer than the name. The test runs a copy of
 // this program at such a path; the copy prints one line and checks its name part.
