@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "DaemonSandbox.h"
 #include "FakeApplication.h"
+#include "emu/EmulatedDevice.h"
 
 namespace daemon_test {
 
@@ -20,6 +23,47 @@ constexpr uint8_t MSG_ADDED = 17;
 constexpr uint8_t MSG_REMOVED = 18;
 constexpr uint8_t MSG_KEY = 19;
 constexpr uint8_t MSG_TEXT = 0xF0;
+
+// Waits until the daemon has stopped talking to the device (no ioctl or output report
+// for a while, bounded), so that no daemon process is ended in the middle of an
+// ioctl: the emulation's handler cannot survive a client that vanishes mid-request.
+inline void waitUntilQuiet(const emu::EmulatedDevice& device)
+{
+    auto activity = [&] { return device.ioctlCount() + device.outputReports().size(); };
+    auto end = std::chrono::steady_clock::now() + 5s;
+    size_t last = activity();
+    auto stableSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(10ms);
+        size_t now = activity();
+        if (now != last) {
+            last = now;
+            stableSince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - stableSince > 200ms) {
+            return;
+        }
+    }
+}
+
+// Declared after a test's devices: when the test ends, ends the daemon once it is
+// quiet and before the devices go.
+class StopWhenQuiet {
+public:
+    StopWhenQuiet(DaemonSandbox& sandbox, std::initializer_list<const emu::EmulatedDevice*> devices)
+        : m_sandbox(sandbox), m_devices(devices)
+    {
+    }
+    ~StopWhenQuiet()
+    {
+        for (const emu::EmulatedDevice* device : m_devices)
+            waitUntilQuiet(*device);
+        m_sandbox.stop();
+    }
+
+private:
+    DaemonSandbox& m_sandbox;
+    std::vector<const emu::EmulatedDevice*> m_devices;
+};
 
 class DaemonTest : public ::testing::Test {
 protected:

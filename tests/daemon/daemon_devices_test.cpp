@@ -60,6 +60,7 @@ TEST(DaemonHeadsets, ReadyAnnouncementCarriesTheSelectedProduct)
     for (const Case& c : cases) {
         emu::SimHid1 sim(headset(c.productId));
         DaemonSandbox sandbox;
+        StopWhenQuiet quiet(sandbox, {&sim.device()});
         sandbox.start();
         ASSERT_TRUE(sandbox.waitForWorkerReady()) << c.productId;
         EXPECT_TRUE(sandbox.waitForOutput(c.printed)) << sandbox.output();
@@ -79,6 +80,7 @@ TEST_F(DaemonTest, VersionAndNameRequestsAreAnsweredByTheHeadset)
     emu::SimHid1Options options = headset(kSV5);
     options.release = 0x0123;
     emu::SimHid1 sim(options);
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     // The USB version is the device's release number in hexadecimal.
     std::optional<Bytes> version = toWorker(message(MSG_GET_VERSION, 1));
@@ -94,6 +96,7 @@ TEST_F(DaemonTest, VersionAndNameRequestsAreAnsweredByTheHeadset)
 TEST_F(DaemonTest, ButtonsBecomeKeyReports)
 {
     emu::SimHid1 sim(headset(kSV5));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     ASSERT_TRUE(app.signIn(sandbox.controlSocket()));
     ASSERT_TRUE(sandbox.waitForOutput("[MOX-DM] Updating reporting channel(/var/tmp/app_skt)\n"));
@@ -120,6 +123,7 @@ TEST_F(DaemonTest, ButtonsBecomeKeyReports)
 TEST_F(DaemonTest, UnplugIsReportedAndANewWorkerSearchesAgain)
 {
     emu::SimHid1 sim(headset(kSV5));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     ASSERT_TRUE(app.signIn(sandbox.controlSocket()));
     ASSERT_TRUE(sandbox.waitForOutput("[MOX-DM] Updating reporting channel(/var/tmp/app_skt)\n"));
@@ -146,6 +150,7 @@ TEST_F(DaemonTest, UnsupportedHeadsetPluggedInRunsThePlugCommand)
 {
     startDaemon();
     emu::SimHid1 sim(headset(kUnsupported));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     ASSERT_TRUE(sandbox.waitForOutput("[MOX-DM] Not a MOX supported KRV headsets, \n")) << sandbox.output();
     EXPECT_EQ(managedDevice(), 0);
 #if defined(__SANITIZE_THREAD__)
@@ -163,6 +168,7 @@ TEST_F(DaemonTest, SecondHeadsetIsRefusedWhileOneIsSelected)
     emu::SimHid1 first(headset(kSV5));
     startDaemon();
     emu::SimHid1 second(headset(kQJ));
+    StopWhenQuiet quiet(sandbox, {&first.device(), &second.device()});
     EXPECT_TRUE(sandbox.waitForOutput("[MOX-DM] We are working with one handset now, can not handle multiple\n"))
         << sandbox.output();
     EXPECT_EQ(managedDevice(), kSV5);
@@ -172,6 +178,7 @@ TEST_F(DaemonTest, SecondHeadsetIsRefusedWhileOneIsSelected)
 TEST_F(DaemonTest, ApplicationPathTooLongForASocketIsRefused)
 {
     emu::SimHid1 sim(headset(kSV5));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     std::string path = "/var/tmp/" + std::string(111, 'p');
     ASSERT_TRUE(toControl(message(MSG_SIGN_IN, 0, textPayload(path))));
@@ -195,6 +202,7 @@ namespace {
 TEST_F(DaemonTest, SettingIdsWithoutAnOperationFailAndChangeNothing)
 {
     emu::SimHid1 sim(headset(kSV5));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     const size_t writes = sim.featureWrites();
     for (int id : {12, 200, 0x7F, 0xFF, 300}) {
@@ -216,6 +224,7 @@ TEST_F(DaemonTest, SettingsByIdReachTheHeadset)
     constexpr uint16_t kOta = 0xA4;     // feature button
     constexpr uint16_t kRange = 0xA6;   // feature value
     emu::SimHid1 sim(headset(kSV5));
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     std::optional<Bytes> probe = toWorker(message(MSG_GET_SETTING, 17));
     ASSERT_TRUE(probe);

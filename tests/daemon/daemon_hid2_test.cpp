@@ -27,6 +27,7 @@ TEST_F(DaemonTest, Hid2HeadsetAnswersNameAndSettingsByPacket)
     sim.bindSetter(kToneVolume, kToneVolume);
     sim.setSetting(kBluetooth, {emu::SimElement::boolean(false)});
     sim.setSetting(kToneVolume, {emu::SimElement::u8(1)});
+    StopWhenQuiet quiet(sandbox, {&sim.device()});
     startDaemon();
     EXPECT_EQ(managedDevice(), 0xB666);
 
