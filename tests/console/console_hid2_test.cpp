@@ -50,7 +50,9 @@ TEST_F(ConsoleHid2, FlagAndEnumeratedSettingsByPacket)
     EXPECT_EQ(console.run({"bton"}), "Bluetooth: OFF\nSetting Bluetooth changing to: ON\nBluetooth: ON\n");
     const auto commands = sim.requests(emu::SimKind::Command, kBluetooth);
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].args, std::vector<uint8_t>{1});
+    const auto value = commands[0].argsAs({emu::SimType::Bool});
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, emu::SimElements{emu::SimElement::boolean(true)});
 
     EXPECT_EQ(console.run({"stv"}), "System Tone Volume setting is: VOLUME_LEVEL_LOW\n");
     EXPECT_EQ(console.run({"sstv", "3"}),

@@ -1,0 +1,59 @@
+// The README's demo as a user runs it: the demo host starts dmconsole on its own
+// terminal (here a pipe) against its simulated headsets, and a second command acts on
+// a headset through the control socket.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "ConsoleProcess.h"
+#include "emu/Testbed.h"
+
+using console_test::ConsoleProcess;
+
+namespace {
+
+TEST(DemoHost, ServesTheConsoleAndTakesControlCommands)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded()) << "run under the umockdev preload";
+    char dir[] = "/tmp/dmdemoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/demo.sock";
+
+    ConsoleProcess host(DM_DEMO_HOST_PATH, {"serve", socket, DMCONSOLE_PATH});
+    ASSERT_TRUE(host.expect("[1] PID=111, Demo HID-1.0 Headset\n"));
+    ASSERT_TRUE(host.expect("Enter device id: "));
+    host.send("1");
+    ASSERT_TRUE(host.expect("Device Name: Demo HID-1.0 Headset\n"));
+    ASSERT_TRUE(host.expect("Usage Page: ffa0\n>> "));
+
+    struct Row {
+        std::vector<std::string> words;
+        const char* reply;
+        const char* console;   // what the console then shows; null: nothing to wait for
+    };
+    const Row rows[] = {
+        {{"press", "talk"}, "ok\n", "Talk button pressed\n>> "},
+        {{"press", "hid1", "volup"}, "ok\n", "Volume Up button pressed\n>> "},
+        {{"undock"}, "ok\n", "Headset state changed\n>> "},
+        {{"press", "nosuch"}, "press which button? ", nullptr},
+        {{"fly"}, "hid1 does not know fly\n", nullptr},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"send", socket};
+        arguments.insert(arguments.end(), row.words.begin(), row.words.end());
+        ConsoleProcess control(DM_DEMO_HOST_PATH, arguments);
+        EXPECT_TRUE(control.expect(row.reply)) << row.words[0] << ": " << control.output();
+        EXPECT_EQ(control.wait(), 0);
+        if (row.console) {
+            EXPECT_TRUE(host.expect(row.console)) << row.console << host.unmatched();
+        }
+    }
+
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+    EXPECT_NE(access(socket.c_str(), F_OK), 0) << "the host removes its socket";
+    rmdir(dir);
+}
+
+} // namespace
