@@ -249,7 +249,8 @@ void serveOne(int listener, Devices& devices)
     while (line.size() < 256 && poll(&p, 1, 1000) > 0 && read(client, &c, 1) == 1 && c != '\n')
         line += c;
     const std::string reply = control(devices, line);
-    ssize_t ignored = write(client, reply.data(), reply.size());
+    // A sender that went away must not take the host (and the devices) down with SIGPIPE.
+    ssize_t ignored = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
     (void)ignored;
     close(client);
 }
@@ -294,7 +295,7 @@ int serve(const std::string& socketPath, const std::string& program)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
-int send(const std::string& socketPath, const std::vector<std::string>& args)
+int sendControl(const std::string& socketPath, const std::vector<std::string>& args)
 {
     sockaddr_un address{};
     if (socketPath.size() >= sizeof address.sun_path)
@@ -327,7 +328,7 @@ int main(int argc, char** argv)
     if (argc >= 4 && std::strcmp(argv[1], "serve") == 0)
         return serve(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "send") == 0)
-        return send(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        return sendControl(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     std::fprintf(stderr, "usage: %s serve SOCKET DMCONSOLE | send SOCKET WORDS...\n", argv[0]);
     return 2;
 }
