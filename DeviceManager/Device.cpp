@@ -10,27 +10,12 @@
 #include "DeviceManager/FeatureCodes.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "DeviceManager/copyWideString.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
 namespace KRVDeviceManager {
 
 namespace {
-
-// The device whose report the current thread is delivering, if any.
-thread_local const Device* t_dispatchingDevice = nullptr;
-
-class DispatchScope {
-public:
-    explicit DispatchScope(const Device* device) : m_previous(t_dispatchingDevice) { t_dispatchingDevice = device; }
-    ~DispatchScope() { t_dispatchingDevice = m_previous; }
-    DispatchScope(const DispatchScope&) = delete;
-    DispatchScope& operator=(const DispatchScope&) = delete;
-
-private:
-    const Device* m_previous;
-    // Whatever loses its last reference during the delivery is destroyed elsewhere.
-    DeviceReaper::ThreadGuard m_guard;
-};
 
 // The packet path returns this for a report it did not take.
 constexpr int kReportNotConsumed = 1;
@@ -112,9 +97,9 @@ void Device::Release()
     }
     if (left != 0)
         return;
-    // On a report-reader thread the destructor would stop that reader and could close
-    // the node whose thread it is: hand the destruction to the reaper instead.
-    if (DeviceReaper::mustDefer()) {
+    // On a library thread (its own report reader above all) the destructor could stop
+    // and wait for that very thread: hand the destruction to the reaper instead.
+    if (DMUtility::LibraryThread::mustDefer()) {
         if (!DeviceReaper::defer([this] { delete this; }))
             LOG_ERROR("Device %p kept alive: no thread to destroy it on", static_cast<void*>(this));
         return;
@@ -192,7 +177,7 @@ DMResult Device::getSerialNumberText(wchar_t* buffer, int capacity)
 
 bool Device::onOwnReaderThread() const
 {
-    return t_dispatchingDevice == this;
+    return DMUtility::LibraryThread::isDispatching(static_cast<const IReportReaderCallback*>(this));
 }
 
 bool Device::isAttached()
@@ -200,17 +185,25 @@ bool Device::isAttached()
     return m_attached;
 }
 
+bool Device::lockForAttach(std::unique_lock<std::mutex>& lock) const
+{
+    if (!onOwnReaderThread()) {
+        lock.lock();
+        return true;
+    }
+    // A report of this device is being delivered on this thread: an attach or detach on
+    // another thread may hold the lock while it waits for this very delivery.
+    return lock.try_lock();
+}
+
 int Device::attach()
 {
     TRACE_METHOD();
     std::unique_lock<std::mutex> lock(m_attachMutex, std::defer_lock);
-    if (onOwnReaderThread()) {
-        // A report of this device is being delivered here, so its reader runs; a detach
-        // on another thread may hold the lock while it waits for this very delivery.
-        LOG_WARN("Device already attached");
+    if (!lockForAttach(lock)) {
+        LOG_ERROR("Failed to attach");
         return 0;
     }
-    lock.lock();
     if (m_attached) {
         LOG_WARN("Device already attached");
         return 0;
@@ -233,12 +226,18 @@ int Device::attach()
     m_attached = true;
     LOG_MSG("Device attached");
     boost::shared_ptr<IHostCommandDisposable> hostCommand = m_hostCommand;
+    const bool ownReaderThread = onOwnReaderThread();
     lock.unlock();
 
     // The HID-2.0 session set-up waits for replies that arrive through the reader just
     // started; it runs without the attach lock so that a detach is never stuck behind it.
-    if (IHostCommandInit* init = dynamic_cast<IHostCommandInit*>(hostCommand.get()))
-        init->InitDevice();
+    if (IHostCommandInit* init = dynamic_cast<IHostCommandInit*>(hostCommand.get())) {
+        // On this device's own reader thread nobody would deliver those replies.
+        if (ownReaderThread)
+            LOG_WARN("Device set-up skipped: attached from its own report callback");
+        else
+            init->InitDevice();
+    }
     return 1;
 }
 
@@ -246,13 +245,8 @@ int Device::detach()
 {
     TRACE_METHOD();
     std::unique_lock<std::mutex> lock(m_attachMutex, std::defer_lock);
-    if (onOwnReaderThread()) {
-        // Another thread is attaching or detaching and may wait for this delivery.
-        if (!lock.try_lock())
-            return 1;
-    } else {
-        lock.lock();
-    }
+    if (!lockForAttach(lock))
+        return 0;   // another thread is attaching or detaching: nothing was done here
     if (m_reader && m_attached) {
         m_reader->Stop();
         m_attached = false;
@@ -348,7 +342,6 @@ int Device::OnQuvarnReportData(const ReportDataEventArgs&)
 void Device::OnReportDataReceived(const ReportDataEventArgs& report)
 {
     TRACE_METHOD();
-    DispatchScope scope(this);
     // The record comes from the reader, but its length is checked like any device data.
     const int length = std::min(std::max(report.length, 0), MAX_REPORT_LEN);
     LOG_DEBUG("Report length %d Rcv(<-):", length);

@@ -94,6 +94,9 @@ private:
     // 5 rejected (a virtual connected device), anything else: the events object sees it.
     int OnQuvarnReportData(const ReportDataEventArgs& report);
     bool onOwnReaderThread() const;
+    // Takes the attach lock; on this device's own reader thread only when it is free
+    // (false then, and nothing may be done).
+    bool lockForAttach(std::unique_lock<std::mutex>& lock) const;
 
     int m_refCount;
     std::mutex m_refMutex;

@@ -14,8 +14,11 @@
 #include "DeviceManager/DeviceGroup.h"
 #include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/NotificationTasks.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
+#include "Utility/DMUtility.h"
 #include "hid/DeviceAttributes.h"
+#include "hid/UdevHolders.h"
 #include "hid/hidal.h"
 
 DMResult getDeviceManagerInstance(IDeviceManager** manager)
@@ -62,6 +65,30 @@ struct HidalDeviceCloser {
 using HidalDeviceHolder = std::unique_ptr<KRVHID::HIDAL_Device, HidalDeviceCloser>;
 
 }  // namespace
+
+// The class path of a node, the same path with a trailing "/" and the canonical path
+// all name one node, so one table entry.
+std::wstring DeviceManager::nodeSyspath(const wchar_t* path)
+{
+    KRVHID::UdevPtr context(udev_new());
+    if (!context)
+        return std::wstring();
+    KRVHID::UdevDevicePtr device(udev_device_new_from_syspath(context.get(), toMultiByte(path).c_str()));
+    const char* syspath = device ? udev_device_get_syspath(device.get()) : nullptr;
+    return syspath ? fromMultiByte(syspath) : std::wstring();
+}
+
+std::wstring DeviceManager::canonicalSyspath(const wchar_t* path)
+{
+    std::wstring text = nodeSyspath(path);
+    if (!text.empty())
+        return text;
+    // A node udev no longer knows (unplugged) is found by its text.
+    text = path;
+    while (text.size() > 1 && text.back() == L'/')
+        text.pop_back();
+    return text;
+}
 
 // ---- the singleton ------------------------------------------------------------------------
 
@@ -116,8 +143,10 @@ DeviceManager::~DeviceManager()
     const LogContext context{"*", {__FILE__, "~DeviceManager", __LINE__}};
     const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));
 
-    // The monitors stop first: once they are gone no handler runs on their threads, so
-    // nothing queues a task after the worker has stopped.
+    // The work queue stops first: a task running now may still re-enumerate through the
+    // monitors or call the application, and must end before anything it uses goes.
+    m_executor.stop();
+
     if (m_hidMonitor != nullptr) {
         m_hidMonitor->Unregister(&DeviceManager::HandleHidDeviceNotification);
         delete m_hidMonitor;
@@ -134,17 +163,11 @@ DeviceManager::~DeviceManager()
     // already inside this manager finish first.
     m_link->sever();
 
-    // Tasks not yet run are dropped and release what they carry; a running one ends.
+    // Tasks a handler queued while the monitors were stopping are dropped and release
+    // what they carry.
     m_executor.stop();
     releaseEveryDevice();
 }
-
-namespace {
-thread_local int t_ownThreadDepth = 0;
-}
-
-DeviceManager::OwnThreadScope::OwnThreadScope() { ++t_ownThreadDepth; }
-DeviceManager::OwnThreadScope::~OwnThreadScope() { --t_ownThreadDepth; }
 
 void DeviceManager::Release()
 {
@@ -154,10 +177,10 @@ void DeviceManager::Release()
         if (s_instance == this)
             s_instance = nullptr;
     }
-    // From a callback on one of the manager's own threads the teardown would join that
-    // thread (or wait for the handler it is in): it runs on the reaper thread instead,
-    // once the callback has returned.
-    if (t_ownThreadDepth > 0) {
+    // From a callback on any library thread the teardown could join that thread, or wait
+    // for the handler or delivery it is in: it runs on the reaper thread instead, once
+    // the callback has returned.
+    if (DMUtility::LibraryThread::mustDefer()) {
         DeviceManager* manager = this;
         if (DeviceReaper::defer([manager] { delete manager; }))
             return;
@@ -197,8 +220,9 @@ IDevice* DeviceManager::findDevice(const wchar_t* path)
 {
     if (path == nullptr)
         return nullptr;
+    const std::wstring key = canonicalSyspath(path);
     std::lock_guard<std::mutex> lock(m_tableMutex);
-    auto it = m_devices.find(path);
+    auto it = m_devices.find(key);
     if (it == m_devices.end())
         return nullptr;
     it->second->AddRef();
@@ -210,16 +234,23 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
     TRACE_METHOD();
     if (path == nullptr)
         return nullptr;
+    // Keyed by the node's system path, so that every alias of a node finds one device.
+    const std::wstring node = nodeSyspath(path);
+    const std::wstring key = node.empty() ? canonicalSyspath(path) : node;
     Device* dropped = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        auto known = m_devices.find(path);
+        auto known = m_devices.find(key);
         if (known != m_devices.end()) {
             known->second->AddRef();
             return known->second;
         }
+        // A node that is gone is not opened again, even while the HID layer still
+        // holds it open for the devices the application keeps.
+        if (node.empty())
+            return nullptr;
 
-        HidalDeviceHolder dev(KRVHID::hidal_open(path));
+        HidalDeviceHolder dev(KRVHID::hidal_open(key.c_str()));
         if (!dev)
             return nullptr;
         KRVHID::HID_Info info{};
@@ -249,7 +280,7 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
             if (setDeviceBehavior(device) == 0 &&
                 device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
                 device->attach();
-                m_devices[path] = device;
+                m_devices[key] = device;
                 device->AddRef();
                 return device;
             }
@@ -516,12 +547,13 @@ DMResult DeviceManager::removeDevice(const wchar_t* path)
 {
     if (path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
+    const std::wstring key = canonicalSyspath(path);
     IDevice* device = nullptr;
     {
         std::unique_lock<std::mutex> lock(m_tableMutex, std::try_to_lock);
         if (!lock.owns_lock())
             return DM_RESULT_FAIL;
-        auto it = m_devices.find(path);
+        auto it = m_devices.find(key);
         if (it == m_devices.end())
             return DM_RESULT_NOT_FOUND;
         device = it->second;

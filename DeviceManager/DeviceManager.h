@@ -79,6 +79,10 @@ public:
     bool isSupportedDevice(const Device& device);
     static bool isExcludedProduct(IDevice* device);
     static bool isHiddenProduct(IDevice* device);
+    // The key of a path in the device table: the udev system path of the node it names.
+    static std::wstring canonicalSyspath(const wchar_t* path);
+    // The same, empty when udev knows no node at the path.
+    static std::wstring nodeSyspath(const wchar_t* path);
 
     // Gives a new device its family objects: 0, or -1 for a HID-1.0 node to be dropped.
     int setDeviceBehavior(Device* device);
@@ -98,17 +102,6 @@ private:
     friend class NotifyDevAddedTask;
     friend class NotifyDevRemovedTask;
     friend class QVDeviceAddedTask;
-
-    // Marks the current thread, for the scope's lifetime, as one of the manager's own
-    // (a monitor thread in a handler, the worker in a task): a Release made there by an
-    // application callback must not tear the manager down on this very thread.
-    class OwnThreadScope {
-    public:
-        OwnThreadScope();
-        ~OwnThreadScope();
-        OwnThreadScope(const OwnThreadScope&) = delete;
-        OwnThreadScope& operator=(const OwnThreadScope&) = delete;
-    };
 
     // A hidraw node arrived: opened, entered and announced unless hidden.
     void onHidDeviceAdded(const wchar_t* path);

@@ -12,7 +12,6 @@ namespace KRVDeviceManager {
 
 void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
-    const OwnThreadScope ownThread;
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
     if (manager == nullptr) {
@@ -59,7 +58,6 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
 
 void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
-    const OwnThreadScope ownThread;
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
     if (manager == nullptr)
@@ -101,12 +99,13 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
         return DM_RESULT_ILLEGAL_ARGUMENT;
     const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
 
+    const std::wstring key = canonicalSyspath(path);
     IDevice* device = nullptr;
     std::vector<std::wstring> connectedPaths;
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        auto it = m_devices.find(path);
+        auto it = m_devices.find(key);
         if (it != m_devices.end()) {
             device = it->second;
             for (const auto& entry : m_devices) {
@@ -118,7 +117,7 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
                 connectedDevices.push_back(connected->second);
                 m_devices.erase(connected);
             }
-            m_devices.erase(path);
+            m_devices.erase(key);
         }
     }
     // Released without the table lock: a device's destructor waits for its reader.

@@ -10,13 +10,12 @@
 #include <new>
 
 #include "Utility/Executor.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
 namespace KRVDeviceManager {
 
 namespace {
-
-thread_local int t_guardDepth = 0;
 
 // One queued destruction. Dropped without running, it destroys its object all the same.
 class Destruction : public IFunctor {
@@ -34,6 +33,8 @@ public:
     {
         std::function<void()> destroy;
         destroy.swap(m_destroy);
+        // Nothing destroyed here runs on this thread: releases inside it happen at once.
+        const DMUtility::LibraryThread::Reaping reaping;
         destroy();
     }
 
@@ -79,11 +80,6 @@ Reaper& reaper()
 }
 
 }  // namespace
-
-DeviceReaper::ThreadGuard::ThreadGuard() { ++t_guardDepth; }
-DeviceReaper::ThreadGuard::~ThreadGuard() { --t_guardDepth; }
-
-bool DeviceReaper::mustDefer() { return t_guardDepth > 0; }
 
 bool DeviceReaper::defer(std::function<void()> destroy)
 {

@@ -32,7 +32,6 @@ NotifyDevAddedTask::~NotifyDevAddedTask()
 void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
-    const DeviceManager::OwnThreadScope ownThread;
     // Other devices found for the path, released once the callback lock is given back:
     // one that left the table meanwhile goes with that release, and its destructor waits
     // for a report delivery in progress, which may itself be waiting for this lock.
@@ -72,7 +71,6 @@ NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCa
 void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
-    const DeviceManager::OwnThreadScope ownThread;
     LOG_DEBUG("PATH = %ls", m_path.c_str());
     if (m_callback)
         m_callback->onDeviceRemoved(m_path.c_str());

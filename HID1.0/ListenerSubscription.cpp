@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "Utility/Log.h"
+#include "Utility/Observable.h"
 
 namespace KRVDeviceManager {
 
@@ -31,6 +32,8 @@ ListenerSubscription::~ListenerSubscription()
 {
     if (m_events != nullptr)
         m_events->unregCbDeviceEvents(m_listener);
+    // The cancel does not wait for a fire in progress; the listener is about to go.
+    DMUtility::waitForCallsTo(m_listener);
 }
 
 }  // namespace KRVDeviceManager

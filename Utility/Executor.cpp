@@ -1,9 +1,11 @@
 // Worker threads of the work queue. Tasks run outside every lock; a worker never joins
-// itself and every task that does not run is deleted, never leaked.
+// itself and every task that does not run is deleted, never leaked. Nothing a task
+// throws leaves its worker: it is logged and the worker takes the next task.
 #include "Utility/Executor.h"
 
 #include <cstring>
 
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
 TaskQueue::~TaskQueue()
@@ -42,12 +44,6 @@ void TaskQueue::clear()
         delete task;
 }
 
-namespace {
-// The worker running on this thread, set by the worker itself: unlike a comparison of
-// thread handles it needs nothing from the thread that created the worker.
-thread_local const ExecutorTask* t_currentWorker = nullptr;
-} // namespace
-
 ExecutorTask::ExecutorTask(TaskQueue* queue) : m_queue(queue), m_thread()
 {
     int error = pthread_create(&m_thread, nullptr, &ExecutorTask::Run, this);
@@ -60,7 +56,7 @@ ExecutorTask::ExecutorTask(TaskQueue* queue) : m_queue(queue), m_thread()
 
 bool ExecutorTask::isCurrentThread() const
 {
-    return t_currentWorker == this;
+    return DMUtility::LibraryThread::isThreadOf(this);
 }
 
 void ExecutorTask::join()
@@ -80,12 +76,15 @@ void ExecutorTask::detach()
 void* ExecutorTask::Run(void* argument)
 {
     ExecutorTask* self = static_cast<ExecutorTask*>(argument);
-    t_currentWorker = self;
+    // Marked by the worker itself: unlike a comparison of thread handles it needs
+    // nothing from the thread that created the worker.
+    const DMUtility::LibraryThread::Mark mark(self);
     for (;;) {
         IFunctor* task = nullptr;
         self->m_queue->pop(task);
-        bool leave = task->execute();
-        delete task;
+        bool leave = false;
+        DMUtility::LibraryThread::guarded("work queue task", [&] { leave = task->execute(); });
+        DMUtility::LibraryThread::guarded("work queue task end", [&] { delete task; });
         // Once retired the queue (and the executor) may be gone: touch neither.
         if (self->m_after == After::EndAndFree) {
             delete self;

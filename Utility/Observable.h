@@ -1,15 +1,15 @@
 // Subscriber lists of the event sources. The list never owns its subscribers and never
-// holds its lock while a subscriber runs. A subscriber cancelled from another thread
-// is not called once the cancel has returned; a cancel from inside a fire never waits.
+// holds its lock while a subscriber runs. Cancelling never waits for a call in progress:
+// an application may cancel while holding a lock its own callback wants. The library's
+// own teardown of a subscriber waits for such calls through waitForCallsTo.
 #pragma once
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "Utility/CallGate.h"
 #include "Utility/DMResult.h"
 #include "Utility/Log.h"
 
@@ -35,43 +35,40 @@ public:
         TRACE_METHOD();
         if (!p)
             return RESULT_NULL_POINTER;
-        std::lock_guard<std::mutex> guard(m_mutex);
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
         if (contains(p))
             return RESULT_ALREADY_SUBSCRIBED;
         m_subscribers.push_back(p);
         return RESULT_SUCCESS;
     }
 
-    // From another thread, returns only once no call to p is running any more (a fire
-    // that had already picked p finishes that call first). From inside a fire of this
-    // list it returns at once: waiting there could wait for itself.
+    // Returns at once, also while a fire is calling p: p may still receive the one call
+    // whose membership test had already passed (see waitForCallsTo).
     Result cancel_subscription(PointerT p)
     {
         TRACE_METHOD();
         if (!p)
             return RESULT_NULL_POINTER;
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
         auto it = std::find(m_subscribers.begin(), m_subscribers.end(), p);
         if (it == m_subscribers.end())
             return RESULT_NOT_SUBSCRIBED;
         m_subscribers.erase(it);
-        waitForCalls(lock, [&](const Call& call) { return call.subscriber == p; });
         return RESULT_SUCCESS;
     }
 
     Result cancel_all_subscriptions()
     {
         TRACE_METHOD();
-        std::unique_lock<std::mutex> lock(m_mutex);
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
         m_subscribers.clear();
-        waitForCalls(lock, [](const Call&) { return true; });
         return RESULT_SUCCESS;
     }
 
     bool has(const PointerT& p) const
     {
         TRACE_METHOD();
-        std::lock_guard<std::mutex> guard(m_mutex);
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
         return contains(p);
     }
 
@@ -88,7 +85,7 @@ public:
         const PointerT* snapshot = inlineSnapshot;
         size_t count = 0;
         {
-            std::lock_guard<std::mutex> guard(m_mutex);
+            std::lock_guard<std::recursive_mutex> guard(m_mutex);
             count = m_subscribers.size();
             if (count <= kInlineSnapshot) {
                 std::copy(m_subscribers.begin(), m_subscribers.end(), inlineSnapshot);
@@ -100,14 +97,15 @@ public:
         for (size_t i = 0; i < count; ++i) {
             const PointerT& p = snapshot[i];
             // The membership test and the registration of the call are one step under
-            // the lock, so a cancel either sees this call or this fire sees the cancel.
+            // the lock, so a teardown that cancelled p and then waits for calls to p
+            // either sees this call or this fire sees the cancel.
             {
-                std::lock_guard<std::mutex> guard(m_mutex);
-                if (!p || !contains(p))
+                std::lock_guard<std::recursive_mutex> guard(m_mutex);
+                if (!has(p) || !p)
                     continue;
-                m_calls.push_back(Call{std::this_thread::get_id(), p});
+                CallGate::subscribers().enter(p);
             }
-            CallGuard done(*this);
+            CallGate::Call done(CallGate::subscribers(), p);
             ((*p).*op)(arg);
         }
     }
@@ -115,65 +113,24 @@ public:
 private:
     static constexpr size_t kInlineSnapshot = 8;
 
-    struct Call {
-        std::thread::id thread;
-        PointerT subscriber;
-    };
-
-    // Ends the registration of the running call, also when a subscriber throws.
-    class CallGuard {
-    public:
-        explicit CallGuard(ObservableBase& list) : m_list(list) {}
-        ~CallGuard() { m_list.endCall(); }
-        CallGuard(const CallGuard&) = delete;
-        CallGuard& operator=(const CallGuard&) = delete;
-
-    private:
-        ObservableBase& m_list;
-    };
-
     bool contains(const PointerT& p) const
     {
         return std::find(m_subscribers.begin(), m_subscribers.end(), p) != m_subscribers.end();
     }
 
-    // Calls on one thread nest (a subscriber may fire the same list), so the last
-    // registration of this thread is the one ending.
-    void endCall()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            const std::thread::id self = std::this_thread::get_id();
-            for (auto it = m_calls.end(); it != m_calls.begin();) {
-                --it;
-                if (it->thread == self) {
-                    m_calls.erase(it);
-                    break;
-                }
-            }
-        }
-        m_callsDone.notify_all();
-    }
-
-    template <typename Matches>
-    void waitForCalls(std::unique_lock<std::mutex>& lock, Matches matches)
-    {
-        const std::thread::id self = std::this_thread::get_id();
-        auto firingHere = [&] {
-            return std::any_of(m_calls.begin(), m_calls.end(), [&](const Call& c) { return c.thread == self; });
-        };
-        if (firingHere())
-            return;
-        m_callsDone.wait(lock, [&] { return std::none_of(m_calls.begin(), m_calls.end(), matches); });
-    }
-
-    mutable std::mutex m_mutex;
-    std::condition_variable m_callsDone;
+    mutable std::recursive_mutex m_mutex;
     std::vector<PointerT> m_subscribers;   // subscription order, no null, no duplicate
-    std::vector<Call> m_calls;             // calls to subscribers running right now
 };
 
 } // namespace detail
+
+// The library's own teardown of a subscriber: after cancelling it from every list, returns
+// once no fire on another thread is calling it any more. From inside a call to the
+// subscriber it does not wait for that call.
+inline void waitForCallsTo(const void* subscriber)
+{
+    CallGate::subscribers().waitIdle(subscriber);
+}
 
 // The face the event sources use: the list operations with DMResult results.
 template <typename T>

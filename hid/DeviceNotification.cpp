@@ -13,12 +13,15 @@
 #include <sys/eventfd.h>
 
 #include "Utility/DMUtility.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
 namespace {
-constexpr unsigned kEventPauseMs = 10;
-// The monitor whose thread this is; null on every other thread.
-thread_local const DeviceNotification* t_monitor = nullptr;
+// The key of a callback in the call gate.
+const void* keyOf(DeviceNotificationCallback callback)
+{
+    return reinterpret_cast<const void*>(callback);
+}
 }
 
 DeviceNotification::DeviceNotification(int mode) : m_mode(mode)
@@ -43,7 +46,12 @@ int DeviceNotification::Start()
         return 1;
     }
     m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
-    if (!m_monitor || udev_monitor_enable_receiving(m_monitor.get()) < 0) {
+    // The kernel drops every other subsystem's events before they reach the socket:
+    // nothing else wakes the thread, and a burst elsewhere cannot fill its buffer.
+    const char* subsystem = m_mode == MODE_HIDRAW ? "hidraw" : "usb";
+    const char* devtype = m_mode == MODE_HIDRAW ? nullptr : "usb_device";
+    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), subsystem, devtype) < 0 ||
+        udev_monitor_enable_receiving(m_monitor.get()) < 0) {
         LOG_ERROR("hot-plug monitor: no udev monitor");
         m_monitor.reset();
         m_udev.reset();
@@ -72,7 +80,7 @@ bool DeviceNotification::onMonitorThread() const
 {
     // Set by the thread itself: Start records m_thread and m_threadStarted only after
     // the thread runs, and a callback may already be asking by then.
-    return t_monitor == this;
+    return DMUtility::LibraryThread::isThreadOf(this);
 }
 
 void DeviceNotification::Stop()
@@ -116,14 +124,15 @@ eDeviceNotificationResult DeviceNotification::Unregister(DeviceNotificationCallb
     if (it == m_callbacks.end())
         return DEVICE_NOTIFICATION_NOT_REGISTERED;
     m_callbacks.erase(it);
-    if (!onMonitorThread())
-        m_fireDone.wait(guard, [&] { return m_firing != callback; });
+    guard.unlock();
+    // A call in progress on the monitor thread ends first (not waited for from inside it).
+    m_calls.waitIdle(keyOf(callback));
     return DEVICE_NOTIFICATION_SUCCESS;
 }
 
 void* DeviceNotification::thread_func(void* self)
 {
-    t_monitor = static_cast<DeviceNotification*>(self);
+    const DMUtility::LibraryThread::Mark mark(self);
     static_cast<DeviceNotification*>(self)->DevNotificationThreadFunc();
     return nullptr;
 }
@@ -145,15 +154,19 @@ void DeviceNotification::DevNotificationThreadFunc()
             receiveOne();
         else if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             break;
-        sleepMs(kEventPauseMs);
     }
 }
 
 void DeviceNotification::receiveOne()
 {
+    errno = 0;
     KRVHID::UdevDevicePtr device(udev_monitor_receive_device(m_monitor.get()));
-    if (!device)
+    if (!device) {
+        // The socket's buffer overflowed: the events in it are lost, the monitor goes on.
+        if (errno == ENOBUFS)
+            LOG_ERROR("hot-plug monitor: receive buffer overflow, events lost");
         return;
+    }
     const char* watched = m_mode == MODE_HIDRAW ? "hidraw" : "usb";
     const char* subsystem = udev_device_get_subsystem(device.get());
     if (!subsystem || std::strcmp(subsystem, watched) != 0)
@@ -190,13 +203,9 @@ void DeviceNotification::fire(eDeviceNotificationEvent event, const wchar_t* pat
             if (m_stop.load() ||
                 std::find(m_callbacks.begin(), m_callbacks.end(), callback) == m_callbacks.end())
                 continue;
-            m_firing = callback;
+            m_calls.enter(keyOf(callback));
         }
-        callback(event, path);
-        {
-            std::lock_guard<std::mutex> guard(m_callbackLock);
-            m_firing = nullptr;
-        }
-        m_fireDone.notify_all();
+        const DMUtility::CallGate::Call call(m_calls, keyOf(callback));
+        DMUtility::LibraryThread::guarded("hot-plug callback", [&] { callback(event, path); });
     }
 }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include <pthread.h>
 
+#include "Utility/CallGate.h"
 #include "hid/IDeviceNotification.h"
 #include "hid/UdevHolders.h"
 
@@ -46,8 +46,7 @@ private:
     bool m_threadStarted = false;
 
     std::mutex m_callbackLock;
-    std::condition_variable m_fireDone;
-    DeviceNotificationCallback m_firing = nullptr;          // guarded by m_callbackLock
+    DMUtility::CallGate m_calls;                            // entered under m_callbackLock
     KRVHID::UdevPtr m_udev;
     KRVHID::UdevMonitorPtr m_monitor;
     KRVHID::Fd m_wake;                                      // eventfd written by Stop

@@ -11,11 +11,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 #include "hid/LinuxReportReader.h"
 
 DeviceReader* DeviceReader::deviceReader = nullptr;
 std::mutex DeviceReader::addRemMutex;
+std::atomic<void (*)()> DeviceReader::pollReturnedHook{nullptr};
 
 DeviceReader::DeviceReader()
 {
@@ -36,7 +38,7 @@ DeviceReader::~DeviceReader()
 {
     m_running.store(0);
     wake();
-    if (m_threadStarted && !pthread_equal(pthread_self(), m_thread))
+    if (m_threadStarted && !DMUtility::LibraryThread::isThreadOf(this))
         pthread_join(m_thread, nullptr);
     for (int fd : m_pipe)
         if (fd >= 0)
@@ -86,8 +88,8 @@ bool DeviceReader::addReader(LinuxReportReader* reader)
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_running.load())
             return false;
-        if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
-            m_readers.push_back(reader);
+        if (std::none_of(m_readers.begin(), m_readers.end(), [&](const Entry& e) { return e.reader == reader; }))
+            m_readers.push_back(Entry{reader, m_nextId++});
     }
     wake();
     return true;
@@ -98,7 +100,7 @@ bool DeviceReader::removeReader(LinuxReportReader* reader)
     bool empty;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        auto it = std::find(m_readers.begin(), m_readers.end(), reader);
+        auto it = std::find_if(m_readers.begin(), m_readers.end(), [&](const Entry& e) { return e.reader == reader; });
         if (it != m_readers.end())
             m_readers.erase(it);
         empty = m_readers.empty();
@@ -123,7 +125,10 @@ void DeviceReader::drainPipe()
 
 void* DeviceReader::thread_func(void* self)
 {
-    static_cast<DeviceReader*>(self)->run();
+    const DMUtility::LibraryThread::Mark mark(self);
+    DeviceReader* reader = static_cast<DeviceReader*>(self);
+    if (!DMUtility::LibraryThread::guarded("device reader", [reader] { reader->run(); }))
+        reader->m_running.store(0);   // the next add starts a new one
     return nullptr;
 }
 
@@ -153,7 +158,7 @@ void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
 
 void DeviceReader::run()
 {
-    std::vector<LinuxReportReader*> polled;
+    std::vector<Entry> polled;
     std::vector<pollfd> entries;
     while (m_running.load()) {
         entries.assign(1, pollfd{m_pipe[0], POLLIN, 0});
@@ -161,8 +166,8 @@ void DeviceReader::run()
             // Under the lock: a reader is only touched while it is listed.
             std::lock_guard<std::mutex> guard(m_lock);
             polled = m_readers;
-            for (LinuxReportReader* reader : polled)
-                entries.push_back(pollfd{reader->getFd(), POLLIN, 0});
+            for (const Entry& entry : polled)
+                entries.push_back(pollfd{entry.reader->getFd(), POLLIN, 0});
         }
 
         // No time-out: every change of the list and the end of the thread come through
@@ -178,17 +183,21 @@ void DeviceReader::run()
             drainPipe();
         if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             break;
+        if (void (*hook)() = pollReturnedHook.load())
+            hook();
 
         std::lock_guard<std::mutex> guard(m_lock);
         bool served = false;
         // From the last to the first, as removals erase from the list.
         for (size_t i = polled.size(); i-- > 0;) {
-            LinuxReportReader* reader = polled[i];
-            auto it = std::find(m_readers.begin(), m_readers.end(), reader);
+            const uint64_t id = polled[i].id;
+            auto it = std::find_if(m_readers.begin(), m_readers.end(), [&](const Entry& e) { return e.id == id; });
             if (it == m_readers.end() || entries[i + 1].revents == 0)
                 continue;   // removed while we polled: its descriptor may be closed already
+            LinuxReportReader* reader = it->reader;
             bool ended = false;
-            serve(reader, entries[i + 1].revents, ended);
+            // A report that cannot be queued (no memory) is lost, not the thread.
+            DMUtility::LibraryThread::guarded("device reader", [&] { serve(reader, entries[i + 1].revents, ended); });
             served = true;
             if (ended) {
                 reader->nodeGone();
@@ -201,7 +210,7 @@ void DeviceReader::run()
 
     std::lock_guard<std::mutex> guard(m_lock);
     m_running.store(0);
-    for (LinuxReportReader* reader : m_readers)
-        reader->nodeGone();
+    for (const Entry& entry : m_readers)
+        entry.reader->nodeGone();
     m_readers.clear();
 }

@@ -29,6 +29,10 @@ public:
 
     bool isRunning() const { return m_running.load() != 0; }
 
+    // Tests only: called on the thread each time a poll has returned, before its
+    // results are served, so that a test can change the node list in between.
+    static std::atomic<void (*)()> pollReturnedHook;
+
     DeviceReader(const DeviceReader&) = delete;
     DeviceReader& operator=(const DeviceReader&) = delete;
 
@@ -48,8 +52,16 @@ private:
     std::atomic<int> m_running{1};
     pthread_t m_thread{};
     bool m_threadStarted = false;
+    // One registration of a node. The poll runs on a copy taken under the lock; its
+    // results are matched back by registration number, never by address: a node
+    // removed during the poll and a new one allocated at its address are two entries.
+    struct Entry {
+        LinuxReportReader* reader;
+        uint64_t id;
+    };
     std::mutex m_lock;
-    std::vector<LinuxReportReader*> m_readers;       // guarded by m_lock
+    std::vector<Entry> m_readers;                    // guarded by m_lock
+    uint64_t m_nextId = 1;                           // guarded by m_lock
     std::vector<uint8_t> m_readBuffer;               // the thread's only: one report, reused
     int m_pipe[2] = {-1, -1};
 };

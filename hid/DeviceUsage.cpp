@@ -490,7 +490,9 @@ DMResult DeviceUsage::send(const uint8_t* report, int length)
         return DM_RESULT_FAIL;
     if (!validReport(report, length))
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    HIDAL_Device* const target = device();
+    // Held open for the write: another thread may close the device meanwhile.
+    const HIDAL_DeviceHold held(m_parser);
+    HIDAL_Device* const target = held.get();
     if (!target)
         return DM_RESULT_FAIL;
     const int status = m_type == REPORT_TYPE_OUTPUT ? hidal_write_output_report(target, report, length)
@@ -546,7 +548,8 @@ DMResult DeviceUsage::readReport(ReportType which, uint8_t* report, int length, 
         return result;
     if (!validReport(report, length))
         return noReport;
-    HIDAL_Device* const source = device();
+    const HIDAL_DeviceHold held(m_parser);
+    HIDAL_Device* const source = held.get();
     if (!source)
         return DM_RESULT_FAIL;
     // The HID layer bounds its wait for an input report: a silent device ends in a

@@ -17,7 +17,8 @@ public:
 class IReportReader {
 public:
     IReportReader() = default;
-    // Delivery begins; a second Start keeps the first callback. Returns 0.
+    // Delivery begins; a second Start keeps the first callback. Returns 0, or 1 when the
+    // node delivers nothing (its reader ended with an unplug or never started).
     virtual int Start(IReportReaderCallback* callback) = 0;
     // Delivery ends: once Stop returns the callback is not running and is not called
     // again (from inside the callback itself it only prevents further calls).

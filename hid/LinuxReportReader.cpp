@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "DeviceManager/ReportDataEventArgs.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 #include "hid/DeviceReader.h"
 #include "hid/ReportReader.h"
@@ -25,8 +26,11 @@ LinuxReportReader::LinuxReportReader(const std::string& devnode, const std::wstr
         LOG_WARN("cannot open %s for reading", devnode.c_str());
     m_threadStarted = pthread_create(&m_thread, nullptr, &LinuxReportReader::thread_func, this) == 0;
     if (!m_threadStarted) {
+        // Nobody would drain its queue: the node is not polled and refuses every report
+        // reader, so its owner learns that nothing will be delivered.
         LOG_ERROR("cannot start the reader thread of %s", devnode.c_str());
         m_stop.store(1);
+        return;
     }
     DeviceReader::add(this);
 }
@@ -39,13 +43,14 @@ LinuxReportReader::~LinuxReportReader()
 
 void* LinuxReportReader::thread_func(void* self)
 {
+    const DMUtility::LibraryThread::Mark mark(self);
     static_cast<LinuxReportReader*>(self)->run();
     return nullptr;
 }
 
 bool LinuxReportReader::onNodeThread() const
 {
-    return m_threadStarted && pthread_equal(pthread_self(), m_thread);
+    return DMUtility::LibraryThread::isThreadOf(this);
 }
 
 bool LinuxReportReader::addReportReader(ReportReader* reader)
@@ -68,10 +73,7 @@ void LinuxReportReader::removeReportReader(ReportReader* reader)
 
 void LinuxReportReader::waitForDelivery(ReportReader* reader)
 {
-    if (onNodeThread())
-        return;
-    std::unique_lock<std::mutex> guard(m_listLock);
-    m_deliveryDone.wait(guard, [&] { return m_delivering != reader; });
+    m_deliveries.waitIdle(reader);
 }
 
 size_t LinuxReportReader::readerCount() const
@@ -148,12 +150,13 @@ void LinuxReportReader::deliver(const ReportDataEventArgs& report)
     for (ReportReader* reader : m_delivery) {
         if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
             continue;
-        m_delivering = reader;
+        m_deliveries.enter(reader);
         guard.unlock();
-        reader->dispatch(report);
+        {
+            const DMUtility::CallGate::Call delivering(m_deliveries, reader);
+            DMUtility::LibraryThread::guarded("report callback", [&] { reader->dispatch(report); });
+        }
         guard.lock();
-        m_delivering = nullptr;
-        m_deliveryDone.notify_all();
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <pthread.h>
 
+#include "Utility/CallGate.h"
+
 struct ReportDataEventArgs;
 class ReportReader;
 
@@ -76,12 +78,11 @@ private:
     std::vector<ReportReader*> m_readers;
     std::vector<ReportReader*> m_delivery;           // node thread only: the readers of one report
     mutable std::mutex m_listLock;
+    DMUtility::CallGate m_deliveries;                // entered under m_listLock
     pthread_t m_thread{};
     std::condition_variable m_queueCondition;
     bool m_threadStarted = false;
     std::atomic<int> m_stop{0};
     std::atomic<bool> m_shutDown{false};
     bool m_disposeOnExit = false;                    // node thread only
-    ReportReader* m_delivering = nullptr;            // guarded by m_listLock
-    std::condition_variable m_deliveryDone;          // with m_listLock
 };

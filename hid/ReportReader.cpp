@@ -3,6 +3,7 @@
 // waits for a delivery in progress only after it released its own lock.
 #include "hid/ReportReader.h"
 
+#include "Utility/LibraryThread.h"
 #include "hid/LinuxReportReader.h"
 
 ReportReader::ReportReader(LinuxReportReader* reader)
@@ -21,10 +22,17 @@ int ReportReader::Start(IReportReaderCallback* callback)
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_started)
         return 0;
+    // A node whose reader thread ended (unplugged) or never ran delivers nothing: the
+    // start is refused rather than reported as working.
+    LinuxReportReader* reader = m_reader.load();
+    if (!reader)
+        return 1;
     m_callback.store(callback);
+    if (!reader->addReportReader(this)) {
+        m_callback.store(nullptr);
+        return 1;
+    }
     m_started = true;
-    if (LinuxReportReader* reader = m_reader.load())
-        reader->addReportReader(this);
     return 0;
 }
 
@@ -48,8 +56,11 @@ void ReportReader::Stop()
 
 void ReportReader::dispatch(const ReportDataEventArgs& report)
 {
-    if (IReportReaderCallback* callback = m_callback.load())
+    if (IReportReaderCallback* callback = m_callback.load()) {
+        // The callback can tell that the report in progress on this thread is its own.
+        const DMUtility::LibraryThread::Dispatch delivering(callback);
         callback->OnReportDataReceived(report);
+    }
 }
 
 void ReportReader::detach()

@@ -117,6 +117,22 @@ HIDAL_Device* hidal_open(const wchar_t* syspath);
 // May be called from one of the device's own report callbacks.
 void hidal_close(HIDAL_Device* device);
 HIDAL_ParserPtr hidal_get_parser(HIDAL_Device* device);
+
+// The device of a parser handle kept open (one more count) for the holder's lifetime,
+// so that a usage object can send or read while another thread closes the device.
+// Empty when the device was closed for the last time (or the handle is empty).
+class HIDAL_DeviceHold {
+public:
+    explicit HIDAL_DeviceHold(const HIDAL_ParserPtr& parser);
+    ~HIDAL_DeviceHold();
+    HIDAL_DeviceHold(const HIDAL_DeviceHold&) = delete;
+    HIDAL_DeviceHold& operator=(const HIDAL_DeviceHold&) = delete;
+
+    HIDAL_Device* get() const { return m_device; }
+
+private:
+    HIDAL_Device* m_device = nullptr;
+};
 int hidal_get_report_descriptor_size(int fd);
 // Empty when the size is 0, above kMaxDescriptorSize or the read fails.
 std::vector<uint8_t> hidal_get_report_descriptor(int fd);

@@ -3,6 +3,7 @@
 // udev, file or parser calls, and nothing is joined while it is held.
 #include "hid/hidal.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -21,7 +22,8 @@ namespace KRVHID {
 HIDAL_Device::~HIDAL_Device()
 {
     // Attributes and usage objects may keep the parser handle longer than the device:
-    // they must find no device rather than a freed one.
+    // they must find no device rather than a freed one. A device that was in the table
+    // had it cleared by its last close already, under the table lock.
     if (parser)
         parser->device = nullptr;
     if (udevDevice) {
@@ -153,6 +155,8 @@ void hidal_close(HIDAL_Device* device)
         std::lock_guard<std::mutex> guard(LinuxHidal::openDevicesMutex);
         if (--device->refCount > 0)
             return;
+        if (device->parser)
+            device->parser->device = nullptr;
         auto it = LinuxHidal::openDevices.find(device->syspath);
         if (it != LinuxHidal::openDevices.end() && it->second == device)
             LinuxHidal::openDevices.erase(it);
@@ -169,6 +173,29 @@ void hidal_close(HIDAL_Device* device)
 HIDAL_ParserPtr hidal_get_parser(HIDAL_Device* device)
 {
     return device ? device->parser : HIDAL_ParserPtr();
+}
+
+HIDAL_Device* hidal_get_device(const HIDAL_ParserPtr& parser)
+{
+    assert(parser != __null);   // spelt so that the failure reads "parser != __null"
+    std::lock_guard<std::mutex> guard(LinuxHidal::openDevicesMutex);
+    return parser->device;
+}
+
+HIDAL_DeviceHold::HIDAL_DeviceHold(const HIDAL_ParserPtr& parser)
+{
+    if (!parser)
+        return;
+    std::lock_guard<std::mutex> guard(LinuxHidal::openDevicesMutex);
+    if ((m_device = parser->device) != nullptr)
+        ++m_device->refCount;
+}
+
+HIDAL_DeviceHold::~HIDAL_DeviceHold()
+{
+    // The last holder of a device the application closed meanwhile closes it here.
+    if (m_device)
+        hidal_close(m_device);
 }
 
 int hidal_set_nonblocking(HIDAL_Device* device, int nonblocking)

@@ -25,12 +25,6 @@ uint32_t lengthOf(int reportLength)
 
 } // namespace
 
-HIDAL_Device* hidal_get_device(const HIDAL_ParserPtr& parser)
-{
-    assert(parser != __null);   // spelt so that the failure reads "parser != __null"
-    return parser->device;
-}
-
 HIDAL_res hidal_get_caps(const HIDAL_ParserPtr& parser, HidCaps* caps)
 {
     if (!parser->parser)

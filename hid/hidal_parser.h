@@ -18,10 +18,12 @@ namespace KRVHID {
 
 struct HIDAL_Device;   // defined with the HID layer (hid/hidal.h)
 
-// The parser of one opened device and the device it belongs to (not owned).
+// The parser of one opened device and the device it belongs to (not owned). The device
+// pointer is cleared by the device's last close; read it through hidal_get_device or
+// KRVHID::HIDAL_DeviceHold (hid/hidal.h), never directly from another thread.
 struct HIDAL_Parser {
     std::unique_ptr<hid_parser> parser;
-    HIDAL_Device* device = nullptr;
+    HIDAL_Device* device = nullptr;   // guarded by LinuxHidal::openDevicesMutex once shared
 
     HIDAL_Parser() = default;
     // Takes ownership of `p`.
@@ -44,7 +46,9 @@ enum HIDAL_res : int {
     HIDAL_ATTRIBUTE_MISSING = 19
 };
 
-// The device of a handle; the handle must not be empty.
+// The device of a handle, null once the device was closed for the last time; the handle
+// must not be empty. To use the device, hold it (HIDAL_DeviceHold): another thread may
+// close it right after this returns.
 HIDAL_Device* hidal_get_device(const HIDAL_ParserPtr& parser);
 
 HIDAL_res hidal_get_caps(const HIDAL_ParserPtr& parser, HidCaps* caps);

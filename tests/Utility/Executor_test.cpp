@@ -9,12 +9,15 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "Utility/IDisposable.h"
+#include "Utility/LibraryThread.h"
 
 namespace {
 
@@ -259,6 +262,23 @@ struct CountedObject : IDisposable {
     int releases = 0;
     void Release() override { ++releases; }
 };
+
+// Nothing a task throws leaves its worker: the task is deleted, and the worker, which
+// knows itself as a library thread, goes on with the next one.
+TEST(Executor, AThrowingTaskEndsNeitherTheProcessNorTheWorker)
+{
+    Counters counters;
+    std::atomic<bool> onLibraryThread{false};
+    Executor executor(1);
+    ASSERT_EQ(executor.start(), DM_RESULT_SUCCESS);
+    executor.enqueue(new Task(counters, [] { throw std::runtime_error("task fault"); }));
+    executor.enqueue(new Task(counters, [] { throw std::bad_alloc(); }));
+    executor.enqueue(new Task(counters, [&] { onLibraryThread = DMUtility::LibraryThread::mustDefer(); }));
+    ASSERT_TRUE(eventually([&] { return counters.deleted == 3; }));
+    EXPECT_EQ(counters.ran, 1);   // the throwing ones never reached their count
+    EXPECT_TRUE(onLibraryThread);
+    EXPECT_FALSE(DMUtility::LibraryThread::mustDefer());
+}
 
 TEST(IDisposableDeleter, ReleasesOnceAndIgnoresNull)
 {

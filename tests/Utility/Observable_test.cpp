@@ -1,5 +1,5 @@
-// Subscriber lists: results, call order, changes made from inside a fire, and a
-// cancel from another thread racing a fire.
+// Subscriber lists: results, call order, changes made from inside a fire, cancels that
+// never wait, and the teardown wait for a call in progress.
 #include "Utility/Observable.h"
 
 #include <gtest/gtest.h>
@@ -157,54 +157,130 @@ TEST(Observable, AThrowingSubscriberEndsTheFire)
     EventArgs args;
     EXPECT_THROW(list.fire(&ICallback::onEvent, args), int);
     EXPECT_EQ(args.calls, "A");
-    auto removed = std::async(std::launch::async, [&] { return list.remove(&a); });
+    auto removed = std::async(std::launch::async, [&] {
+        const DMResult result = list.remove(&a);
+        DMUtility::waitForCallsTo(&a);
+        return result;
+    });
     if (removed.wait_for(5s) != std::future_status::ready) {
-        ADD_FAILURE() << "the cancel still waits for the call the exception ended";
+        ADD_FAILURE() << "the teardown still waits for the call the exception ended";
         std::_Exit(1);   // the waiting thread cannot be joined
     }
     EXPECT_EQ(removed.get(), DM_RESULT_SUCCESS);
 }
 
-// A cancel from another thread returns only after the call in progress has returned.
-TEST(Observable, CancelFromAnotherThreadWaitsForTheRunningCall)
+// A hang in a test would stall the whole suite: a future that is not ready in time
+// fails the test and ends the process, as the blocked thread cannot be joined.
+template <typename T>
+void mustFinish(std::future<T>& future, const char* what)
+{
+    if (future.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << what;
+        std::_Exit(1);
+    }
+}
+
+// An application cancels while holding a lock that its callback, running on another
+// thread, is waiting for: the cancel returns at once instead of waiting for that call.
+TEST(Observable, CancelUnderTheApplicationsOwnLockDoesNotWait)
+{
+    List list;
+    std::mutex applicationLock;
+    std::atomic<bool> entered{false};
+    Recorder subscriber('S', [&] {
+        entered = true;
+        std::lock_guard<std::mutex> lock(applicationLock);
+    });
+    list.add(&subscriber);
+
+    std::unique_lock<std::mutex> held(applicationLock);
+    auto firing = std::async(std::launch::async, [&] { return fire(list); });
+    while (!entered)
+        std::this_thread::yield();
+    auto cancelled = std::async(std::launch::async, [&] { return list.remove(&subscriber); });
+    mustFinish(cancelled, "cancel waited for a callback blocked on the canceller's lock");
+    EXPECT_EQ(cancelled.get(), DM_RESULT_SUCCESS);
+    held.unlock();
+    mustFinish(firing, "the fire did not end");
+    EXPECT_EQ(firing.get(), "S");
+    EXPECT_EQ(fire(list), "");
+}
+
+// Two lists fired on two threads; the subscriber called by each cancels the one the
+// other thread is calling, from the other list. Neither cancel may wait for the other.
+TEST(Observable, CrossedCancelsOnTwoListsDoNotWaitForEachOther)
+{
+    List first, second;
+    std::atomic<int> arrived{0};
+    auto meet = [&] {
+        ++arrived;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (arrived < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+    };
+    Recorder x('X'), y('Y');
+    x.m_action = [&] {
+        meet();
+        second.remove(&y);
+    };
+    y.m_action = [&] {
+        meet();
+        first.remove(&x);
+    };
+    first.add(&x);
+    second.add(&y);
+    auto one = std::async(std::launch::async, [&] { return fire(first); });
+    auto two = std::async(std::launch::async, [&] { return fire(second); });
+    mustFinish(one, "crossed cancels deadlocked");
+    mustFinish(two, "crossed cancels deadlocked");
+    EXPECT_EQ(one.get(), "X");
+    EXPECT_EQ(two.get(), "Y");
+    EXPECT_FALSE(first.has(&x));
+    EXPECT_FALSE(second.has(&y));
+}
+
+// The library's own teardown of a subscriber: after the cancel, waitForCallsTo returns
+// only once the call in progress on another thread has returned; from inside that very
+// call it returns at once.
+TEST(Observable, TeardownWaitsForTheRunningCallButNotForItself)
 {
     List list;
     std::mutex mutex;
     std::condition_variable changed;
-    bool cancelReturned = false;
-    bool cancelReturnedDuringCall = false;
-
+    bool released = false;
     std::atomic<bool> entered{false};
-    Recorder subscriber('S');
-    subscriber.m_action = [&] {
+    std::atomic<bool> selfWaitReturned{false};
+    Recorder subscriber('S', [&] {
+        DMUtility::waitForCallsTo(&subscriber);   // its own call: no wait
+        selfWaitReturned = true;
         entered = true;
-        // Wait until the other thread is inside the cancel (the subscriber is gone
-        // from the list), then give it the chance to return while this call runs.
-        auto end = std::chrono::steady_clock::now() + 5s;
-        while (list.has(&subscriber) && std::chrono::steady_clock::now() < end)
-            std::this_thread::yield();
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, 100ms, [&] { return cancelReturned; });
-        cancelReturnedDuringCall = cancelReturned;
-    };
+        changed.wait(lock, [&] { return released; });
+    });
     list.add(&subscriber);
 
-    std::thread firing([&] { fire(list); });
-    auto end = std::chrono::steady_clock::now() + 5s;
-    while (!entered && std::chrono::steady_clock::now() < end)
+    auto firing = std::async(std::launch::async, [&] { return fire(list); });
+    while (!entered)
         std::this_thread::yield();
-    EXPECT_TRUE(entered);
-    std::thread cancelling([&] {
-        EXPECT_EQ(list.remove(&subscriber), DM_RESULT_SUCCESS);
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            cancelReturned = true;
-        }
-        changed.notify_all();
+    EXPECT_TRUE(selfWaitReturned);
+    std::atomic<bool> torndown{false};
+    auto teardown = std::async(std::launch::async, [&] {
+        list.remove(&subscriber);
+        DMUtility::waitForCallsTo(&subscriber);
+        torndown = true;
     });
-    firing.join();
-    cancelling.join();
-    EXPECT_FALSE(cancelReturnedDuringCall);
+    // The teardown must still be waiting while the call runs: give it a bounded chance
+    // to return too early.
+    EXPECT_EQ(teardown.wait_for(50ms), std::future_status::timeout);
+    EXPECT_FALSE(torndown);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    mustFinish(teardown, "the teardown did not end after the call returned");
+    mustFinish(firing, "the fire did not end");
+    EXPECT_TRUE(torndown);
 }
 
 // Two fires on two threads, each inside a callback that cancels the subscriber the
