@@ -1,0 +1,220 @@
+// Hot-plug announcement latency: from plugging an emulated headset in to the manager's
+// onDeviceAdded for its hidraw node, beside a bare libudev monitor of hidraw nodes that
+// sees the very same uevent in the same run (the floor any monitor can reach here).
+// Runs on the umockdev testbed, so it needs the preload:
+//   LD_PRELOAD=libumockdev-preload.so.0 build/bench/bench_hotplug
+//   BM_PlugToAnnouncement/<devices plugged at once>: iteration time = plug -> last
+//   onDeviceAdded; counters bare_ms (plug -> the bare monitor saw the last node) and
+//   ratio (announcement / bare).
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <libudev.h>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "emu/EmulatedDevice.h"
+#include "emu/HeadsetDescriptors.h"
+#include "emu/Testbed.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// When each hidraw node was first seen added, by path.
+class Arrivals {
+public:
+    void seen(const std::wstring& path)
+    {
+        const Clock::time_point now = Clock::now();
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_times.emplace(path, now);
+        }
+        m_changed.notify_all();
+    }
+    // The latest arrival among `paths`; false when one did not come in time.
+    bool waitAll(const std::vector<std::wstring>& paths, Clock::time_point& last)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const bool all = m_changed.wait_for(guard, 10s, [&] {
+            return std::all_of(paths.begin(), paths.end(), [&](const std::wstring& p) { return m_times.count(p) != 0; });
+        });
+        if (!all)
+            return false;
+        last = Clock::time_point::min();
+        for (const std::wstring& path : paths)
+            last = std::max(last, m_times[path]);
+        return true;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_times.clear();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<std::wstring, Clock::time_point> m_times;
+};
+
+// The baseline: libudev's monitor on its own thread, filtered to hidraw in the kernel,
+// woken by nothing but its socket (and an eventfd to end it).
+class BareMonitor {
+public:
+    explicit BareMonitor(Arrivals& arrivals) : m_arrivals(arrivals)
+    {
+        m_udev = udev_new();
+        m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr);
+        udev_monitor_enable_receiving(m_monitor);
+        m_wake = eventfd(0, EFD_CLOEXEC);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~BareMonitor()
+    {
+        const uint64_t one = 1;
+        if (write(m_wake, &one, sizeof one) < 0) {
+        }
+        m_thread.join();
+        close(m_wake);
+        udev_monitor_unref(m_monitor);
+        udev_unref(m_udev);
+    }
+
+private:
+    void run()
+    {
+        pollfd entries[2] = {{udev_monitor_get_fd(m_monitor), POLLIN, 0}, {m_wake, POLLIN, 0}};
+        while (poll(entries, 2, -1) >= 0 && !entries[1].revents) {
+            udev_device* device = udev_monitor_receive_device(m_monitor);
+            if (!device)
+                continue;
+            const char* action = udev_device_get_action(device);
+            if (action && std::string(action) == "add")
+                m_arrivals.seen(wide(udev_device_get_syspath(device)));
+            udev_device_unref(device);
+        }
+    }
+
+    Arrivals& m_arrivals;
+    udev* m_udev;
+    udev_monitor* m_monitor;
+    int m_wake;
+    std::thread m_thread;
+};
+
+class Announcements final : public IDeviceManagerCallback {
+public:
+    void onDeviceAdded(IDevice* device, const wchar_t* path) override
+    {
+        arrivals.seen(path);
+        if (device)
+            device->Release();
+    }
+    void onDeviceRemoved(const wchar_t*) override {}
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+    Arrivals arrivals;
+};
+
+emu::DeviceSpec headset(uint16_t productId)
+{
+    emu::DeviceSpec spec;
+    spec.productId = productId;
+    spec.descriptor = emu::hid1HeadsetDescriptor();
+    return spec;
+}
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void BM_PlugToAnnouncement(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    IDeviceManager* manager = nullptr;
+    if (getDeviceManagerInstance(&manager) != DM_RESULT_SUCCESS) {
+        state.SkipWithError("no device manager");
+        return;
+    }
+    Announcements announced;
+    manager->registerCallback(&announced);
+    Arrivals bare;
+    BareMonitor monitor(bare);
+
+    std::vector<double> announceMs, bareMs;
+    for (auto _ : state) {
+        announced.arrivals.clear();
+        bare.clear();
+        std::vector<std::unique_ptr<emu::EmulatedDevice>> devices;
+        std::vector<std::wstring> paths;
+        const Clock::time_point plugged = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            devices.push_back(std::make_unique<emu::EmulatedDevice>(headset(static_cast<uint16_t>(0x0111 + i))));
+            paths.push_back(wide(devices.back()->hidrawSyspath()));
+        }
+        Clock::time_point announcedAt, bareAt;
+        if (!announced.arrivals.waitAll(paths, announcedAt) || !bare.waitAll(paths, bareAt)) {
+            state.SkipWithError("a plug was not announced within 10 s");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(announcedAt - plugged).count());
+        announceMs.push_back(ms(announcedAt - plugged));
+        bareMs.push_back(ms(bareAt - plugged));
+        // Unplugged outside the measured span; the removals settle before the next plug.
+        state.PauseTiming();
+        devices.clear();
+        std::this_thread::sleep_for(20ms);
+        state.ResumeTiming();
+    }
+    manager->unregisterCallback(&announced);
+    manager->Release();
+    if (announceMs.empty())
+        return;
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double announce = median(announceMs), floor = median(bareMs);
+    state.counters["announce_ms_p50"] = announce;
+    state.counters["bare_ms_p50"] = floor;
+    state.counters["ratio"] = floor > 0 ? announce / floor : 0;
+}
+
+BENCHMARK(BM_PlugToAnnouncement)->Arg(1)->Arg(3)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!emu::Testbed::preloaded()) {
+        std::fprintf(stderr, "run under the umockdev preload: LD_PRELOAD=libumockdev-preload.so.0 %s\n", argv[0]);
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
