@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Utility/Log.h"
+#include "Utility/Observable.h"
 #include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
@@ -138,6 +139,8 @@ BaseDeviceListener::BaseDeviceListener(IDevice* device, MuteThrottle::Options mu
 BaseDeviceListener::~BaseDeviceListener()
 {
     UnsubscribeEvents();
+    // The cancels do not wait for fires in progress; the members they use go next.
+    DMUtility::waitForCallsTo(this);
 }
 
 void BaseDeviceListener::Release()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,17 @@
 
 namespace DMUtility {
 namespace detail {
+
+// A subscriber is known by its complete object: one listener subscribed to several lists
+// through several of its interfaces is one subscriber to wait for.
+template <typename T>
+const void* completeObject(T* p)
+{
+    if constexpr (std::is_polymorphic_v<T>)
+        return dynamic_cast<const void*>(p);
+    else
+        return static_cast<const void*>(p);
+}
 
 template <typename T, typename PointerT = T*>
 class ObservableBase {
@@ -96,6 +108,7 @@ public:
         }
         for (size_t i = 0; i < count; ++i) {
             const PointerT& p = snapshot[i];
+            const void* key = nullptr;
             // The membership test and the registration of the call are one step under
             // the lock, so a teardown that cancelled p and then waits for calls to p
             // either sees this call or this fire sees the cancel.
@@ -103,9 +116,10 @@ public:
                 std::lock_guard<std::recursive_mutex> guard(m_mutex);
                 if (!has(p) || !p)
                     continue;
-                CallGate::subscribers().enter(p);
+                key = completeObject(&*p);
+                CallGate::subscribers().enter(key);
             }
-            CallGate::Call done(CallGate::subscribers(), p);
+            CallGate::Call done(CallGate::subscribers(), key);
             ((*p).*op)(arg);
         }
     }
@@ -125,11 +139,12 @@ private:
 } // namespace detail
 
 // The library's own teardown of a subscriber: after cancelling it from every list, returns
-// once no fire on another thread is calling it any more. From inside a call to the
-// subscriber it does not wait for that call.
-inline void waitForCallsTo(const void* subscriber)
+// once no fire on another thread is calling it (through any of its interfaces) any more.
+// From inside a call to the subscriber it does not wait for that call.
+template <typename T>
+void waitForCallsTo(T* subscriber)
 {
-    CallGate::subscribers().waitIdle(subscriber);
+    CallGate::subscribers().waitIdle(detail::completeObject(subscriber));
 }
 
 // The face the event sources use: the list operations with DMResult results.
