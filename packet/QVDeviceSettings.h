@@ -438,6 +438,90 @@ public:
     virtual DMResult setAnswerIgnoreVoiceCommandX(bool enabled, QVConnectedDevicePtr connDevice);
 
     // ---- Settings catalogue and phone lines (X forms) ---------------------------------
+    DMResult getSidetoneVolumeX(eSidetoneVolumeLevel& level, QVConnectedDevicePtr connDevice);
+    DMResult setSidetoneVolumeX(eSidetoneVolumeLevel level, QVConnectedDevicePtr connDevice);
+    DMResult getActiveCallAudioOnDoffX(int32_t& level, QVConnectedDevicePtr connDevice);
+    DMResult setActiveCallAudioOnDoffX(int32_t level, QVConnectedDevicePtr connDevice);
+    DMResult getFeatureLockX(uint16_t* values, uint32_t* count, QVConnectedDevicePtr connDevice);
+    DMResult setFeatureLockX(const uint16_t* values, int32_t count, QVConnectedDevicePtr connDevice);
+    DMResult getFeatureLockMaskX(uint16_t* mask, uint32_t* count, QVConnectedDevicePtr connDevice);
+    DMResult getConversationDynamicsReportingEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setConversationDynamicsReportingEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getConversationDynamicsReportingTimePeriodX(uint16_t& period, QVConnectedDevicePtr connDevice);
+    DMResult setConversationDynamicsReportingTimePeriodX(uint16_t period, QVConnectedDevicePtr connDevice);
+    DMResult getAALTWAReportingEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setAALTWAReportingEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getAALTWAReportingTimePeriodX(uint32_t& period, QVConnectedDevicePtr connDevice);
+    DMResult setAALTWAReportingTimePeriodX(uint32_t period, QVConnectedDevicePtr connDevice);
+    DMResult getAALAcousticIncidentReportingEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setAALAcousticIncidentReportingEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    // The threshold travels as threshold x 256: -128 to 127 only.
+    DMResult getAALAcousticIncidentReportingThresholdsX(int16_t& threshold, uint16_t& value,
+                                                        QVConnectedDevicePtr connDevice);
+    DMResult setAALAcousticIncidentReportingThresholdsX(int16_t threshold, uint16_t value,
+                                                        QVConnectedDevicePtr connDevice);
+    DMResult getWearingSensorEnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setWearingSensorEnabledX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getSCOToneX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setSCOToneX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getA2DPEnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setA2DPEnabledX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getVoicePromptX(eSensorControl& control, QVConnectedDevicePtr connDevice);
+    DMResult setVoicePromptX(eSensorControl control, QVConnectedDevicePtr connDevice);
+    DMResult getAutoPauseX(eSensorControl& control, QVConnectedDevicePtr connDevice);
+    DMResult setAutoPauseX(eSensorControl control, QVConnectedDevicePtr connDevice);
+    DMResult getLockHookswitchX(eSensorControl& control, QVConnectedDevicePtr connDevice);
+    DMResult setLockHookswitchX(eSensorControl control, QVConnectedDevicePtr connDevice);
+    DMResult getAutoTransferX(eSensorControl& control, QVConnectedDevicePtr connDevice);
+    DMResult setAutoTransferX(eSensorControl control, QVConnectedDevicePtr connDevice);
+    DMResult getAnswerOnDonX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setAnswerOnDonX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getDialToneX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setDialToneX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getOLIEnableX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setOLIEnableX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getTWAPeriodX(eTWAPeriod& period, QVConnectedDevicePtr connDevice);
+    DMResult setTWAPeriodX(eTWAPeriod period, QVConnectedDevicePtr connDevice);
+    DMResult getExtendedRangeModeEnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setExtendedRangeModeEnabledX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getG616EnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setG616EnabledX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getAudioLimitX(eAudioLimit& limit, QVConnectedDevicePtr connDevice);
+    DMResult setAudioLimitX(eAudioLimit limit, QVConnectedDevicePtr connDevice);
+    DMResult getActiveCallRingX(eActiveCallRing& ring, QVConnectedDevicePtr connDevice);
+    DMResult setActiveCallRingX(eActiveCallRing ring, QVConnectedDevicePtr connDevice);
+    DMResult getMuteToneX(eMuteTone& tone, QVConnectedDevicePtr connDevice);
+    DMResult setMuteToneX(eMuteTone tone, QVConnectedDevicePtr connDevice);
+    DMResult getMuteAlertX(muteAlertMode& mode, muteAlertKind& kind, QVConnectedDevicePtr connDevice);
+    DMResult setMuteAlertX(muteAlertMode mode, muteAlertKind kind, QVConnectedDevicePtr connDevice);
+    DMResult getAutoMuteCallX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setAutoMuteCallX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getVolumeToneX(eVolumeTone& tone, QVConnectedDevicePtr connDevice);
+    DMResult setVolumeToneX(eVolumeTone tone, QVConnectedDevicePtr connDevice);
+    DMResult setSingleRemoteLockX(bool locked, QVConnectedDevicePtr connDevice);
+
+    // Phone lines: per-line ids where the device lists them, else the all-lines id.
+    DMResult isPSTNSupportedX(bool& supported, QVConnectedDevicePtr connDevice);
+    DMResult isVOIPSupportedX(bool& supported, QVConnectedDevicePtr connDevice);
+    DMResult isMobileSupportedX(bool& supported, QVConnectedDevicePtr connDevice);
+    DMResult getPSTNRingX(eDeviceRingTone& ring, QVConnectedDevicePtr connDevice);
+    DMResult setPSTNRingX(eDeviceRingTone ring, QVConnectedDevicePtr connDevice);
+    DMResult getVOIPRingX(eDeviceRingTone& ring, QVConnectedDevicePtr connDevice);
+    DMResult setVOIPRingX(eDeviceRingTone ring, QVConnectedDevicePtr connDevice);
+    DMResult getMobileRingX(eDeviceRingTone& ring, QVConnectedDevicePtr connDevice);
+    DMResult setMobileRingX(eDeviceRingTone ring, QVConnectedDevicePtr connDevice);
+    DMResult getPSTNRingVolumeX(eVolumeLevel& volume, QVConnectedDevicePtr connDevice);
+    DMResult setPSTNRingVolumeX(eVolumeLevel volume, QVConnectedDevicePtr connDevice);
+    DMResult getVOIPRingVolumeX(eVolumeLevel& volume, QVConnectedDevicePtr connDevice);
+    DMResult setVOIPRingVolumeX(eVolumeLevel volume, QVConnectedDevicePtr connDevice);
+    DMResult getMobileRingVolumeX(eVolumeLevel& volume, QVConnectedDevicePtr connDevice);
+    DMResult setMobileRingVolumeX(eVolumeLevel volume, QVConnectedDevicePtr connDevice);
+    DMResult getPSTNBandwidthX(eAudioBandwidth& bandwidth, QVConnectedDevicePtr connDevice);
+    DMResult setPSTNBandwidthX(eAudioBandwidth bandwidth, QVConnectedDevicePtr connDevice);
+    DMResult getVOIPBandwidthX(eAudioBandwidth& bandwidth, QVConnectedDevicePtr connDevice);
+    DMResult setVOIPBandwidthX(eAudioBandwidth bandwidth, QVConnectedDevicePtr connDevice);
+    DMResult getMobileBandwidthX(eAudioBandwidth& bandwidth, QVConnectedDevicePtr connDevice);
+    DMResult setMobileBandwidthX(eAudioBandwidth bandwidth, QVConnectedDevicePtr connDevice);
 
     // ---- Identity, status and commands (X forms) --------------------------------------
 

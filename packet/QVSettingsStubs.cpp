@@ -12,71 +12,38 @@ DMResult QVDeviceSettings::getVOIPBandwidth(eAudioBandwidth&) const { return DM_
 DMResult QVDeviceSettings::setVOIPBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getVOIPRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setVOIPRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVOIPToneControl(eToneLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setVOIPToneControl(eToneLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getPSTNRing(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setPSTNRing(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getPSTNBandwidth(eAudioBandwidth&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setPSTNBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getPSTNRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setPSTNRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPSTNToneControl(eToneLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPSTNToneControl(eToneLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getMobileRing(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setMobileRing(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getMobileBandwidth(eAudioBandwidth&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setMobileBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getMobileRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setMobileRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getToneVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setToneVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getMuteToneVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setMuteToneVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getActiveCallRing(eActiveCallRing&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setActiveCallRing(eActiveCallRing) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getAntiStartleEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setAntiStartleEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAudioLimit(eAudioLimit&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setAudioLimit(eAudioLimit) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getG616Enabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setG616Enabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getOTAEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setOTAEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPivantrelEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPivantrelEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPowerMode(ePowerLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPowerMode(ePowerLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getData(int32_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::isPasswordProtected(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getDECTMode(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getTWAPeriod(eTWAPeriod&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setTWAPeriod(eTWAPeriod) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPhoneLine(eLineType&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPhoneLine(eLineType) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getBTInterfaceEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setBTInterfaceEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getBTAutoConnectEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setBTAutoConnectEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::restoreDefaultSettings() { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getACLPollingEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setACLPollingEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getBTVoiceCommandEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setBTVoiceCommandEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVolumeControlOrientation(eVolumeControlOrientation&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setVolumeControlOrientation(eVolumeControlOrientation) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getA2DPEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setA2DPEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getDialTone(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setDialTone(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getAudioSensing(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setAudioSensing(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAdvanceFeature3A(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAnswerOnDon(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setAnswerOnDon(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::advReserved9(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::advReserved10(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::advReserved11(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setAutoReject(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getLockHookswitch(eSensorControl&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setLockHookswitch(eSensorControl) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAutoPause(eSensorControl&) { return DM_RESULT_NOT_SUPPORTED; }
@@ -119,13 +86,8 @@ DMResult QVDeviceSettings::getHeadsetState(eHeadsetState&) const { return DM_RES
 DMResult QVDeviceSettings::getSerialNumber(eDevice_Type, uint8_t*, int32_t) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::extReserved21(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getConnectionTechnologies(std::vector<uint8_t>&, std::vector<uint8_t>&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-uint32_t QVDeviceSettings::getAudioBandwidth(eLineType) { return 0; }
-DMResult QVDeviceSettings::setAudioBandwidth(eLineType, eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
 std::wstring QVDeviceSettings::getFirmwareVersion(eVersionType) { return std::wstring(); }
-DMResult QVDeviceSettings::Add(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::Remove(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::cookieReserved2(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setData(int32_t, const uint8_t*, int32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getPartitionInfo(uint16_t&, uint16_t&, uint16_t&, uint16_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::removePartition(const uint16_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setTargetPartition(const uint16_t&) { return DM_RESULT_NOT_SUPPORTED; }
@@ -144,15 +106,10 @@ DMResult QVDeviceSettings::getMuteOffVoicePrompt(bool&) { return DM_RESULT_NOT_S
 DMResult QVDeviceSettings::setMuteOffVoicePrompt(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getMutePromptInterval(uint16_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setMutePromptInterval(uint16_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getCallButtonLock(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setCallButtonLock(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getSupportedLanguages(uint16_t*, uint32_t*) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getCallStatus(uint8_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setSignalStrengthEvents(SignalStrengthConfiguration) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getCurrentSignalStrengthEvents(uint8_t, uint8_t&, uint8_t&, uint32_t&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPairingMode(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPairingMode(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::clearTombstone() { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::callAnswer() { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::callEnd() { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setTestInterface(bool) { return DM_RESULT_NOT_SUPPORTED; }
@@ -167,18 +124,9 @@ DMResult QVDeviceSettings::getTombstone(std::vector<uint8_t>&) { return DM_RESUL
 DMResult QVDeviceSettings::getConnectionStatus(uint8_t*, uint32_t&, uint8_t*, uint32_t&, uint8_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getSignalStrengthConfiguration(uint8_t, SignalStrengthConfiguration&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAudioStatus(uint8_t&, uint8_t&, uint8_t&, uint8_t&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getLedStatus(std::vector<uint16_t>&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setFindHeadsetLEDAlert(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getFindHeadsetLEDAlert(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setAudioTransmitGain(uint8_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setSpeakerVolume(bool, uint16_t) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::isVOIPSupported(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::isPSTNSupported(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::isMobileSupported(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getWearingSensorEnabled(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setWearingSensorEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setVRCallRejectAnswer(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVRCallRejectAnswer(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getFirstDateUsed(uint16_t&, uint16_t&, uint32_t&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setFirstDateUsed(uint16_t, uint16_t, uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getLastDateUsed(uint16_t&, uint16_t&, uint32_t&) { return DM_RESULT_NOT_SUPPORTED; }
@@ -207,18 +155,13 @@ DMResult QVDeviceSettings::setTattooSerialNumber(const uint8_t*, uint32_t) { ret
 DMResult QVDeviceSettings::getTattooBuildCode(uint8_t*, uint32_t*) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setTattooBuildCode(const uint8_t*, uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getHeadsetConnectedState(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getHTopSelector(eHTopSelectorType&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setHTopSelector(eHTopSelectorType) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setAutoMuteCall(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAutoMuteCall(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setMuteAlert(muteAlertMode, muteAlertKind) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getMuteAlert(muteAlertMode&, muteAlertKind&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVoiceSilenceDetectionMode(voiceSilenceDetectionMode&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setDspTuningCommand(const uint8_t*, uint32_t, uint8_t*, uint32_t*, int32_t) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setVolumeTone(eVolumeTone) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getVolumeTone(eVolumeTone&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getMuteToneType(eMuteTone&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setMuteToneType(eMuteTone) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::OpenFileForRead(const char*, uint32_t, uint32_t, uint32_t*) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::OpenFileForWrite(const char*, uint32_t, uint32_t, uint32_t*) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::CloseFile(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
@@ -263,20 +206,6 @@ DMResult QVDeviceSettings::setHeadsetTattooSerialNumberX(const uint8_t*, uint32_
 DMResult QVDeviceSettings::getHeadsetTattooSerialNumberX(uint8_t*, uint32_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setHeadsetTattooBuildCodeX(const uint8_t*, uint32_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getHeadsetTattooBuildCodeX(uint8_t*, uint32_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setFixedPartLinkQualityEnableX(bool, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getFixedPartLinkQualityEnableX(bool&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPortablePartLinkQualityEnableX(bool, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPortablePartLinkQualityEnableX(bool&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setFixedPartLinkQualityPeriodX(uint16_t, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getFixedPartLinkQualityPeriodX(uint16_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setPortablePartLinkQualityPeriodX(uint16_t, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getPortablePartLinkQualityPeriodX(uint16_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setVibrateOnRingX(bool, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVibrateOnRingX(bool&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setVibrateOnChargeX(bool, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getVibrateOnChargeX(bool&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::setANCTimeoutX(int32_t, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult QVDeviceSettings::getANCTimeoutX(int32_t&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::getAnswerIgnoreVoiceCommandX(bool&, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult QVDeviceSettings::setAnswerIgnoreVoiceCommandX(bool, QVConnectedDevicePtr) { return DM_RESULT_NOT_SUPPORTED; }
 // clang-format on
