@@ -1,0 +1,77 @@
+#include "hid/VendorUsageAccess.h"
+
+#include <algorithm>
+
+#include "hid/ICapabilities.h"
+
+DMResult readListedUsage(IDeviceAttributes* attributes, ReportType type, uint16_t page, uint16_t usage,
+                         uint32_t flag, ScopedDeviceUsage& object)
+{
+    object.reset(attributes ? attributes->CreateUsage(type) : nullptr);
+    if (!object || object->AddUsage(page, usage, flag) != DM_RESULT_SUCCESS)
+        return DM_RESULT_FAIL;
+    return type == REPORT_TYPE_INPUT ? object->ReadInputReport() : object->ReadFeatureReport();
+}
+
+bool listedButtonSet(IDeviceUsage& object, uint16_t usage)
+{
+    object.UpdateUsageStates();
+    const UsageEntry* entry = object.FindUsage(usage);
+    return entry != nullptr && entry->value != 0;
+}
+
+DMResult findOutputReportId(const IDeviceAttributes* attributes, uint16_t page, uint16_t usage, uint8_t& id)
+{
+    const ICapabilities* caps = attributes ? attributes->GetOutputCapabilities() : nullptr;
+    if (caps == nullptr)
+        return DM_RESULT_NOT_FOUND;
+    const HidButtonCaps* buttons = nullptr;
+    uint32_t buttonCount = 0;
+    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
+        for (uint32_t i = 0; i < buttonCount; ++i) {
+            if (buttons[i].usagePage == page && buttons[i].usage == usage) {
+                id = buttons[i].reportId;
+                return DM_RESULT_SUCCESS;
+            }
+        }
+    }
+    const HidValueCaps* values = nullptr;
+    uint32_t valueCount = 0;
+    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
+        for (uint32_t i = 0; i < valueCount; ++i) {
+            // A range record names no single usage of its own.
+            if (!values[i].isRange && values[i].usagePage == page && values[i].words[0] == usage) {
+                id = values[i].reportId;
+                return DM_RESULT_SUCCESS;
+            }
+        }
+    }
+    return DM_RESULT_NOT_FOUND;
+}
+
+std::vector<uint8_t> outputReportIds(const IDeviceAttributes& attributes, bool withValueReports)
+{
+    std::vector<uint8_t> ids;
+    const ICapabilities* caps = attributes.GetOutputCapabilities();
+    if (caps == nullptr)
+        return ids;
+    auto collect = [&ids](uint8_t id) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
+    const HidButtonCaps* buttons = nullptr;
+    uint32_t buttonCount = 0;
+    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
+        for (uint32_t i = 0; i < buttonCount; ++i)
+            collect(buttons[i].reportId);
+    }
+    if (!withValueReports)
+        return ids;
+    const HidValueCaps* values = nullptr;
+    uint32_t valueCount = 0;
+    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
+        for (uint32_t i = 0; i < valueCount; ++i)
+            collect(values[i].reportId);
+    }
+    return ids;
+}
