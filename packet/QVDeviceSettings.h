@@ -524,6 +524,64 @@ public:
     DMResult setMobileBandwidthX(eAudioBandwidth bandwidth, QVConnectedDevicePtr connDevice);
 
     // ---- Identity, status and commands (X forms) --------------------------------------
+    // Identity: numbers, texts (8-bit characters widened) and byte arrays. A byte array
+    // fits a buffer of its own length; a text needs room for its terminating null.
+    DMResult getUSBPIDX(uint16_t& productId, QVConnectedDevicePtr connDevice);
+    DMResult getModelIDX(uint16_t& modelId, QVConnectedDevicePtr connDevice);
+    DMResult getStackVersionX(uint8_t& first, uint16_t& second, uint16_t& third, QVConnectedDevicePtr connDevice);
+    std::wstring getFirmwareVersionX(eVersionType kind, QVConnectedDevicePtr connDevice);
+    DMResult getHeadsetProductNameX(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice);
+    DMResult getBinominalProductName(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice);
+    DMResult getManufacturerX(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice);
+    DMResult getTattooSerialNumberX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+    DMResult getTattooBuildCodeX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+    DMResult getQuelmGUIDX(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice);
+
+    // Battery and state.
+    DMResult getBatteryInfoX(eBTBatteryStatus* status, int32_t* minutesOfTalkTime, eBTChargingStatus* chargingStatus,
+                             eBatteryLevel* level, QVConnectedDevicePtr connDevice);
+    DMResult getBatteryInfoX(eBTBatteryStatus* status, int32_t* minutesOfTalkTime, eBTChargingStatus* chargingStatus,
+                             QVConnectedDevicePtr connDevice);
+    DMResult getBatteryLevelX(eBatteryLevel& level, QVConnectedDevicePtr connDevice);
+    DMResult getHeadsetStateX(eHeadsetState& state, QVConnectedDevicePtr connDevice);
+    DMResult getHeadsetCallStatusX(QVConnectedDevicePtr connDevice);
+
+    // Commands.
+    DMResult callAnswerX(QVConnectedDevicePtr connDevice);
+    DMResult callEndX(QVConnectedDevicePtr connDevice);
+    DMResult RedialX(QVConnectedDevicePtr connDevice);
+    // Reads the number up to its null, and never more than numberLength characters
+    // when numberLength is not 0; only characters below 128 are sent.
+    DMResult MakeCallX(const wchar_t* number, uint32_t numberLength, QVConnectedDevicePtr connDevice);
+    DMResult getLanguageX(uint16_t& language, QVConnectedDevicePtr connDevice);
+    DMResult setLanguageX(uint16_t language, QVConnectedDevicePtr connDevice);
+    DMResult getSupportedLanguagesX(uint16_t* languages, uint32_t& count, QVConnectedDevicePtr connDevice);
+    DMResult getMuteOffVoicePromptX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setMuteOffVoicePromptX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getMutePromptIntervalX(uint16_t& interval, QVConnectedDevicePtr connDevice);
+    DMResult setMutePromptIntervalX(uint16_t interval, QVConnectedDevicePtr connDevice);
+    DMResult getCallerNameAnnouncementX(bool& enabled, QVConnectedDevicePtr connDevice);
+    DMResult setCallerNameAnnouncementX(bool enabled, QVConnectedDevicePtr connDevice);
+    DMResult getPartitionInfoX(uint16_t& partition, uint16_t& first, uint16_t& second, uint16_t& third,
+                               QVConnectedDevicePtr connDevice);
+    DMResult removePartitionX(const uint16_t& partition, QVConnectedDevicePtr connDevice);
+    DMResult getTargetPartitionX(uint16_t& partition, QVConnectedDevicePtr connDevice);
+    DMResult setTargetPartitionX(const uint16_t& partition, QVConnectedDevicePtr connDevice);
+    DMResult mountPartitionX(const uint16_t& first, const uint16_t& second, const uint16_t& third,
+                             QVConnectedDevicePtr connDevice);
+    DMResult getDevicePowerStateX(const uint8_t& selector, uint16_t& state, QVConnectedDevicePtr connDevice);
+    DMResult setDevicePowerStateX(const uint8_t& state, QVConnectedDevicePtr connDevice);
+    DMResult getOTADFUReadyX(bool& ready, QVConnectedDevicePtr connDevice);
+    DMResult setSignalStrengthEventsX(SignalStrengthConfiguration configuration, QVConnectedDevicePtr connDevice);
+    DMResult getCurrentSignalStrengthEventsX(uint8_t selector, uint8_t& first, uint8_t& second, uint32_t& third,
+                                             QVConnectedDevicePtr connDevice);
+    DMResult restoreDefaultSettingsX(QVConnectedDevicePtr connDevice);
+    DMResult setAudioTransmitGainX(uint8_t gain, QVConnectedDevicePtr connDevice);
+
+    // The event simulation array: every entry of both tables is sent, whatever the counts.
+    static const size_t EVENT_SIMULATION_ARRAY_SIZE = 310;
+    static std::vector<uint8_t> eventSimulationArray(const IndirectEventSimulationData& data);
+
 
     // ---- Transactions -----------------------------------------------------------------
     // A setting request (message type 2): DM_RESULT_SUCCESS with the reply in `request`;
