@@ -24,7 +24,7 @@ HIDAL_Device::~HIDAL_Device()
     // Attributes and usage objects may keep the parser handle longer than the device:
     // they must find no device rather than a freed one. A device that was in the table
     // had it cleared by its last close already, under the table lock.
-    if (parser)
+    if (parser && parser->device == this)
         parser->device = nullptr;
     if (udevDevice) {
         udev* context = udev_device_get_udev(udevDevice);
