@@ -219,3 +219,94 @@ DMResult QVDeviceSettings::setVibrateOnCharge(bool enabled) { return setVibrateO
 DMResult QVDeviceSettings::getVibrateOnCharge(bool& enabled) { return getVibrateOnChargeX(enabled, own()); }
 DMResult QVDeviceSettings::setANCTimeout(int32_t hours) { return setANCTimeoutX(hours, own()); }
 DMResult QVDeviceSettings::getANCTimeout(int32_t& hours) { return getANCTimeoutX(hours, own()); }
+
+// ---- The settings catalogue and the phone lines ----------------------------------------
+// The interfaces carry the mute tone as a ring tone and the sidetone level as a number;
+// the value the caller passed in stays when the device leaves it unread.
+
+DMResult QVDeviceSettings::getVOIPRing(eDeviceRingTone& value) const { return self().getVOIPRingX(value, own()); }
+DMResult QVDeviceSettings::setVOIPRing(eDeviceRingTone value) { return setVOIPRingX(value, own()); }
+DMResult QVDeviceSettings::getVOIPBandwidth(eAudioBandwidth& value) const { return self().getVOIPBandwidthX(value, own()); }
+DMResult QVDeviceSettings::setVOIPBandwidth(eAudioBandwidth value) { return setVOIPBandwidthX(value, own()); }
+DMResult QVDeviceSettings::getVOIPRingVolume(eVolumeLevel& value) const { return self().getVOIPRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::setVOIPRingVolume(eVolumeLevel value) { return setVOIPRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::getPSTNRing(eDeviceRingTone& value) const { return self().getPSTNRingX(value, own()); }
+DMResult QVDeviceSettings::setPSTNRing(eDeviceRingTone value) { return setPSTNRingX(value, own()); }
+DMResult QVDeviceSettings::getPSTNBandwidth(eAudioBandwidth& value) const { return self().getPSTNBandwidthX(value, own()); }
+DMResult QVDeviceSettings::setPSTNBandwidth(eAudioBandwidth value) { return setPSTNBandwidthX(value, own()); }
+DMResult QVDeviceSettings::getPSTNRingVolume(eVolumeLevel& value) const { return self().getPSTNRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::setPSTNRingVolume(eVolumeLevel value) { return setPSTNRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::getMobileRing(eDeviceRingTone& value) const { return self().getMobileRingX(value, own()); }
+DMResult QVDeviceSettings::setMobileRing(eDeviceRingTone value) { return setMobileRingX(value, own()); }
+DMResult QVDeviceSettings::getMobileBandwidth(eAudioBandwidth& value) const { return self().getMobileBandwidthX(value, own()); }
+DMResult QVDeviceSettings::setMobileBandwidth(eAudioBandwidth value) { return setMobileBandwidthX(value, own()); }
+DMResult QVDeviceSettings::getMobileRingVolume(eVolumeLevel& value) const { return self().getMobileRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::setMobileRingVolume(eVolumeLevel value) { return setMobileRingVolumeX(value, own()); }
+DMResult QVDeviceSettings::getActiveCallRing(eActiveCallRing& value) const { return self().getActiveCallRingX(value, own()); }
+DMResult QVDeviceSettings::setActiveCallRing(eActiveCallRing value) { return setActiveCallRingX(value, own()); }
+DMResult QVDeviceSettings::getAudioLimit(eAudioLimit& value) const { return self().getAudioLimitX(value, own()); }
+DMResult QVDeviceSettings::setAudioLimit(eAudioLimit value) { return setAudioLimitX(value, own()); }
+DMResult QVDeviceSettings::getG616Enabled(bool& value) const { return self().getG616EnabledX(value, own()); }
+DMResult QVDeviceSettings::setG616Enabled(bool value) { return setG616EnabledX(value, own()); }
+DMResult QVDeviceSettings::getTWAPeriod(eTWAPeriod& value) const { return self().getTWAPeriodX(value, own()); }
+DMResult QVDeviceSettings::setTWAPeriod(eTWAPeriod value) { return setTWAPeriodX(value, own()); }
+DMResult QVDeviceSettings::getA2DPEnabled(bool& value) const { return self().getA2DPEnabledX(value, own()); }
+DMResult QVDeviceSettings::setA2DPEnabled(bool value) { return setA2DPEnabledX(value, own()); }
+DMResult QVDeviceSettings::getDialTone(bool& value) const { return self().getDialToneX(value, own()); }
+DMResult QVDeviceSettings::setDialTone(bool value) { return setDialToneX(value, own()); }
+DMResult QVDeviceSettings::getAnswerOnDon(bool& value) { return getAnswerOnDonX(value, own()); }
+DMResult QVDeviceSettings::setAnswerOnDon(bool value) { return setAnswerOnDonX(value, own()); }
+DMResult QVDeviceSettings::getLockHookswitch(eSensorControl& value) { return getLockHookswitchX(value, own()); }
+DMResult QVDeviceSettings::setLockHookswitch(eSensorControl value) { return setLockHookswitchX(value, own()); }
+DMResult QVDeviceSettings::getAutoPause(eSensorControl& value) { return getAutoPauseX(value, own()); }
+DMResult QVDeviceSettings::setAutoPause(eSensorControl value) { return setAutoPauseX(value, own()); }
+DMResult QVDeviceSettings::getVoicePrompt(eSensorControl& value) { return getVoicePromptX(value, own()); }
+DMResult QVDeviceSettings::setVoicePrompt(eSensorControl value) { return setVoicePromptX(value, own()); }
+DMResult QVDeviceSettings::getSCOTone(bool& value) { return getSCOToneX(value, own()); }
+DMResult QVDeviceSettings::setSCOTone(bool value) { return setSCOToneX(value, own()); }
+DMResult QVDeviceSettings::getAutoTransfer(eSensorControl& value) { return getAutoTransferX(value, own()); }
+DMResult QVDeviceSettings::setAutoTransfer(eSensorControl value) { return setAutoTransferX(value, own()); }
+DMResult QVDeviceSettings::getMuteTone(eDeviceRingTone& value) const
+{
+    eMuteTone converted = static_cast<eMuteTone>(value);
+    const DMResult result = self().getMuteToneX(converted, own());
+    value = static_cast<eDeviceRingTone>(converted);
+    return result;
+}
+DMResult QVDeviceSettings::setMuteTone(eDeviceRingTone value) { return setMuteToneX(static_cast<eMuteTone>(value), own()); }
+DMResult QVDeviceSettings::getMuteToneExt(eMuteTone& value) { return getMuteToneX(value, own()); }
+DMResult QVDeviceSettings::setMuteToneExt(eMuteTone value) { return setMuteToneX(value, own()); }
+DMResult QVDeviceSettings::getActiveCallAudioOnDoff(int32_t& value) { return getActiveCallAudioOnDoffX(value, own()); }
+DMResult QVDeviceSettings::setActiveCallAudioOnDoff(int32_t value) { return setActiveCallAudioOnDoffX(value, own()); }
+DMResult QVDeviceSettings::getSidetoneVolume(int32_t& value)
+{
+    eSidetoneVolumeLevel converted = static_cast<eSidetoneVolumeLevel>(value);
+    const DMResult result = getSidetoneVolumeX(converted, own());
+    value = static_cast<int32_t>(converted);
+    return result;
+}
+DMResult QVDeviceSettings::setSidetoneVolume(int32_t value) { return setSidetoneVolumeX(static_cast<eSidetoneVolumeLevel>(value), own()); }
+DMResult QVDeviceSettings::getWearingSensorEnabled(bool& value) { return getWearingSensorEnabledX(value, own()); }
+DMResult QVDeviceSettings::setWearingSensorEnabled(bool value) { return setWearingSensorEnabledX(value, own()); }
+DMResult QVDeviceSettings::getAALAcousticIncidentReportingEnable(bool& value) { return getAALAcousticIncidentReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::setAALAcousticIncidentReportingEnable(bool value) { return setAALAcousticIncidentReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::getAALAcousticIncidentReportingThresholds(int16_t& value, uint16_t& second) { return getAALAcousticIncidentReportingThresholdsX(value, second, own()); }
+DMResult QVDeviceSettings::setAALAcousticIncidentReportingThresholds(int16_t value, uint16_t second) { return setAALAcousticIncidentReportingThresholdsX(value, second, own()); }
+DMResult QVDeviceSettings::getAALTWAReportingEnable(bool& value) { return getAALTWAReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::setAALTWAReportingEnable(bool value) { return setAALTWAReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::getAALTWAReportingTimePeriod(uint32_t& value) { return getAALTWAReportingTimePeriodX(value, own()); }
+DMResult QVDeviceSettings::setAALTWAReportingTimePeriod(uint32_t value) { return setAALTWAReportingTimePeriodX(value, own()); }
+DMResult QVDeviceSettings::getConversationDynamicsReportingEnable(bool& value) { return getConversationDynamicsReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::setConversationDynamicsReportingEnable(bool value) { return setConversationDynamicsReportingEnableX(value, own()); }
+DMResult QVDeviceSettings::getConversationDynamicsReportingTimePeriod(uint16_t& value) { return getConversationDynamicsReportingTimePeriodX(value, own()); }
+DMResult QVDeviceSettings::setConversationDynamicsReportingTimePeriod(uint16_t value) { return setConversationDynamicsReportingTimePeriodX(value, own()); }
+DMResult QVDeviceSettings::getFeatureLockMask(uint16_t* value, uint32_t* second) { return getFeatureLockMaskX(value, second, own()); }
+DMResult QVDeviceSettings::setFeatureLock(const uint16_t* value, int32_t second) { return setFeatureLockX(value, second, own()); }
+DMResult QVDeviceSettings::getFeatureLock(uint16_t* value, uint32_t* second) { return getFeatureLockX(value, second, own()); }
+DMResult QVDeviceSettings::setAutoMuteCall(bool value) { return setAutoMuteCallX(value, own()); }
+DMResult QVDeviceSettings::getAutoMuteCall(bool& value) { return getAutoMuteCallX(value, own()); }
+DMResult QVDeviceSettings::setMuteAlert(muteAlertMode value, muteAlertKind second) { return setMuteAlertX(value, second, own()); }
+DMResult QVDeviceSettings::getMuteAlert(muteAlertMode& value, muteAlertKind& second) { return getMuteAlertX(value, second, own()); }
+DMResult QVDeviceSettings::setVolumeTone(eVolumeTone value) { return setVolumeToneX(value, own()); }
+DMResult QVDeviceSettings::getVolumeTone(eVolumeTone& value) { return getVolumeToneX(value, own()); }
+DMResult QVDeviceSettings::setSingleRemoteLock(bool value) { return setSingleRemoteLockX(value, own()); }

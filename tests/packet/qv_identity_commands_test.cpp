@@ -418,6 +418,10 @@ TEST_F(QVIdentityCommandsTest, EveryPlainFormPutsTheSameBytesOnTheWireAsItsConne
     SignalStrengthConfiguration config;
     const uint8_t data[] = {1, 2, 3};
     uint32_t dataLength = 3;
+    eDeviceRingTone ring = static_cast<eDeviceRingTone>(0);
+    eSensorControl sensor = SENSOR_CONTROL_UNDEFINED;
+    eMuteTone mute = static_cast<eMuteTone>(0);
+    eSidetoneVolumeLevel sidetone = static_cast<eSidetoneVolumeLevel>(0);
     struct Pair {
         const char* name;
         std::function<DMResult()> plain, connected;
@@ -488,6 +492,21 @@ TEST_F(QVIdentityCommandsTest, EveryPlainFormPutsTheSameBytesOnTheWireAsItsConne
          [&] { return session().setAudioTransmitGainX(3, own); }},
         {"restoreDefaultSettings", [&] { return session().restoreDefaultSettings(); },
          [&] { return session().restoreDefaultSettingsX(own); }},
+        {"getVOIPRing", [&] { return session().getVOIPRing(ring); }, [&] { return session().getVOIPRingX(ring, own); }},
+        {"setPSTNRingVolume", [&] { return session().setPSTNRingVolume(VOLUME_LEVEL_LOW); },
+         [&] { return session().setPSTNRingVolumeX(VOLUME_LEVEL_LOW, own); }},
+        {"setDialTone", [&] { return session().setDialTone(true); }, [&] { return session().setDialToneX(true, own); }},
+        {"getAutoPause", [&] { return session().getAutoPause(sensor); },
+         [&] { return session().getAutoPauseX(sensor, own); }},
+        {"getMuteTone", [&] { return session().getMuteTone(ring); }, [&] { return session().getMuteToneX(mute, own); }},
+        {"setMuteToneExt", [&] { return session().setMuteToneExt(mute); },
+         [&] { return session().setMuteToneX(mute, own); }},
+        {"getSidetoneVolume", [&] { return session().getSidetoneVolume(minutes); },
+         [&] { return session().getSidetoneVolumeX(sidetone, own); }},
+        {"getFeatureLock", [&] { u32 = 64; return session().getFeatureLock(words, &u32); },
+         [&] { u32 = 64; return session().getFeatureLockX(words, &u32, own); }},
+        {"setVibrateOnRing", [&] { return session().setVibrateOnRing(true); },
+         [&] { return session().setVibrateOnRingX(true, own); }},
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.name);
