@@ -1,22 +1,278 @@
-// BaseDeviceListener2: construction, subscription to the event source, lifetime and the
-// application's subscriptions. Mapping events to listener callbacks is still to come;
-// those operations answer DM_RESULT_NOT_SUPPORTED or ignore the event (blocks below).
+// BaseDeviceListener2: the mapping tables from device events to listener records, the
+// forwarding of listener commands, and the mute throttle's device side. Report events
+// arrive on the base's report-reader thread, packet events on the event source's
+// worker; commands on the application's thread.
 #include "hid2/BaseDeviceListener2.h"
 
+#include <type_traits>
+
 #include "Utility/Log.h"
+#include "Utility/Observable.h"
+#include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
 
-BaseDeviceListener2::BaseDeviceListener2(IDevice* device) : m_source(device, this)
+namespace {
+
+constexpr int kHeadsetButtonKind = 1;
+constexpr int kHeadsetStateKind = 2;
+constexpr int kBaseButtonKind = 3;
+constexpr int kBaseStateKind = 4;
+constexpr int kATDStateKind = 6;
+
+constexpr uint16_t kHid1VendorPage = 0xFFA0;
+constexpr uint16_t kHid2VendorPage = 0xFFA2;
+constexpr uint16_t kMuteUsage = 0xB5;
+constexpr uint16_t kDefaultLineUsage = 0xC3;
+
+struct CodeMap {
+    int32_t from;
+    int32_t to;
+};
+
+template <size_t N>
+const int32_t* lookUp(const CodeMap (&table)[N], int32_t from)
 {
-    TRACE_METHOD();
+    for (const CodeMap& row : table) {
+        if (row.from == from)
+            return &row.to;
+    }
+    return nullptr;
 }
 
-BaseDeviceListener2::~BaseDeviceListener2() = default;
+constexpr CodeMap kAudioStates[] = {
+    {1, HS_STATE_CHANGE_MONO_ON},
+    {2, HS_STATE_CHANGE_MONO_OFF},
+};
+
+// Headset states; the proximity state is mapped by its reading below.
+constexpr CodeMap kHeadsetStates[] = {
+    {HEADSET_STATE_IN_RANGE, HS_STATE_CHANGE_IN_RANGE},
+    {HEADSET_STATE_OUT_OF_RANGE, HS_STATE_CHANGE_OUT_OF_RANGE},
+    {HEADSET_STATE_DOCKED, HS_STATE_CHANGE_DOCKED},
+    {HEADSET_STATE_UNDOCKED, HS_STATE_CHANGE_UNDOCKED},
+    {HEADSET_STATE_IN_CONFERENCE, HS_STATE_CHANGE_IN_CONFERENCE},
+    {HEADSET_STATE_DON, HS_STATE_CHANGE_DON},
+    {HEADSET_STATE_DOFF, HS_STATE_CHANGE_DOFF},
+    {HEADSET_STATE_DOCKED_CHARGING, HS_STATE_CHANGE_DOCKED_CHARGING},
+    {HEADSET_STATE_PRODUCT_NAME, HS_STATE_CHANGE_PRODUCT_NAME},
+    {HEADSET_STATE_BATTERY_INFO, HS_STATE_CHANGE_BATTERY_LEVEL},
+    {HEADSET_STATE_SERIAL_NUMBER, HS_STATE_CHANGE_SERIAL_NUMBER},
+    {14, HS_STATE_CHANGE_CONNECTED},
+    {15, HS_STATE_CHANGE_DISCONNECTED},
+    {20, HS_STATE_CHANGE_QD_CONNECTED},
+    {21, HS_STATE_CHANGE_QD_DISCONNECTED},
+};
+
+constexpr CodeMap kProximities[] = {
+    {0, HS_STATE_CHANGE_PROXIMITY_UNKNOWN},
+    {1, HS_STATE_CHANGE_NEAR},
+    {2, HS_STATE_CHANGE_FAR},
+    {3, HS_STATE_CHANGE_PROXIMITY_DISABLED},
+    {4, HS_STATE_CHANGE_PROXIMITY_ENABLED},
+};
+
+constexpr CodeMap kBaseButtons[] = {
+    {5, BASE_BUTTON_VOIP_TALK},
+    {6, BASE_BUTTON_PSTN_TALK},
+    {7, BASE_BUTTON_MOBILE_TALK},
+    {8, BASE_BUTTON_VOIP_TALK_HELD},
+    {9, BASE_BUTTON_PSTN_TALK_HELD},
+    {10, BASE_BUTTON_MOBILE_TALK_HELD},
+    {20, BASE_BUTTON_PSTN_TALK_AND_VOIP_TALK_HELD},
+    {21, BASE_BUTTON_PSTN_TALK_AND_MOBILE_TALK_HELD},
+    {22, BASE_BUTTON_VOID_TALK_AND_MOBILE_TALK_HELD},
+    {23, BASE_BUTTON_PSTN_TALK_AND_SUBSCRIBE_HELD},
+    {24, BASE_BUTTON_SUBSCRIBE},
+    {25, BASE_BUTTON_SUBSCRIBE_HELD},
+    {26, BASE_BUTTON_DIAL_PAD},
+};
+
+constexpr CodeMap kBaseATDStates[] = {
+    {17, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_ON},
+    {18, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_OFF},
+    {31, ATD_STATE_CHANGE_DESKPHONE_HEADSET},
+};
+
+constexpr CodeMap kBaseStates[] = {
+    {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
+    {12, BASE_STATE_CHANGE_PSTN_LINK_DOWN},
+    {13, BASE_STATE_CHANGE_VOIP_LINK_ESTABLISHED},
+    {14, BASE_STATE_CHANGE_VOIP_LINK_DOWN},
+    {15, BASE_STATE_CHANGE_MOBILE_LINK_ESTABLISHED},
+    {16, BASE_STATE_CHANGE_MOBILE_LINK_DOWN},
+    {19, BASE_STATE_CHANGE_INTERFACE_STATE_CHANGED},
+    {27, BASE_STATE_CHANGE_AUDIO_LOCATION_CHANGED},
+    {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
+    {35, 18},   // a connected device came
+    {36, 19},   // a connected device went
+};
+
+constexpr CodeMap kPresenceStates[] = {
+    {0, ATD_STATE_CHANGE_MOBILE_CALL_ENDED},
+    {1, ATD_STATE_CHANGE_MOBILE_INCOMING},
+    {2, ATD_STATE_CHANGE_MOBILE_ON_CALL},
+    {3, ATD_STATE_CHANGE_MOBILE_ON_CALL},
+    {4, ATD_STATE_CHANGE_MOBILE_CALLER_ID},
+};
+
+}  // namespace
+
+BaseDeviceListener2::BaseDeviceListener2(IDevice* device) : BaseDeviceListener2(device, MuteThrottle::Options()) {}
+
+BaseDeviceListener2::BaseDeviceListener2(IDevice* device, MuteThrottle::Options muteOptions)
+    : m_source(device, this),
+      m_mute(
+          DELAYED_MUTE_TIMER_NAME,
+          [this](bool& muted) {
+              IHostCommand* command = m_source.hostCommand();
+              return command ? command->getMute(muted) : DM_RESULT_FAIL;
+          },
+          [this](bool mute) { return SetDeviceMute(mute); }, std::move(muteOptions))
+{
+    TRACE_METHOD();
+    m_query.setQueried(this);
+    registerEventCallbacks();
+}
+
+BaseDeviceListener2::~BaseDeviceListener2()
+{
+    unregisterEventCallbacks();
+    // The cancels do not wait for fires in progress (the event source's worker may be
+    // in one); the members such a call uses go next.
+    DMUtility::waitForCallsTo(this);
+}
 
 void BaseDeviceListener2::Release()
 {
     delete this;
+}
+
+// The device-events subscription is the one m_source holds.
+void BaseDeviceListener2::registerEventCallbacks()
+{
+    IDeviceEvents* events = m_source.events();
+    if (auto* ext = dynamic_cast<IDeviceEventsExt*>(events))
+        ext->regCbDeviceEventsExt(this);
+    if (auto* base = dynamic_cast<IBaseEvents*>(events))
+        base->regCbBaseEvents(this);
+    if (auto* presence = dynamic_cast<IMobilePresenceEvents*>(events))
+        presence->regCbMobilePresenceEvents(this);
+}
+
+void BaseDeviceListener2::unregisterEventCallbacks()
+{
+    IDeviceEvents* events = m_source.events();
+    if (auto* ext = dynamic_cast<IDeviceEventsExt*>(events))
+        ext->unregCbDeviceEventsExt(this);
+    if (auto* base = dynamic_cast<IBaseEvents*>(events))
+        base->unregCbBaseEvents(this);
+    if (auto* presence = dynamic_cast<IMobilePresenceEvents*>(events))
+        presence->unregCbMobilePresenceEvents(this);
+}
+
+IDeviceListenerQuery* BaseDeviceListener2::getQuery()
+{
+    return &m_query;
+}
+
+// ---- commands -----------------------------------------------------------------------
+
+template <class I, class Call>
+DMResult BaseDeviceListener2::forward(DMResult missing, Call call)
+{
+    TRACE_METHOD();
+    IHostCommand* command = m_source.hostCommand();
+    I* facet = nullptr;
+    if constexpr (std::is_same_v<I, IHostCommand>)
+        facet = command;
+    else
+        facet = dynamic_cast<I*>(command);
+    return facet ? call(*facet) : missing;
+}
+
+DMResult BaseDeviceListener2::ring(bool on)
+{
+    return forward<IHostCommand>(DM_RESULT_FAIL, [&](IHostCommand& c) { return c.setRing(on); });
+}
+
+DMResult BaseDeviceListener2::getAudioState(eAudioState& state)
+{
+    return forward<IHostCommand>(DM_RESULT_FAIL, [&](IHostCommand& c) { return c.getAudioState(state); });
+}
+
+DMResult BaseDeviceListener2::setAudioState(eAudioState state)
+{
+    return forward<IHostCommand>(DM_RESULT_FAIL, [&](IHostCommand& c) { return c.setAudioState(state); });
+}
+
+DMResult BaseDeviceListener2::getMute(bool& muted)
+{
+    return forward<IHostCommand>(DM_RESULT_FAIL, [&](IHostCommand& c) { return c.getMute(muted); });
+}
+
+DMResult BaseDeviceListener2::setMute(bool mute)
+{
+    TRACE_METHOD();
+    return m_mute.request(mute);
+}
+
+DMResult BaseDeviceListener2::getPivantrel(bool& enabled)
+{
+    return forward<IDeviceSettings>(DM_RESULT_FAIL, [&](IDeviceSettings& s) { return s.getPivantrelEnabled(enabled); });
+}
+
+DMResult BaseDeviceListener2::setPivantrel(bool enabled)
+{
+    return forward<IDeviceSettings>(DM_RESULT_FAIL, [&](IDeviceSettings& s) { return s.setPivantrelEnabled(enabled); });
+}
+
+DMResult BaseDeviceListener2::getDefaultLine(eLineType& line)
+{
+    IDeviceAttributes* attributes = m_source.attributes();
+    if (attributes == nullptr || !attributes->HasPageValUsage(kHid2VendorPage, kDefaultLineUsage, REPORT_TYPE_FEATURE))
+        return DM_RESULT_NOT_SUPPORTED;
+    return forward<IDeviceSettings>(DM_RESULT_FAIL, [&](IDeviceSettings& s) { return s.getPhoneLine(line); });
+}
+
+DMResult BaseDeviceListener2::setDefaultLine(eLineType line)
+{
+    return forward<IDeviceSettings>(DM_RESULT_FAIL, [&](IDeviceSettings& s) { return s.setPhoneLine(line); });
+}
+
+DMResult BaseDeviceListener2::inCall(bool active)
+{
+    return forward<IVOIPCall>(DM_RESULT_NOT_SUPPORTED, [&](IVOIPCall& c) { return c.setVOIPCallActive(active); });
+}
+
+DMResult BaseDeviceListener2::setActiveLink(eLineType line, bool active)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.setActiveLink(line, active); });
+}
+
+DMResult BaseDeviceListener2::isLineActive(eLineType line, bool& active)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.isLineActive(line, active); });
+}
+
+DMResult BaseDeviceListener2::hold(eLineType line, bool on)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.hold(line, on); });
+}
+
+DMResult BaseDeviceListener2::getHoldState(eLineType line, bool& held)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.getHoldState(line, held); });
+}
+
+DMResult BaseDeviceListener2::getAudioLinkState(eAudioLinkState& state)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.getAudioLinkState(state); });
+}
+
+DMResult BaseDeviceListener2::getAudioLocation(eAudioLocation& location)
+{
+    return forward<IHostCommandExt>(DM_RESULT_FAIL, [&](IHostCommandExt& c) { return c.getAudioLocation(location); });
 }
 
 DMResult BaseDeviceListener2::subscribe(IDeviceListenerCallback* callback)
@@ -34,33 +290,100 @@ DMResult BaseDeviceListener2::cancel_all_subscriptions()
     return m_listeners.removeAll();
 }
 
-// ---- Not built yet: every operation below answers DM_RESULT_NOT_SUPPORTED ----------
+DMResult BaseDeviceListener2::SetDeviceMute(bool mute)
+{
+    IDeviceAttributes* attributes = m_source.attributes();
+    if (attributes == nullptr)
+        return DM_RESULT_FAIL;
+    auto* ext = dynamic_cast<IHostCommandExt*>(m_source.hostCommand());
+    if (ext == nullptr)
+        return DM_RESULT_NOT_SUPPORTED;
+    if (!attributes->HasPageBtnUsage(kHid1VendorPage, kMuteUsage, REPORT_TYPE_OUTPUT) &&
+        !attributes->HasPageBtnUsage(kHid1VendorPage, kMuteUsage, REPORT_TYPE_FEATURE))
+        return DM_RESULT_NOT_SUPPORTED;
+    return ext->setMute(mute);
+}
 
-IDeviceListenerQuery* BaseDeviceListener2::getQuery() { return nullptr; }
-DMResult BaseDeviceListener2::ring(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getAudioState(eAudioState&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::setAudioState(eAudioState) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getMute(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::setMute(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getPivantrel(bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::setPivantrel(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getDefaultLine(eLineType&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::setDefaultLine(eLineType) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::inCall(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::setActiveLink(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::isLineActive(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::hold(eLineType, bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getHoldState(eLineType, bool&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getAudioLinkState(eAudioLinkState&) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseDeviceListener2::getAudioLocation(eAudioLocation&) { return DM_RESULT_NOT_SUPPORTED; }
+// ---- events -------------------------------------------------------------------------
 
-// ---- Not built yet: events are not yet turned into listener callbacks ---------------
+void BaseDeviceListener2::notifyHeadsetState(int32_t code)
+{
+    m_listeners.fire(&IDeviceListenerCallback::onHeadsetStateChange,
+                     makeHeadsetStateChangeEventArgs(kHeadsetStateKind, code, m_source.devicePath()));
+}
 
-void BaseDeviceListener2::onTalkButtonPressed(const DeviceEventArgs&) {}
-void BaseDeviceListener2::onButtonPressed(const DeviceEventArgs&) {}
-void BaseDeviceListener2::onMuteStateChanged(const DeviceEventArgs&) {}
-void BaseDeviceListener2::onAudioStateChanged(const DeviceEventArgs&) {}
-void BaseDeviceListener2::onFlashButtonPressed(const DeviceEventArgs&) {}
-void BaseDeviceListener2::onSmartButtonPressed(const DeviceEventArgs&) {}
+void BaseDeviceListener2::onTalkButtonPressed(const DeviceEventArgs&) { TRACE_METHOD(); }
+void BaseDeviceListener2::onFlashButtonPressed(const DeviceEventArgs&) { TRACE_METHOD(); }
+void BaseDeviceListener2::onSmartButtonPressed(const DeviceEventArgs&) { TRACE_METHOD(); }
+void BaseDeviceListener2::onBatteryLevelChanged(const BatteryLevelEventArgs&) { TRACE_METHOD(); }
+void BaseDeviceListener2::onAudioIntelligenceEvent0(int32_t) {}
+void BaseDeviceListener2::onAudioIntelligenceEvent1(int32_t) {}
+void BaseDeviceListener2::onAudioIntelligenceEvent2(int32_t) {}
+
+void BaseDeviceListener2::onButtonPressed(const DeviceEventArgs& args)
+{
+    TRACE_METHOD();
+    m_listeners.fire(&IDeviceListenerCallback::onHeadsetButtonPressed,
+                     makeHeadsetButtonEventArgs(kHeadsetButtonKind, args.type, m_source.devicePath()));
+}
+
+void BaseDeviceListener2::onMuteStateChanged(const DeviceEventArgs& args)
+{
+    TRACE_METHOD();
+    notifyHeadsetState(args.muted ? HS_STATE_CHANGE_MUTE_ON : HS_STATE_CHANGE_MUTE_OFF);
+}
+
+void BaseDeviceListener2::onAudioStateChanged(const DeviceEventArgs& args)
+{
+    TRACE_METHOD();
+    const int32_t* code = lookUp(kAudioStates, args.audioState);
+    notifyHeadsetState(code ? *code : HS_STATE_CHANGE_UNKNOWN);
+}
+
+void BaseDeviceListener2::onHeadsetStateChanged(const HeadsetStateEventArgs& args)
+{
+    TRACE_METHOD();
+    const int32_t* code = args.state == HEADSET_STATE_PROXIMITY ? lookUp(kProximities, args.proximity)
+                                                                 : lookUp(kHeadsetStates, args.state);
+    if (code != nullptr)
+        notifyHeadsetState(*code);
+}
+
+void BaseDeviceListener2::onBaseEventReceived(const BaseEventArgs& args)
+{
+    TRACE_METHOD();
+    const int32_t type = args.type;
+    if (const int32_t* code = lookUp(kBaseButtons, type)) {
+        m_listeners.fire(&IDeviceListenerCallback::onBaseButtonPressed,
+                         makeBaseButtonEventArgs(kBaseButtonKind, *code, m_source.devicePath()));
+    } else if (const int32_t* atd = lookUp(kBaseATDStates, type)) {
+        m_listeners.fire(&IDeviceListenerCallback::onATDStateChange,
+                         makeATDStateChangeEventArgs(kATDStateKind, *atd, m_source.devicePath()));
+    } else if (const int32_t* state = lookUp(kBaseStates, type)) {
+        m_listeners.fire(&IDeviceListenerCallback::onBaseStateChange,
+                         makeBaseStateChangeEventArgs(kBaseStateKind, *state, m_source.devicePath()));
+    }
+}
+
+void BaseDeviceListener2::onPresenceChanged(const MobilePresenceEventArgs& args)
+{
+    TRACE_METHOD();
+    const int32_t* code = lookUp(kPresenceStates, args.type);
+    m_listeners.fire(&IDeviceListenerCallback::onATDStateChange,
+                     makeATDStateChangeEventArgs(kATDStateKind, code ? *code : ATD_STATE_CHANGE_UNKNOWN,
+                                                 m_source.devicePath()));
+}
+
+void BaseDeviceListener2::onKestruneEvent0(bool on)
+{
+    TRACE_METHOD();
+    notifyHeadsetState(on ? HS_STATE_CHANGE_MUTE_ON : HS_STATE_CHANGE_MUTE_OFF);
+}
+
+void BaseDeviceListener2::onKestruneEvent1(bool on)
+{
+    TRACE_METHOD();
+    notifyHeadsetState(on ? HS_STATE_CHANGE_CONNECTED : HS_STATE_CHANGE_DISCONNECTED);
+}
 
 }  // namespace KRVDeviceManager

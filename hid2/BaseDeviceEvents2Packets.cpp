@@ -1,0 +1,134 @@
+// BaseDeviceEvents2: the packet report path. Fragments are gathered on the reader
+// thread; a complete packet that is not an event goes to the session at once (replies
+// never wait behind a slow client callback), and every packet is then queued to the
+// source's own worker, which turns the few it knows into events.
+#include <deque>
+#include <new>
+
+#include "Utility/Log.h"
+#include "hid2/BaseDeviceEvents2.h"
+#include "hid2/BaseHostCommand2.h"
+#include "packet/QVAddress.h"
+#include "packet/QVDeviceSettings.h"
+
+namespace KRVDeviceManager {
+
+namespace {
+
+constexpr uint16_t kConnectedDeviceEvent = 0x0C00;
+constexpr uint16_t kDisconnectedDeviceEvent = 0x0C02;
+constexpr uint16_t kWearingStateEvent = 0x0200;
+constexpr int32_t kConnectedBaseEvent = 35;
+constexpr int32_t kDisconnectedBaseEvent = 36;
+constexpr int kPathCapacity = 1024;
+
+}  // namespace
+
+// The work item of one packet: the worker owns it and deletes it after run, or
+// deletes it unrun when the source stops.
+class AsyncProcessFunctor : public IFunctor {
+public:
+    AsyncProcessFunctor(BaseDeviceEvents2* owner, const QVPacket& packet) : IFunctor(false), m_owner(owner), m_packet(packet) {}
+    void run() override { m_owner->AsyncProcess(m_packet); }
+    virtual ~AsyncProcessFunctor() = default;
+
+private:
+    BaseDeviceEvents2* m_owner;
+    QVPacket m_packet;
+};
+
+void BaseDeviceEvents2::HandlePacketReport(const uint8_t* report, int32_t length)
+{
+    DM_LOG_AT(Log::LEVEL_DEBUG, "*", "QV report received");
+    std::vector<uint8_t> bytes;
+    QVFragmentAssembler::Result assembled;
+    {
+        std::lock_guard<std::mutex> guard(m_assemblyLock);
+        assembled = m_assembler.add(report, static_cast<size_t>(length), bytes);
+    }
+    if (assembled == QVFragmentAssembler::Dropped) {
+        LOG_DEBUG("Packet fragment out of sequence dropped");
+        return;
+    }
+    if (assembled != QVFragmentAssembler::Complete)
+        return;
+    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
+    QVPacket packet;
+    if (packet.deserialize(stream) != 0) {
+        LOG_DEBUG("Undecodable packet dropped");
+        return;
+    }
+    if (packet.getMessageType() != QV_EVENT_OCCURRED_MSG)
+        deliverPacketToSettings(bytes);
+    postAsyncProcess(packet);
+}
+
+void BaseDeviceEvents2::deliverPacketToSettings(const std::vector<uint8_t>& bytes)
+{
+    auto* settings = dynamic_cast<IDeviceSettings*>(m_hostCommand);
+    if (settings == nullptr || m_hostCommand2 == nullptr)
+        return;
+    m_hostCommand2->setData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+void BaseDeviceEvents2::postAsyncProcess(const QVPacket& packet)
+{
+    auto* task = new (std::nothrow) AsyncProcessFunctor(this, packet);
+    if (task == nullptr)
+        return;
+    m_executor.enqueue(task);
+}
+
+void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
+{
+    if (packet.getMessageType() == QV_EVENT_OCCURRED_MSG) {
+        uint16_t id = 0;
+        if (!packet.readUint16(0, id))
+            return;
+        switch (id) {
+        case kConnectedDeviceEvent:
+            LOG_DEBUG("QUVARN_EVENT_CONNECTED_DEVICE received");
+            fireBase(kConnectedBaseEvent);
+            return;
+        case kDisconnectedDeviceEvent:
+            LOG_DEBUG("QUVARN_EVENT_DISCONNECTED_DEVICE received");
+            fireBase(kDisconnectedBaseEvent);
+            return;
+        case kWearingStateEvent: {
+            LOG_DEBUG("QUVARN_EVENT_WEARING_STATE_CHANGED received");
+            bool worn = false;
+            if (!packet.readBool(1, worn))
+                return;
+            fireHeadsetState(worn ? HEADSET_STATE_DON : HEADSET_STATE_DOFF, 0);
+            return;
+        }
+        default:
+            return;
+        }
+    }
+    if (dynamic_cast<IDeviceSettings*>(m_hostCommand) == nullptr)
+        return;
+    if (packet.getMessageType() != QV_METADATA_MSG)
+        return;
+    const QVType1Address root;
+    boost::shared_ptr<QVAddress> address = packet.getAddress();
+    if (address && !address->isEqual(&root))
+        AnnounceRoutedDevice();
+}
+
+void BaseDeviceEvents2::AnnounceRoutedDevice()
+{
+    IDeviceManager* owner = m_device->getDeviceManager();
+    auto* manager = dynamic_cast<IDeviceManagerInternal*>(owner);
+    wchar_t path[kPathCapacity] = {};
+    m_device->getUniquePath(path, kPathCapacity);
+    path[kPathCapacity - 1] = L'\0';
+    if (manager == nullptr) {
+        LOG_ERROR("QV_METADATA_MSG received, for connsected device bu DM is not valid \nfor device devPath %ls", path);
+        return;
+    }
+    LOG_DEBUG("QV_METADATA_MSG received, to notify DeviceAdded \nfor device devPath %ls", path);
+    manager->notifyDeviceAdded(m_device, path);
+}
+
+}  // namespace KRVDeviceManager
