@@ -65,8 +65,7 @@ void BaseDeviceEvents2::HandlePacketReport(const uint8_t* report, int32_t length
 
 void BaseDeviceEvents2::deliverPacketToSettings(const std::vector<uint8_t>& bytes)
 {
-    auto* settings = dynamic_cast<IDeviceSettings*>(m_hostCommand);
-    if (settings == nullptr || m_hostCommand2 == nullptr)
+    if (m_hostCommand2 == nullptr)
         return;
     m_hostCommand2->setData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
@@ -106,7 +105,8 @@ void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
             return;
         }
     }
-    if (dynamic_cast<IDeviceSettings*>(m_hostCommand) == nullptr)
+    // Without the family's host command there is no session that knows this device.
+    if (m_hostCommand2 == nullptr)
         return;
     if (packet.getMessageType() != QV_METADATA_MSG)
         return;
