@@ -268,7 +268,10 @@ TEST(ReportReaderThreads, ANodeReplacedAtTheSameAddressKeepsDelivering)
         ASSERT_TRUE(callback.waitForCount(1, 2s)) << "round " << round << ": the new node is deaf";
     }
     DeviceReader::pollReturnedHook = nullptr;
-    EXPECT_GT(sameAddress, 0) << "no new node took the old one's address";
+    // An allocator that never hands a freed block out again (a sanitizer's quarantine)
+    // cannot set the race up; the rounds above still had to deliver.
+    if (sameAddress == 0)
+        GTEST_SKIP() << "no new node took the old one's address";
 }
 
 // A usage object reaches its device through the parser handle. Held, the device stays
