@@ -284,6 +284,10 @@ public:
     virtual DMResult getInputUsage(uint16_t usage, bool& on) const;
     virtual DMResult getInputValue(uint16_t usage, uint32_t& value) const;
     virtual DMResult setFeatureValue(uint16_t usage, int32_t value) const;
+    // Reads a shared settings register, keeps the bits of `keep` and adds `bits`, then
+    // writes it; a failed read writes nothing. One caller at a time per command object,
+    // so setters of neighbouring fields never lose each other's change.
+    DMResult replaceFeatureBits(uint16_t reg, uint32_t keep, uint32_t bits);
     // A pipe report to the base ('Q') or the headset ('S'): 1 to 16 data bytes.
     virtual DMResult sendHidPipeData(eDevice_Type type, const uint8_t* data, int32_t length);
 
@@ -380,6 +384,8 @@ protected:
     // Guards the writers and every set-and-write sequence on them: one caller's
     // buttons never land in another's report, and sign-off never frees a writer in use.
     mutable std::mutex m_writerMutex;
+    // Serialises the read-modify-write of the shared settings registers.
+    std::mutex m_registerMutex;
     std::vector<OutputWriterEntry*> m_outputWriters;
     mutable std::mutex m_versionMutex;
     std::wstring m_baseVersion;

@@ -1,5 +1,5 @@
 # The HID-1.0 host command: core, usage primitives, writers, pipe, calls, state,
-# registration and capabilities; the settings slots come from their own file.
+# registration and capabilities; the settings come from settings.cmake.
 target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OutputWriterEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand.cpp
@@ -9,5 +9,4 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandCalls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandSettingsStubs.cpp
 )

@@ -1,0 +1,5 @@
+# HID-1.0 settings by vendor usage: the shapes' rows and the device-state getters.
+target_sources(devicemanager PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandStateGetters.cpp
+)
