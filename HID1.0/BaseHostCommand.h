@@ -374,6 +374,9 @@ protected:
     std::vector<uint8_t> pipeReport(uint8_t pipeId) const;
     DMResult framedPipeData(uint8_t command, const uint8_t* data, int32_t length);
     void pause(unsigned milliseconds) const;
+    // The registration of the product variants: the sign-on values and attach wait
+    // around the version request so the base can answer before the caller goes on.
+    DMResult registerWithVersionPauses(int32_t flags);
 
     std::atomic<int32_t> m_registration{0};
     IDeviceAttributes* m_pDeviceAttributes = nullptr;

@@ -142,10 +142,13 @@ DMResult BaseHostCommand::getDECTMode(bool&) const { return DM_RESULT_NOT_SUPPOR
 DMResult BaseHostCommand::getTWAPeriod(eTWAPeriod& period) const
 {
     period = TWA_PERIOD_EIGHT_HOURS;
+    // The descriptor is asked first: the feature mask may wait for the device to report it.
+    const DMResult present = checkGuard(*this, Guard::Present, kAudioOptions, false);
+    if (present != DM_RESULT_SUCCESS)
+        return present;
     if (!isSupported(FEATURE_TYPE_TWA_PERIOD))
         return DM_RESULT_NOT_SUPPORTED;
-    const DMResult present = checkGuard(*this, Guard::Present, kAudioOptions, false);
-    return present != DM_RESULT_SUCCESS ? present : getField(*this, kTwaPeriod, period);
+    return getField(*this, kTwaPeriod, period);
 }
 
 DMResult BaseHostCommand::setTWAPeriod(eTWAPeriod period)

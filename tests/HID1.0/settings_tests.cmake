@@ -2,3 +2,5 @@
 list(APPEND TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp)
 set(TEST_EMULATED ON)
+list(APPEND TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/variants_test.cpp)
