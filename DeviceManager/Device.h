@@ -44,10 +44,6 @@ public:
     DMResult setListener(const boost::shared_ptr<IDeviceListenerDisposable>& listener);
     void setBehaviorName(const std::wstring& name) { m_behaviorName = name; }
 
-    // How library code reaches the manager safely: hold a ManagerPin on it for the call
-    // (getDeviceManager's answer may be stale by the time it is used).
-    const boost::shared_ptr<ManagerLink>& managerLink() const { return m_manager; }
-
     // Releases the devices reached through this one. There are none until devices
     // behind a packet link are handed over to their base.
     void ReleaseConnectedDevices();

@@ -70,18 +70,6 @@ std::wstring productKey(uint16_t productId)
     return key.str();
 }
 
-bool keyMatchesProduct(const std::wstring& key, uint16_t productId)
-{
-    if (key.empty())
-        return false;
-    errno = 0;
-    wchar_t* end = nullptr;
-    const unsigned long value = std::wcstoul(key.c_str(), &end, 16);
-    if (errno != 0 || end == key.c_str() || *end != L'\0')
-        return false;
-    return value == productId;
-}
-
 int findDeviceConfig(uint16_t productId, boost::shared_ptr<DeviceConfig>& out)
 {
     std::map<std::wstring, DeviceConfig> table = getDeviceConfigTable();

@@ -22,7 +22,6 @@ public:
     const wchar_t* getEventsClass() const { return m_eventsClass.c_str(); }
     const wchar_t* getWriteDelay() const { return m_writeDelay.c_str(); }
     const std::wstring& getFamily() const { return m_family; }
-    const std::wstring& getProductKey() const { return m_productKey; }
     const std::wstring& getUsagePage() const { return m_usagePage; }
     bool isValid() const { return m_valid; }
 
@@ -42,10 +41,6 @@ std::map<std::wstring, DeviceConfig> getDeviceConfigTable();
 
 // The table key of a product: upper-case hexadecimal without prefix or leading zeros.
 std::wstring productKey(uint16_t productId);
-
-// Whether a key text denotes the product ID: an empty text never does; otherwise the
-// text is read as hexadecimal (the whole text must be hexadecimal digits).
-bool keyMatchesProduct(const std::wstring& key, uint16_t productId);
 
 // 0 with *out set to a new copy of the product's row; 1 when the product has no
 // valid row (out untouched).

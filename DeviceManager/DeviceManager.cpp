@@ -320,11 +320,6 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
         IDevice* device = getDeviceImp(path.c_str());
         if (device == nullptr)
             continue;
-        // A hidden product stays open in the table but is never shown to the application.
-        if (isHiddenProduct(device)) {
-            device->Release();
-            continue;
-        }
         devices.push_back(device);
     }
 

@@ -168,7 +168,8 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
         LOG_MSG("notifyEvent = DEVICE_REMOVED");
         return notifyDeviceRemoved(path);
     default:
-        return DM_RESULT_ILLEGAL_ARGUMENT;
+        // Other events of the packet path concern no table entry.
+        return DM_RESULT_SUCCESS;
     }
 }
 

@@ -143,8 +143,10 @@ void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
     if (!(events & POLLIN))
         return;
     // Bytes the read leaves out stay 0: the report is always the full input length.
-    m_readBuffer.assign(std::max<size_t>(reader->getInputLength(), 1), 0);
-    const ssize_t count = read(reader->getFd(), m_readBuffer.data(), m_readBuffer.size());
+    // An unnumbered report arrives as bare data: it goes in behind a report number 0.
+    const size_t idByte = reader->numbered() ? 0 : 1;
+    m_readBuffer.assign(std::max<size_t>(reader->getInputLength(), idByte + 1), 0);
+    const ssize_t count = read(reader->getFd(), m_readBuffer.data() + idByte, m_readBuffer.size() - idByte);
     if (count > 0) {
         reader->pushReport(m_readBuffer);
         return;

@@ -207,7 +207,10 @@ DMResult DeviceUsage::setButton(const UsageEntry& entry)
     const HIDAL_res status = entry.value != 0
         ? hidal_set_usages(m_parser, m_type, entry.usagePage, &usage, 1, ownBuffer(), ownLength())
         : hidal_unset_usages(m_parser, m_type, entry.usagePage, &usage, 1, ownBuffer(), ownLength());
-    return hidStatusToDMResult(status);
+    const DMResult result = hidStatusToDMResult(status);
+    if (result == DM_RESULT_SUCCESS)
+        m_ownWritten = true;
+    return result;
 }
 
 DMResult DeviceUsage::ApplyUsages()
@@ -241,8 +244,10 @@ DMResult DeviceUsage::SetButtonInReport(uint8_t reportId, uint16_t usagePage, ui
 {
     // Prepares the buffer without marking it: a later GetReportBuffer with listed
     // usages prepares it again for the first of them. A buffer already prepared for
-    // report 0 (a device without report IDs) keeps the buttons set in it so far.
-    if (m_parser && !m_buffer.empty() && m_buffer[0] == 0 && !(reportId == 0 && m_preparedInReport)) {
+    // report 0 (a device without report IDs), or already written for it, keeps the
+    // buttons set in it so far.
+    const bool holdsReportZero = m_preparedInReport || m_bufferInitialised || m_ownWritten;
+    if (m_parser && !m_buffer.empty() && m_buffer[0] == 0 && !(reportId == 0 && holdsReportZero)) {
         hidal_init_report_buffer_for_id(m_parser, m_type, reportId, ownBuffer(), ownLength());
         m_preparedInReport = true;
     }
@@ -260,8 +265,11 @@ DMResult DeviceUsage::SetValue(const UsageEntry& entry)
 {
     if (!m_parser || !ownBufferHolds(entry.usagePage, entry.usage))
         return DM_RESULT_FAIL;
-    return hidStatusToDMResult(
+    const DMResult result = hidStatusToDMResult(
         hidal_set_usage_value(m_parser, m_type, entry.usagePage, entry.usage, entry.value, ownBuffer(), ownLength()));
+    if (result == DM_RESULT_SUCCESS)
+        m_ownWritten = true;
+    return result;
 }
 
 DMResult DeviceUsage::ApplyValue(const UsageEntry& entry)

@@ -127,6 +127,7 @@ private:
     int m_writeDelay;                       // milliseconds
     bool m_bufferInitialised = false;
     bool m_preparedInReport = false;        // SetButtonInReport prepared the buffer
+    bool m_ownWritten = false;              // a usage was set in the own buffer
     Sleeper m_sleeper;
 };
 

@@ -16,8 +16,8 @@
 #include "hid/ReportReader.h"
 
 LinuxReportReader::LinuxReportReader(const std::string& devnode, const std::wstring& syspath,
-                                     uint16_t inputReportLength)
-    : m_fd(-1), m_inputLength(inputReportLength), m_devnode(devnode), m_syspath(syspath)
+                                     uint16_t inputReportLength, bool numbered)
+    : m_fd(-1), m_inputLength(inputReportLength), m_numbered(numbered), m_devnode(devnode), m_syspath(syspath)
 {
     // Non-blocking: the device reader reads only after poll said so, and must never
     // sleep in a read that another opener of the node emptied first.

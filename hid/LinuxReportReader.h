@@ -21,7 +21,9 @@ class ReportReader;
 class LinuxReportReader {
 public:
     // Opens the node read-only and starts the node thread; registers with the device reader.
-    LinuxReportReader(const std::string& devnode, const std::wstring& syspath, uint16_t inputReportLength);
+    // `numbered` false: the node's reads carry no report-ID byte (a device without IDs).
+    LinuxReportReader(const std::string& devnode, const std::wstring& syspath, uint16_t inputReportLength,
+                      bool numbered = true);
     // Must not run on this node's own thread: owners end a reader through dispose().
     virtual ~LinuxReportReader();
 
@@ -45,7 +47,7 @@ public:
 
     int getFd() const { return m_fd; }
     uint16_t getInputLength() const { return m_inputLength; }
-    const std::wstring& getSyspath() const { return m_syspath; }
+    bool numbered() const { return m_numbered; }
     bool isStopped() const { return m_stop.load() != 0; }
     size_t readerCount() const;
 
@@ -67,6 +69,7 @@ private:
 
     int m_fd;
     uint16_t m_inputLength;
+    bool m_numbered;
     std::string m_devnode;
     std::wstring m_syspath;
     // First in, first out: a ring of report buffers that grows up to kMaxQueuedReports

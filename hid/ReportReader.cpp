@@ -7,7 +7,7 @@
 #include "hid/LinuxReportReader.h"
 
 ReportReader::ReportReader(LinuxReportReader* reader)
-    : m_reader(reader), m_inputLength(reader ? reader->getInputLength() : 0)
+    : m_reader(reader)
 {
 }
 

@@ -33,7 +33,6 @@ public:
 private:
     std::atomic<LinuxReportReader*> m_reader;
     bool m_started = false;                          // guarded by m_lock
-    uint16_t m_inputLength;
     mutable std::mutex m_lock;                       // serialises Start and Stop
     std::atomic<IReportReaderCallback*> m_callback{nullptr};
 };

@@ -233,6 +233,8 @@ public:
     static bool isMomentaryControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax);
     static bool isOnOffControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax);
     bool hasUsagePageFFA2() const;
+    // False for a descriptor without Report ID items: its reports carry no ID byte on the wire.
+    bool numberedReports() const;
     bool getReportIdOfUsage(uint16_t page, uint16_t usage, uint8_t& reportId) const;
     bool getUsagePageOfReport(uint8_t reportId, uint16_t& page) const;
     bool getBitOffsetAndSize(uint8_t reportId, uint16_t page, uint16_t usage, uint8_t mainTag,
@@ -274,6 +276,8 @@ private:
                           uint8_t* report, uint32_t reportLength) const;
     bool readField(const hid_main_item* mainItem, const hid_usage* entry, uint32_t& value,
                    const uint8_t* report, uint32_t reportLength) const;
+    // A usage listed past its item's Report Count has no field: the bits there are the next field's.
+    bool hasOwnField(const hid_main_item* mainItem, uint16_t dataIndex) const;
 
     std::map<uint8_t, std::unique_ptr<hid_report_id_info>> m_reportIds;
     std::vector<std::unique_ptr<hid_item>> m_items;

@@ -79,6 +79,14 @@ bool hid_parser::fieldOffset(const hid_main_item* mainItem, uint16_t dataIndex, 
     return getUsageBufferOffset(dataIndex, mainItem, offset) && fieldInBuffer(offset, bits, reportLength);
 }
 
+bool hid_parser::hasOwnField(const hid_main_item* mainItem, uint16_t dataIndex) const
+{
+    int offset = 0;
+    uint64_t start = 0;
+    return getUsageBufferOffset(dataIndex, mainItem, offset) && itemBitStart(mainItem, start)
+        && uint64_t(offset) + mainItem->globals.reportSize <= start + mainItem->bitCount;
+}
+
 bool hid_parser::readField(const hid_main_item* mainItem, const hid_usage* entry, uint32_t& value,
                            const uint8_t* report, uint32_t reportLength) const
 {
@@ -182,7 +190,7 @@ bool hid_parser::getUsageValue(ReportType type, uint16_t page, uint16_t usage, u
 {
     const hid_usage* entry = nullptr;
     const hid_main_item* mainItem = findMainItem(mainTagOf(type), page, usage, entry);
-    if (!mainItem || entry->isRange)
+    if (!mainItem || entry->isRange || !hasOwnField(mainItem, entry->dataIndex))
         return false;
     return readField(mainItem, entry, value, report, reportLength);
 }
@@ -192,7 +200,7 @@ bool hid_parser::getReportValue(ReportType type, uint16_t dataIndex, uint32_t& v
 {
     const hid_usage* entry = nullptr;
     const hid_main_item* mainItem = findMainItemByDataIndex(mainTagOf(type), dataIndex, entry);
-    if (!mainItem || entry->isRange)
+    if (!mainItem || entry->isRange || !hasOwnField(mainItem, dataIndex))
         return false;
     return readField(mainItem, entry, value, report, reportLength);
 }
@@ -204,7 +212,8 @@ bool hid_parser::setUsageValue(ReportType type, uint16_t page, uint16_t usage, u
     const hid_main_item* mainItem = findMainItem(mainTagOf(type), page, usage, entry);
     int offset = 0;
     const uint32_t size = mainItem ? mainItem->globals.reportSize : 0;
-    if (!mainItem || entry->isRange || !report || !fieldOffset(mainItem, entry->dataIndex, size, reportLength, offset))
+    if (!mainItem || entry->isRange || !report || !hasOwnField(mainItem, entry->dataIndex)
+        || !fieldOffset(mainItem, entry->dataIndex, size, reportLength, offset))
         return false;
     for (uint32_t i = 0; i < size; ++i)
         putBit(report, uint64_t(offset) + i, i < 32 && ((value >> i) & 1u));

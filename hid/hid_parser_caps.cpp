@@ -182,6 +182,12 @@ bool hid_parser::isOnOffControl(uint32_t bits, int32_t logicalMin, int32_t logic
         || (relative && !preferred && logicalMin == 0xFFFF);
 }
 
+bool hid_parser::numberedReports() const
+{
+    // Any report with an ID of its own: items before the first Report ID file under 0 too.
+    return m_reportIds.empty() || m_reportIds.rbegin()->first != 0;
+}
+
 bool hid_parser::hasUsagePageFFA2() const
 {
     for (const auto& item : m_items)

@@ -157,6 +157,8 @@ int hidal_get_feature_report(HIDAL_Device* device, uint8_t* buffer, int length);
 // nothing was ready, -1 on failure or an error flag on the descriptor.
 int hidal_read_timeout(int fd, uint8_t* buffer, int length, int timeoutMs);
 // One input report from a fresh descriptor, waiting at most the input-report time-out.
+// False for a device without Report ID items (its parsed descriptor has report 0 only).
+bool hidal_reports_numbered(const HIDAL_Device* device);
 int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length);
 int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, int& bytesRead);
 int hidal_read_input(HIDAL_Device* device, uint8_t* buffer, int length, int timeoutMs);

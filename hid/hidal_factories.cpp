@@ -26,7 +26,8 @@ IReportReader* hidal_create_report_reader(const std::wstring& syspath, uint16_t 
         return nullptr;
     HIDAL_Device* device = it->second;
     if (!device->reader)
-        device->reader = new (std::nothrow) LinuxReportReader(device->devnode, device->syspath, inputReportLength);
+        device->reader = new (std::nothrow)
+            LinuxReportReader(device->devnode, device->syspath, inputReportLength, hidal_reports_numbered(device));
     if (!device->reader)
         return nullptr;
     return new (std::nothrow) ReportReader(device->reader);

@@ -49,7 +49,25 @@ int openNode(HIDAL_Device* device, int flags)
     return open(device->devnode.c_str(), flags | O_CLOEXEC);
 }
 
+// hidraw hands an unnumbered report over as its bare data: it is read in behind a
+// report number 0, so byte 0 is the ID for every device, as the parser expects.
+int readReport(HIDAL_Device* device, int fd, uint8_t* buffer, int length, int timeoutMs)
+{
+    if (hidal_reports_numbered(device))
+        return hidal_read_timeout(fd, buffer, length, timeoutMs);
+    buffer[0] = 0;
+    if (length < 2)
+        return -1;
+    const int result = hidal_read_timeout(fd, buffer + 1, length - 1, timeoutMs);
+    return result > 0 ? result + 1 : result;
+}
+
 } // namespace
+
+bool hidal_reports_numbered(const HIDAL_Device* device)
+{
+    return !device || !device->parser || !device->parser->parser || device->parser->parser->numberedReports();
+}
 
 int hidal_set_output_report(HIDAL_Device* device, const uint8_t* data, int length)
 {
@@ -118,7 +136,7 @@ int hidal_get_feature_report(HIDAL_Device* device, uint8_t* buffer, int length)
         LOG_ERROR("feature report read refused: length %d", length);
         return 1;
     }
-    hidal_dump_buffer(buffer, length);
+    // The buffer still holds what the caller wrote last (a lock code, an identity): no dump.
     Fd node(openNode(device, O_RDWR));
     const int result = node.valid() ? ioctl(node.get(), HIDIOCGFEATURE(length), buffer) : -1;
     if (result < 0) {
@@ -176,7 +194,7 @@ int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, in
     Fd node(openNode(device, O_RDWR | O_NONBLOCK));
     errno = 0;
     const int result =
-        node.valid() ? hidal_read_timeout(node.get(), buffer, length, g_inputReportTimeoutMs.load()) : -1;
+        node.valid() ? readReport(device, node.get(), buffer, length, g_inputReportTimeoutMs.load()) : -1;
     if (result <= 0) {
         std::printf("Unable to read input report. %d errno: %d\n", result, errno);
         return 1;
@@ -196,7 +214,7 @@ int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length)
 int hidal_read_input(HIDAL_Device* device, uint8_t* buffer, int length, int timeoutMs)
 {
     Fd node(openNode(device, O_RDWR | O_NONBLOCK));
-    const int result = node.valid() ? hidal_read_timeout(node.get(), buffer, length, timeoutMs) : -1;
+    const int result = node.valid() && buffer && length > 0 ? readReport(device, node.get(), buffer, length, timeoutMs) : -1;
     if (result == -1) {
         std::printf("Unable to read input report. errno: %d\n", errno);
         return 1;

@@ -96,6 +96,10 @@ TEST(ConnectedEntry, GetDeviceNeverHandsOutAnotherProduct)
     ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &connected, connectedPath.c_str()),
               DM_RESULT_SUCCESS);
     ASSERT_TRUE(eventually([&] { return connected.attaches() == 1; }));
+    // Other event values leave the table and the device as they are.
+    for (int event : {2, -1})
+        EXPECT_EQ(internal->HandleQVDeviceNotification(event, &connected, connectedPath.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(connected.attaches(), 1);
 
     // Listed with any product asked for...
     IDeviceGroup* group = nullptr;

@@ -54,11 +54,6 @@ TEST(DeviceConfig, KeysAndDelaysAreReadStrictly)
 {
     EXPECT_EQ(productKey(0xE941), L"E941");
     EXPECT_EQ(productKey(0x0B60), L"B60");
-    EXPECT_TRUE(keyMatchesProduct(L"E941", 0xE941));
-    EXPECT_TRUE(keyMatchesProduct(L"e941", 0xE941));
-    EXPECT_FALSE(keyMatchesProduct(L"", 0));
-    EXPECT_FALSE(keyMatchesProduct(L"E941X", 0xE941));
-    EXPECT_FALSE(keyMatchesProduct(L"E942", 0xE941));
     EXPECT_EQ(parseWriteDelay(L"25"), 25);
     EXPECT_EQ(parseWriteDelay(L"abc"), 0);
     EXPECT_EQ(parseWriteDelay(L"12ms"), 0);

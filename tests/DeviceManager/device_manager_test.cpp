@@ -116,9 +116,12 @@ TEST(DeviceManager, GetDevicesListsExactlyTheSupportedDevices)
     EXPECT_EQ(group->getRemainingCount(), 0);
     group->Release();
 
-    ASSERT_EQ(listed.size(), 2u);
+    // A hidden product is listed like any other; it is only never announced on arrival.
+    ASSERT_EQ(listed.size(), 3u);
     ASSERT_EQ(listed.count(pathOf(hid1)), 1u);
     ASSERT_EQ(listed.count(pathOf(hid2)), 1u);
+    ASSERT_EQ(listed.count(pathOf(hidden)), 1u);
+    EXPECT_EQ(listed[pathOf(hidden)].productId, 0xEC3F);
     EXPECT_EQ(listed[pathOf(hid1)].productId, 0x0111);
     EXPECT_EQ(listed[pathOf(hid1)].release, 0x0123);
     EXPECT_EQ(listed[pathOf(hid1)].name, L"Headset One");

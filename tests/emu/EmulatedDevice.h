@@ -77,7 +77,8 @@ public:
     void sendUsbUevent(const std::string& action);
 
     // Queues one input report; the library's next read of the node returns exactly
-    // it. Waits up to `waitIfFull` while the 64-report queue is full. False when the
+    // it. As from the kernel, a report of a device without report IDs is its bare data
+    // (no leading 0). Waits up to `waitIfFull` while the 64-report queue is full. False when the
     // device is unplugged or the queue stayed full.
     bool pushInput(const Report& report,
                    std::chrono::milliseconds waitIfFull = std::chrono::milliseconds(0));

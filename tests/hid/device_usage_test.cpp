@@ -99,6 +99,27 @@ TEST(DeviceUsage, OwnBufferKeepsTheReportIdAcrossChanges)
     EXPECT_EQ(Report(buffer + 1, buffer + length), Report(length - 1, 0));
 }
 
+TEST(DeviceUsage, UnnumberedInputReadsAsReportZero)
+{
+    // No report IDs: a read returns the bare data byte (0x20 and 0x2F pressed), which
+    // lands behind a report number 0 in the own buffer and in a caller's.
+    OpenedDevice opened(emu::noReportIdDescriptor());
+    ASSERT_NE(opened.device, nullptr);
+    ScopedDeviceUsage usage = usageOf(opened, REPORT_TYPE_INPUT);
+    ASSERT_TRUE(opened.emulated.pushInput({0x05}));
+    ASSERT_EQ(usage->ReadInputReport(), DM_RESULT_SUCCESS);
+    std::vector<uint16_t> pressed(4, 0);
+    uint32_t count = 4;
+    ASSERT_EQ(usage->GetUsages(kPage, pressed.data(), count), DM_RESULT_SUCCESS);
+    pressed.resize(count);
+    EXPECT_EQ(pressed, (std::vector<uint16_t>{0x20, 0x2F}));
+
+    ASSERT_TRUE(opened.emulated.pushInput({0x02}));
+    uint8_t report[2] = {0xEE, 0xEE};
+    ASSERT_EQ(usage->ReadInputReport(report, 2), DM_RESULT_SUCCESS);
+    EXPECT_EQ(Report(report, report + 2), (Report{0x00, 0x02}));
+}
+
 TEST(DeviceUsage, ValueArrivesByteExact)
 {
     // No report IDs: output byte 1 holds buttons 0x8D and 0x17, byte 2 the value 0x9C;
@@ -339,6 +360,13 @@ TEST(DeviceUsage, ButtonsOfAReportWithoutIdAccumulate)
     EXPECT_EQ(usage->SetButtonInReport(0, kPage, 0x17, true), DM_RESULT_SUCCESS);
     EXPECT_EQ(usage->WriteReport(), DM_RESULT_SUCCESS);
     EXPECT_EQ(received(opened, 1), (std::vector<Report>{{0x03, 0x00}}));
+
+    // A plain SetButton first: the buffer already holds report 0's data.
+    ScopedDeviceUsage mixed = usageOf(opened, REPORT_TYPE_OUTPUT);
+    EXPECT_EQ(mixed->SetButton(kPage, 0x8D, true), DM_RESULT_SUCCESS);
+    EXPECT_EQ(mixed->SetButtonInReport(0, kPage, 0x17, true), DM_RESULT_SUCCESS);
+    EXPECT_EQ(mixed->WriteReport(), DM_RESULT_SUCCESS);
+    EXPECT_EQ(received(opened, 2), (std::vector<Report>{{0x03, 0x00}, {0x03, 0x00}}));
 }
 
 TEST(DeviceUsage, DirectWritesSendTheCallersReportUnchanged)

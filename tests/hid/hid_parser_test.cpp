@@ -382,6 +382,29 @@ TEST(HidParser, NoReportIdsStillCountTheIdByte)
     EXPECT_EQ(caps.outputReportByteLength, 3);
 }
 
+TEST(HidParser, AUsagePastTheReportCountHasNoField)
+{
+    // Two usages for one 8-bit field: the second has no field of its own, and the bits
+    // after the first are the next item's.
+    const auto d = vendorCollection([](DescriptorBuilder& b) {
+        b.usages({0x50, 0x51}).logicalMin(0).logicalMax(255).reportSize(8).reportCount(1).input(emu::kVariable);
+        b.value(kIn, 0x52, 8);
+    });
+    hid_parser parser;
+    ASSERT_TRUE(parseInto(parser, d));
+    uint8_t report[3] = {0x00, 0x11, 0x22};
+    uint32_t value = 0;
+    ASSERT_TRUE(parser.getUsageValue(REPORT_TYPE_INPUT, 0xFFA0, 0x50, value, report, sizeof(report)));
+    EXPECT_EQ(value, 0x11u);
+    ASSERT_TRUE(parser.getUsageValue(REPORT_TYPE_INPUT, 0xFFA0, 0x52, value, report, sizeof(report)));
+    EXPECT_EQ(value, 0x22u);
+    value = 7;
+    EXPECT_FALSE(parser.getUsageValue(REPORT_TYPE_INPUT, 0xFFA0, 0x51, value, report, sizeof(report)));
+    EXPECT_EQ(value, 7u);
+    EXPECT_FALSE(parser.setUsageValue(REPORT_TYPE_INPUT, 0xFFA0, 0x51, 0x99, report, sizeof(report)));
+    EXPECT_EQ(report[2], 0x22);
+}
+
 TEST(HidParser, ValueFieldsAreLsbFirstAfterTheIdByte)
 {
     // A 12-bit field at data-bit offset 4 of report 5.

@@ -261,10 +261,13 @@ TEST(HidalReports, FeatureReportsRoundTrip)
     EXPECT_EQ(open.emulated.featureReport(4), (Report{0x04, 0x02, 0x42, 0x00, 0x00}));
 
     open.emulated.setFeatureReport({0x04, 0x01, 0x07, 0x34, 0x12});
-    uint8_t get[5] = {0x04};
+    // The caller's buffer still holds a secret from an earlier write: it is never printed.
+    uint8_t get[5] = {0x04, 0x5A, 0x6B, 0x7C, 0x3D};
     testing::internal::CaptureStdout();
     EXPECT_EQ(KRVHID::hidal_get_feature_report(open.device, get, 5), 0);
-    testing::internal::GetCapturedStdout();
+    const std::string readPrinted = testing::internal::GetCapturedStdout();
+    for (const char* secret : {"5a", "6b", "7c", "3d"})
+        EXPECT_EQ(readPrinted.find(secret), std::string::npos) << "buffer dumped: " << readPrinted;
     EXPECT_EQ(Report(get, get + 5), (Report{0x04, 0x01, 0x07, 0x34, 0x12}));
 
     // no state for the ID: the device stalls the request

@@ -152,8 +152,9 @@ TEST(ReportReader, TwoReadersOfOneNodeBothReceiveEveryReport)
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->Start(&first), 0);
     EXPECT_EQ(b->Start(&second), 0);
-    // no report IDs: byte 0 is dropped, and a short report is filled to the length
-    ASSERT_TRUE(node.emulated.pushInput({0x00, 0x05}));
+    // no report IDs: the kernel hands over the bare data, which the records carry
+    // exactly once, a data byte 0 included
+    ASSERT_TRUE(node.emulated.pushInput({0x05}));
     ASSERT_TRUE(node.emulated.pushInput({0x00}));
     ASSERT_TRUE(first.waitForCount(2));
     ASSERT_TRUE(second.waitForCount(2));
@@ -162,7 +163,7 @@ TEST(ReportReader, TwoReadersOfOneNodeBothReceiveEveryReport)
 
     // a stopped reader receives nothing more; the other one goes on
     b->Stop();
-    ASSERT_TRUE(node.emulated.pushInput({0x00, 0x07}));
+    ASSERT_TRUE(node.emulated.pushInput({0x07}));
     ASSERT_TRUE(first.waitForCount(3));
     EXPECT_EQ(second.reports().size(), 2u);
 }
