@@ -73,17 +73,6 @@ uint32_t mapDialPadKey(uint32_t value)
     }
 }
 
-// The host command's link facts, when its build offers them (answered not supported
-// otherwise, which fires nothing).
-template <class C>
-auto readBTConnection(C* c, bool& v, int) -> decltype(c->getBTConnection(v)) { return c->getBTConnection(v); }
-template <class C>
-DMResult readBTConnection(C*, bool&, long) { return DM_RESULT_NOT_SUPPORTED; }
-template <class C>
-auto readHeadsetPlugged(C* c, bool& v, int) -> decltype(c->getHeadsetPlugged(v)) { return c->getHeadsetPlugged(v); }
-template <class C>
-DMResult readHeadsetPlugged(C*, bool&, long) { return DM_RESULT_NOT_SUPPORTED; }
-
 }  // namespace
 
 const BaseDeviceEvents2::UsageAction BaseDeviceEvents2::s_asserted[] = {
@@ -273,7 +262,7 @@ void BaseDeviceEvents2::BTConnectionChanged(int32_t, const uint8_t*, int32_t)
 {
     TRACE_METHOD();
     bool connected = false;
-    if (m_hostCommand2 != nullptr && readBTConnection(m_hostCommand2, connected, 0) == DM_RESULT_SUCCESS)
+    if (m_hostCommand2 != nullptr && m_hostCommand2->getBTConnection(connected) == DM_RESULT_SUCCESS)
         fireBase(connected ? kBtConnected : kBtDisconnected);
 }
 
@@ -281,7 +270,7 @@ void BaseDeviceEvents2::HeadsetQDStateChanged(int32_t, const uint8_t*, int32_t)
 {
     TRACE_METHOD();
     bool plugged = false;
-    if (m_hostCommand2 != nullptr && readHeadsetPlugged(m_hostCommand2, plugged, 0) == DM_RESULT_SUCCESS)
+    if (m_hostCommand2 != nullptr && m_hostCommand2->getHeadsetPlugged(plugged) == DM_RESULT_SUCCESS)
         fireBase(plugged ? kQdConnected : kQdDisconnected);
 }
 
