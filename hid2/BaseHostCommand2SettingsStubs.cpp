@@ -4,71 +4,24 @@
 
 namespace KRVDeviceManager {
 
-DMResult BaseHostCommand2::getVOIPRing(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setVOIPRing(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getVOIPBandwidth(eAudioBandwidth&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setVOIPBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getVOIPRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setVOIPRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getVOIPToneControl(eToneLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setVOIPToneControl(eToneLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPSTNRing(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPSTNRing(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPSTNBandwidth(eAudioBandwidth&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPSTNBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPSTNRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPSTNRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getPSTNToneControl(eToneLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setPSTNToneControl(eToneLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getMobileRing(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setMobileRing(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getMobileBandwidth(eAudioBandwidth&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setMobileBandwidth(eAudioBandwidth) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getMobileRingVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setMobileRingVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getMuteTone(eDeviceRingTone&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setMuteTone(eDeviceRingTone) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getToneVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setToneVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getMuteToneVolume(eVolumeLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setMuteToneVolume(eVolumeLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getActiveCallRing(eActiveCallRing&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setActiveCallRing(eActiveCallRing) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getAntiStartleEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setAntiStartleEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getAudioLimit(eAudioLimit&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setAudioLimit(eAudioLimit) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getG616Enabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setG616Enabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getOTAEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setOTAEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPivantrelEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPivantrelEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPowerMode(ePowerLevel&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPowerMode(ePowerLevel) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::isPasswordProtected(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getDECTMode(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getTWAPeriod(eTWAPeriod&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setTWAPeriod(eTWAPeriod) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getPhoneLine(eLineType&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setPhoneLine(eLineType) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getBTInterfaceEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setBTInterfaceEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getBTAutoConnectEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setBTAutoConnectEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::restoreDefaultSettings() { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getACLPollingEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setACLPollingEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getBTVoiceCommandEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setBTVoiceCommandEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getVolumeControlOrientation(eVolumeControlOrientation&) const { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setVolumeControlOrientation(eVolumeControlOrientation) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getA2DPEnabled(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setA2DPEnabled(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getDialTone(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setDialTone(bool) { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::getAudioSensing(bool&) const { return DM_RESULT_NOT_SUPPORTED; }
-DMResult BaseHostCommand2::setAudioSensing(bool) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getAdvanceFeature3A(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::getAnswerOnDon(bool&) { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::setAnswerOnDon(bool) { return DM_RESULT_NOT_SUPPORTED; }
