@@ -592,6 +592,34 @@ public:
     DMResult ResponseX(QVPacket& request, QVConnectedDevicePtr connDevice);
     // A command (message type 5); the same results, nothing of the reply comes back.
     DMResult RequestX(QVPacket request, QVConnectedDevicePtr connDevice);
+    // A file-transfer request (packet type 3): waits for any file-transfer reply of the
+    // address, or a setting reply / exception carrying the operation code. SUCCESS with
+    // the reply in `request` for a 0x8000-class reply or a setting reply; FAIL for a
+    // refusal (reply in `request`), an exception, no reply in time or a failed send;
+    // DM_RESULT_ILLEGAL_ARGUMENT when the packet cannot be encoded (nothing sent).
+    DMResult FileTransferResponseX(QVPacket& request, QVConnectedDevicePtr connDevice);
+    // Sends the request and returns the send's result; waits for nothing.
+    DMResult FileTransferNoResponseX(QVPacket& request, QVConnectedDevicePtr connDevice);
+
+    // ---- File operations (a null path or data pointer, or a block the packet length
+    // cannot carry, answers DM_RESULT_ILLEGAL_ARGUMENT with nothing sent) ------------
+    DMResult OpenFileForReadX(const char* path, uint32_t first, uint32_t second, uint32_t* out,
+                              QVConnectedDevicePtr connDevice);
+    DMResult OpenFileForWriteX(const char* path, uint32_t first, uint32_t second, uint32_t* out,
+                               QVConnectedDevicePtr connDevice);
+    DMResult CloseFileX(uint32_t value, QVConnectedDevicePtr connDevice);
+    DMResult ReadNextBlockX(uint32_t value, QVConnectedDevicePtr connDevice);
+    DMResult WriteNextBlockX(uint32_t first, uint32_t second, const uint8_t* data, uint32_t length,
+                             QVConnectedDevicePtr connDevice);
+    DMResult ChecksumFileX(uint32_t value, uint32_t* checksum, QVConnectedDevicePtr connDevice);
+    DMResult ResetFileSystemX(QVConnectedDevicePtr connDevice);
+    DMResult WriteNextBlockNoAckX(uint32_t first, uint32_t second, const uint8_t* data, uint32_t length,
+                                  QVConnectedDevicePtr connDevice);
+    DMResult CloseFileWithCRCX(uint32_t first, uint32_t second, QVConnectedDevicePtr connDevice);
+    // The most data bytes one write block can carry: the packet's 12-bit length minus
+    // address, operation code, the two values and the length.
+    static const uint32_t MAX_FILE_BLOCK = 4095 - 18;
+
     // Writes one serialised packet as output-report fragments under the node's write lock.
     DMResult writeToHIDInternal(const uint8_t* bytes, uint16_t length);
 
