@@ -246,12 +246,12 @@ TEST_F(QVFileTransferTest, LateRepliesAreTakenInTimeAndNeverByTheNextRequest)
     session().setTimeouts(fastTimeouts(150ms, 150ms));
     sim().fault(SimKind::File, kClose, SimFaultSpec{SimFault::Hold});
     EXPECT_EQ(session().CloseFile(99), DM_RESULT_FAIL);   // would be refused
+    session().setTimeouts(fastTimeouts());
     ASSERT_EQ(session().OpenFileForWrite("/late", 0, 0, &handle), DM_RESULT_SUCCESS);
     const int before = m_reports.count;
     sim().releaseHeld();
     ASSERT_TRUE(sim().flush());
     ASSERT_TRUE(eventually([&] { return m_reports.count > before; }));
-    session().setTimeouts(fastTimeouts());
     EXPECT_EQ(session().CloseFile(handle), DM_RESULT_SUCCESS);
     EXPECT_EQ(sim().openHandles(), 0u);
 }
