@@ -85,7 +85,6 @@ public:
     DMResult unregCbLinkQualityEvents(ILinkQualityEventsCallback* callback) override;
 
     uint8_t getPacketReportId() const { return m_packetReportId; }
-    bool isWorkerRunning() const { return m_workerStarted; }
 
     // On the executor worker: turns a packet into events, or announces a routed device
     // once its metadata arrived.
@@ -168,6 +167,7 @@ private:
     // Declared last: destroyed first; its destructor also stops the worker, so no
     // queued packet outlives what it uses.
     Executor m_executor;
+    // Without a worker nothing is queued: a task would wait, unrun, until the end.
     bool m_workerStarted = false;
 };
 

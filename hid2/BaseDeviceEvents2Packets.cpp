@@ -72,6 +72,8 @@ void BaseDeviceEvents2::deliverPacketToSettings(const std::vector<uint8_t>& byte
 
 void BaseDeviceEvents2::postAsyncProcess(const QVPacket& packet)
 {
+    if (!m_workerStarted)
+        return;
     auto* task = new (std::nothrow) AsyncProcessFunctor(this, packet);
     if (task == nullptr)
         return;
