@@ -321,8 +321,33 @@ public:
     DMResult getMutePromptInterval(uint16_t& seconds) override;
     DMResult setMutePromptInterval(uint16_t seconds) override;
     DMResult getSupportedLanguages(uint16_t* languages, uint32_t* count) override;
+    // The class's own packet-only operations and placeholders stand among the slots of
+    // IDeviceSettingsExt, in the order programs reach them by.
+    virtual DMResult getCallStatus(uint8_t& status);
+    virtual DMResult answerCallByPacket();
+    virtual DMResult endCallByPacket();
+    virtual DMResult setTestInterface(bool enable);
+    virtual DMResult setIndirectEventSimulation(uint16_t eventId, const IndirectEventSimulationData& data);
+    virtual DMResult getUSBPID(uint16_t& productId);
+    virtual DMResult getQuelmGUID(uint8_t* buffer, uint32_t* length);
+    virtual DMResult setQuelmGUID(const uint8_t* data, uint32_t length);
+    virtual DMResult getHeadsetQuelmSerialNumber(uint8_t* buffer, uint32_t* length);
+    DMResult setOLIFeature(bool on) override;
+    DMResult getOLIFeature(bool& on) const override;
+    virtual DMResult ownReserved1(uint16_t first, uint16_t second);
+    virtual DMResult ownReserved2(uint32_t first, uint32_t second);
+    virtual DMResult ownReserved3(uint8_t reserved);
+    virtual DMResult ownReserved4(uint32_t reserved);
+    virtual DMResult ownReserved5(uint16_t first, uint16_t second);
+    virtual DMResult ownReserved6(uint32_t first, uint32_t second);
+    virtual DMResult setHeadsetQuelmSerialNumber(const uint8_t* data, uint32_t* length);
+    virtual DMResult getManufacturer(wchar_t* buffer, uint32_t size);
+    virtual DMResult getLedStatus(std::vector<uint16_t>& status);
     DMResult devExtReserved19(bool& on) override;
     DMResult devExtReserved20(bool on) override;
+    virtual DMResult isVOIPSupported(bool& supported);
+    virtual DMResult isPSTNSupported(bool& supported);
+    virtual DMResult isMobileSupported(bool& supported);
     DMResult getWearingSensorEnabled(bool& enabled) override;
     DMResult setWearingSensorEnabled(bool enabled) override;
     DMResult getHeadsetConnectedState(bool& connected) override;
@@ -332,8 +357,6 @@ public:
     DMResult getAutoMuteCall(bool& enabled) override;
     DMResult setMuteAlert(int32_t mode) override;
     DMResult getMuteAlert(int32_t& mode) override;
-    DMResult setOLIFeature(bool on) override;
-    DMResult getOLIFeature(bool& on) const override;
     DMResult getExtendedRangeModeEnabled(bool& enabled) override;
     DMResult setExtendedRangeModeEnabled(bool enabled) override;
     DMResult devExtReserved34(uint32_t first, uint32_t second) override;
@@ -346,6 +369,10 @@ public:
     DMResult getVibrateOnCharge(bool& enabled) override;
     DMResult setANCTimeout(int32_t code) override;
     DMResult getANCTimeout(int32_t& code) override;
+    virtual DMResult ownReserved7(uint32_t reserved);
+    virtual DMResult ownReserved8(uint8_t reserved);
+    virtual DMResult ownReserved9(uint32_t reserved);
+    virtual DMResult ownReserved10(uint8_t reserved);
 
     DMResult getProductSerialNumber(eDevice_Type type, uint8_t* buffer, uint32_t* length) override;
     DMResult setProductSerialNumber(eDevice_Type type, const uint8_t* data, uint32_t length) override;
