@@ -16,6 +16,7 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "HID1.0/HidPipeDataDecode.h"
+#include "hid/VendorPages.h"
 
 class IDeviceAttributes;
 
@@ -31,7 +32,7 @@ class BaseDeviceEvents : public IDeviceEventsDisposable,
                          public IAudioSenseEvents,
                          public IDFUEvents {
 public:
-    static constexpr uint16_t VENDOR_PAGE = 0xFFA0;
+    static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid1;
 
     // The device must already hold its attributes and its host command.
     explicit BaseDeviceEvents(IDevice* device);

@@ -21,6 +21,7 @@
 #include "DeviceManager/IHostCommand.h"
 #include "HID1.0/OutputWriterEntry.h"
 #include "Utility/DMEnums.h"
+#include "hid/VendorPages.h"
 
 class IDeviceAttributes;
 class IDeviceUsage;
@@ -356,7 +357,7 @@ public:
     static const std::wstring m_mobileNumberPattern;
 
     // Every usage of these commands is on this vendor page; the pipe is its usage 0x30.
-    static constexpr uint16_t VENDOR_PAGE = 0xFFA0;
+    static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid1;
     static constexpr uint16_t PIPE_USAGE = 0x30;
 
 protected:

@@ -10,12 +10,11 @@
 #include "hid/DeviceUsage.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "hid/hidal.h"
+#include "hid/VendorPages.h"
 
 namespace KRVHID {
 
 namespace {
-constexpr uint16_t kHid1VendorPage = 0xFFA0;
-constexpr uint16_t kHid2VendorPage = 0xFFA2;
 constexpr uint16_t kConstantBit = 0x0001;
 } // namespace
 
@@ -156,12 +155,12 @@ bool DeviceAttributes::HasPageValUsage(uint16_t usagePage, uint16_t usage, Repor
 
 bool DeviceAttributes::HasBtnUsage(uint16_t usage, ReportType type) const
 {
-    return HasPageBtnUsage(kHid1VendorPage, usage, type);
+    return HasPageBtnUsage(vendor_pages::kHid1, usage, type);
 }
 
 bool DeviceAttributes::HasValUsage(uint16_t usage, ReportType type) const
 {
-    return HasPageValUsage(kHid1VendorPage, usage, type);
+    return HasPageValUsage(vendor_pages::kHid1, usage, type);
 }
 
 bool DeviceAttributes::HasUsage(uint16_t usagePage, uint16_t usage) const
@@ -177,7 +176,7 @@ bool DeviceAttributes::HasUsage(uint16_t usagePage, uint16_t usage) const
 
 bool DeviceAttributes::HasVendorUsage(uint16_t usage) const
 {
-    if (m_caps.usagePage != kHid1VendorPage && m_caps.usagePage != kHid2VendorPage)
+    if (m_caps.usagePage != vendor_pages::kHid1 && m_caps.usagePage != vendor_pages::kHid2)
         return false;
     return HasUsage(m_caps.usagePage, usage);
 }
@@ -186,9 +185,9 @@ bool DeviceAttributes::IsConstant(uint16_t usage) const
 {
     if (!m_featureCaps)
         return false;
-    if (const HidButtonCaps* button = m_featureCaps->FindButtonCaps(kHid1VendorPage, usage))
+    if (const HidButtonCaps* button = m_featureCaps->FindButtonCaps(vendor_pages::kHid1, usage))
         return (button->bitField & kConstantBit) != 0;
-    if (const HidValueCaps* value = m_featureCaps->FindValueCaps(kHid1VendorPage, usage))
+    if (const HidValueCaps* value = m_featureCaps->FindValueCaps(vendor_pages::kHid1, usage))
         return (value->bitField & kConstantBit) != 0;
     return false;
 }
@@ -217,7 +216,7 @@ bool isHid2Device(const IDeviceAttributes* attributes)
 {
     if (!attributes)
         return false;
-    return attributes->HasUsage(0xFFA2, 0x8F) || attributes->HasPageBtnUsage(0xFFA2, 0x98, REPORT_TYPE_OUTPUT);
+    return attributes->HasUsage(vendor_pages::kHid2, 0x8F) || attributes->HasPageBtnUsage(vendor_pages::kHid2, 0x98, REPORT_TYPE_OUTPUT);
 }
 
 void disposeDeviceUsage(IDeviceUsage* usage)

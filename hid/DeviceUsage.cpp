@@ -8,11 +8,11 @@
 #include "Utility/Log.h"
 #include "hid/DeviceAttributes.h"
 #include "hid/hidal.h"
+#include "hid/VendorPages.h"
 
 namespace KRVHID {
 
 namespace {
-constexpr uint16_t kHid1VendorPage = 0xFFA0;
 
 bool validReport(const uint8_t* report, int length)
 {
@@ -64,30 +64,27 @@ int DeviceUsage::ownLength() const
     return static_cast<int>(m_buffer.size());
 }
 
-bool DeviceUsage::ownBufferHoldsItem(const hid_main_item* mainItem) const
+bool DeviceUsage::ownBufferHoldsLength(HIDAL_res found, uint32_t dataLength) const
 {
-    if (!mainItem)
-        return true;
-    if (!mainItem->reportIdInfo)
-        return false;
-    const uint32_t dataLength = mainItem->reportIdInfo->lengthOf(hid_parser::mainTagOf(m_type));
-    return uint64_t(dataLength) + 1 <= m_buffer.size();
+    return found != HIDAL_SUCCESS || uint64_t(dataLength) + 1 <= m_buffer.size();
 }
 
 bool DeviceUsage::ownBufferHolds(uint16_t usagePage, uint16_t usage) const
 {
-    if (!m_parser || !m_parser->parser)
+    if (!m_parser)
         return true;
-    const hid_usage* entry = nullptr;
-    return ownBufferHoldsItem(m_parser->parser->findMainItem(hid_parser::mainTagOf(m_type), usagePage, usage, entry));
+    uint32_t length = 0;
+    const HIDAL_res found = hidal_get_report_length_of_usage(m_parser, m_type, usagePage, usage, length);
+    return ownBufferHoldsLength(found, length);
 }
 
 bool DeviceUsage::ownBufferHoldsIndex(uint16_t dataIndex) const
 {
-    if (!m_parser || !m_parser->parser)
+    if (!m_parser)
         return true;
-    const hid_usage* entry = nullptr;
-    return ownBufferHoldsItem(m_parser->parser->findMainItemByDataIndex(hid_parser::mainTagOf(m_type), dataIndex, entry));
+    uint32_t length = 0;
+    const HIDAL_res found = hidal_get_report_length_of_index(m_parser, m_type, dataIndex, length);
+    return ownBufferHoldsLength(found, length);
 }
 
 // ---- the usage list ----
@@ -141,7 +138,7 @@ DMResult DeviceUsage::GetReportId(uint16_t usagePage, uint16_t usage, uint8_t& r
 
 DMResult DeviceUsage::GetReportId(uint16_t usage, uint8_t& reportId)
 {
-    return GetReportId(kHid1VendorPage, usage, reportId);
+    return GetReportId(vendor_pages::kHid1, usage, reportId);
 }
 
 DMResult DeviceUsage::InitReportBuffer(uint16_t usagePage, uint16_t usage)

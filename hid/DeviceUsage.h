@@ -102,7 +102,9 @@ private:
     // buffer whole. A usage the parser does not know passes: the parser refuses it itself.
     bool ownBufferHolds(uint16_t usagePage, uint16_t usage) const;
     bool ownBufferHoldsIndex(uint16_t dataIndex) const;
-    bool ownBufferHoldsItem(const hid_main_item* mainItem) const;
+    // Whether a report of that data length fits the own buffer; passes when the lookup
+    // found no report (no parser, or a usage unknown to it).
+    bool ownBufferHoldsLength(HIDAL_res found, uint32_t dataLength) const;
     // The own buffer and its length; null and 0 when it is empty.
     uint8_t* ownBuffer();
     int ownLength() const;

@@ -3,6 +3,7 @@
 // capability records. The descriptor comes from a device: every size, count and index
 // is checked against hid_limits before it is used, and a failed parse never aborts.
 #include "hid/hid_parser.h"
+#include "hid/VendorPages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +12,6 @@
 const char* const itemTypes[4] = {"Main", "Global", "Local", "reserved"};
 
 namespace {
-
-constexpr uint16_t kHid2Page = 0xFFA2;
-constexpr uint16_t kHid1Page = 0xFFA0;
 
 bool isReportTag(uint8_t tag)
 {
@@ -55,7 +53,7 @@ void fillSharedCaps(Caps& caps, const hid_main_item& mainItem, const hid_usage& 
 
 } // namespace
 
-hid_parser::hid_parser() : m_caps(), m_chosenPage(kHid1Page) {}
+hid_parser::hid_parser() : m_caps(), m_chosenPage(vendor_pages::kHid1) {}
 
 hid_parser::~hid_parser() = default;
 
@@ -276,12 +274,12 @@ bool hid_parser::choosePage()
                 return true;
         return false;
     };
-    if (m_chosenPage == kHid1Page) {
+    if (m_chosenPage == vendor_pages::kHid1) {
         if (m_collections.empty())
             return false;
-        if (anyCollectionOn(kHid2Page))
-            m_chosenPage = kHid2Page;
-        else if (!anyCollectionOn(kHid1Page))
+        if (anyCollectionOn(vendor_pages::kHid2))
+            m_chosenPage = vendor_pages::kHid2;
+        else if (!anyCollectionOn(vendor_pages::kHid1))
             m_chosenPage = uint16_t(m_collections.front()->globals.usagePage);
         return true;
     }

@@ -2,6 +2,7 @@
 // counts and sizes, the usage and data-index lookups and the classification tests.
 // They only read the model, which never changes after the parse, so they take no lock.
 #include "hid/hid_parser.h"
+#include "hid/VendorPages.h"
 
 #include <cstdint>
 
@@ -191,7 +192,7 @@ bool hid_parser::numberedReports() const
 bool hid_parser::hasUsagePageFFA2() const
 {
     for (const auto& item : m_items)
-        if (item->type == HID_ITEM_GLOBAL && item->tag == 0 && item->value == 0xFFA2)
+        if (item->type == HID_ITEM_GLOBAL && item->tag == 0 && item->value == vendor_pages::kHid2)
             return true;
     return false;
 }

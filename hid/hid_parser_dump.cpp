@@ -1,6 +1,7 @@
 // Diagnostic dumps of a parsed descriptor to standard output (narrow text only). Nothing
 // in the library calls them on its own; they only read the model.
 #include "hid/hid_parser.h"
+#include "hid/VendorPages.h"
 
 #include <cstdio>
 
@@ -71,7 +72,7 @@ void printGlobalDetail(uint8_t tag, uint32_t data)
             std::printf(" (Consumer)");
         else if (data == 11)
             std::printf(" (Telephony)");
-        else if (data == 0xFFA0)
+        else if (data == vendor_pages::kHid1)
             std::printf(" (Korvane)");
         break;
     case 1: std::printf("\n\tLogical Minimum: %d", d); break;

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include <libudev.h>
-
 #include "Utility/DMEnums.h"
 #include "hid/IDeviceNotification.h"
 #include "hid/IReportReader.h"
 #include "hid/hidal_parser.h"
+#include "hid/VendorPages.h"
 
+// libudev's device: includers need not see libudev.h.
+struct udev_device;
 class LinuxReportReader;
 class IDeviceAttributes;
 class IDeviceUsage;
@@ -61,9 +62,9 @@ struct VendorProductId {
     uint16_t productId;
 };
 
-constexpr uint16_t kVendorPage = 0xFFA0;          // the page the open parses for
-constexpr int kMaxDescriptorSize = 4096;          // bytes of a report descriptor
-constexpr int kMaxReportSize = 4096 + 1;          // report ID byte and 4096 data bytes
+constexpr uint16_t kVendorPage = vendor_pages::kHid1;   // the page the open parses for
+constexpr int kMaxDescriptorSize = int(hid_limits::kMaxDescriptorLength);   // bytes of a report descriptor
+constexpr int kMaxReportSize = int(hid_limits::kMaxReportLength) + 1;      // report ID byte and the data bytes
 // How long hidal_get_input_report waits for a report before it fails (by default).
 constexpr int kInputReportTimeoutMs = 1000;
 

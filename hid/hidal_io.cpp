@@ -24,9 +24,6 @@ namespace KRVHID {
 
 namespace {
 
-constexpr uint8_t kOutputTag = 9;
-constexpr uint8_t kFeatureTag = 11;
-
 std::atomic<int> g_inputReportTimeoutMs{kInputReportTimeoutMs};
 
 // The bytes that go out for a report whose caller buffer is `data`/`length`: the
@@ -75,7 +72,7 @@ int hidal_set_output_report(HIDAL_Device* device, const uint8_t* data, int lengt
         LOG_ERROR("output report refused: length %d", length);
         return 1;
     }
-    const std::vector<uint8_t> report = outgoingReport(device, kOutputTag, data, length);
+    const std::vector<uint8_t> report = outgoingReport(device, HID_MAIN_OUTPUT, data, length);
     const int n = static_cast<int>(report.size());
     LOG_MSG("buffer length %d, dump ....", n);
     Fd node(openNode(device, O_RDWR));
@@ -112,7 +109,7 @@ int hidal_set_feature_report(HIDAL_Device* device, const uint8_t* data, int leng
     }
     // Feature reports carry passwords, lock codes and identity writes: never dumped.
     // Non-const: HIDIOCSFEATURE takes a writable buffer, though the kernel only reads it.
-    std::vector<uint8_t> report = outgoingReport(device, kFeatureTag, data, length);
+    std::vector<uint8_t> report = outgoingReport(device, HID_MAIN_FEATURE, data, length);
     if (report.size() > static_cast<size_t>(kMaxReportSize)) {
         LOG_ERROR("feature report refused: length %d", static_cast<int>(report.size()));
         return 1;

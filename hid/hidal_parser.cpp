@@ -12,9 +12,13 @@ namespace KRVHID {
 
 namespace {
 
-HIDAL_res statusOf(bool answer)
+// The status of one parser operation: no parser, or the parser's answer.
+template <typename Operation>
+HIDAL_res ask(const HIDAL_ParserPtr& parser, Operation operation)
 {
-    return answer ? HIDAL_SUCCESS : HIDAL_FAILURE;
+    if (!parser->parser)
+        return HIDAL_NO_PARSER;
+    return operation(static_cast<const hid_parser&>(*parser->parser)) ? HIDAL_SUCCESS : HIDAL_FAILURE;
 }
 
 // A negative length is an empty buffer: nothing may be read or written then.
@@ -27,23 +31,23 @@ uint32_t lengthOf(int reportLength)
 
 HIDAL_res hidal_get_caps(const HIDAL_ParserPtr& parser, HidCaps* caps)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getCaps(caps));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getCaps(caps);
+    });
 }
 
 HIDAL_res hidal_get_button_caps(const HIDAL_ParserPtr& parser, ReportType type, std::vector<HidButtonCaps>& caps)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getButtonCaps(type, caps));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getButtonCaps(type, caps);
+    });
 }
 
 HIDAL_res hidal_get_value_caps(const HIDAL_ParserPtr& parser, ReportType type, std::vector<HidValueCaps>& caps)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getValueCaps(type, caps));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getValueCaps(type, caps);
+    });
 }
 
 uint32_t hidal_get_usage_count(const HIDAL_ParserPtr& parser, ReportType type)
@@ -69,68 +73,100 @@ uint32_t hidal_get_usage_value_size(const HIDAL_ParserPtr& parser, ReportType ty
 HIDAL_res hidal_get_usages(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
                            uint16_t* usageList, uint32_t& count, const uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getUsages(type, usagePage, usageList, count, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getUsages(type, usagePage, usageList, count, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_set_usages(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
                            const uint16_t* usageList, uint32_t number, uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->setUsages(type, usagePage, usageList, number, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.setUsages(type, usagePage, usageList, number, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_unset_usages(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
                              const uint16_t* usageList, uint32_t number, uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(
-        parser->parser->unsetUsages(type, usagePage, usageList, number, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.unsetUsages(type, usagePage, usageList, number, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_get_usage_value(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage, uint16_t usage,
                                 uint32_t& value, const uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getUsageValue(type, usagePage, usage, value, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getUsageValue(type, usagePage, usage, value, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_set_usage_value(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage, uint16_t usage,
                                 uint32_t value, uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->setUsageValue(type, usagePage, usage, value, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.setUsageValue(type, usagePage, usage, value, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_get_usage_value_array(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
                                       uint16_t usage, uint8_t* buffer, uint16_t length, const uint8_t* report,
                                       int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getUsageValueArray(type, usagePage, usage, buffer, length, report,
-                                                       lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getUsageValueArray(type, usagePage, usage, buffer, length, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_get_report_value(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex,
                                  uint32_t& value, const uint8_t* report, int reportLength)
 {
-    if (!parser->parser)
-        return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->getReportValue(type, dataIndex, value, report, lengthOf(reportLength)));
+    return ask(parser, [&](const hid_parser& p) {
+        return p.getReportValue(type, dataIndex, value, report, lengthOf(reportLength));
+    });
 }
 
 HIDAL_res hidal_set_button(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex, bool on,
                            uint8_t* report, int reportLength)
 {
+    return ask(parser, [&](const hid_parser& p) {
+        return p.setButton(type, dataIndex, on, report, lengthOf(reportLength));
+    });
+}
+
+namespace {
+
+// A main item of a parsed descriptor always belongs to a report; one that did not would
+// fit no buffer.
+HIDAL_res reportLengthOf(const hid_main_item* mainItem, ReportType type, uint32_t& length)
+{
+    if (!mainItem)
+        return HIDAL_FAILURE;
+    length = mainItem->reportIdInfo ? mainItem->reportIdInfo->lengthOf(hid_parser::mainTagOf(type)) : UINT32_MAX;
+    return HIDAL_SUCCESS;
+}
+
+} // namespace
+
+HIDAL_res hidal_get_report_length_of_usage(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
+                                           uint16_t usage, uint32_t& length)
+{
     if (!parser->parser)
         return HIDAL_NO_PARSER;
-    return statusOf(parser->parser->setButton(type, dataIndex, on, report, lengthOf(reportLength)));
+    const hid_usage* entry = nullptr;
+    return reportLengthOf(parser->parser->findMainItem(hid_parser::mainTagOf(type), usagePage, usage, entry), type,
+                          length);
+}
+
+HIDAL_res hidal_get_report_length_of_index(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex,
+                                           uint32_t& length)
+{
+    if (!parser->parser)
+        return HIDAL_NO_PARSER;
+    const hid_usage* entry = nullptr;
+    return reportLengthOf(parser->parser->findMainItemByDataIndex(hid_parser::mainTagOf(type), dataIndex, entry),
+                          type, length);
 }
 
 HIDAL_res hidal_init_report_buffer_for_id(const HIDAL_ParserPtr& /*parser*/, ReportType /*type*/,

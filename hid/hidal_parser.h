@@ -81,6 +81,13 @@ HIDAL_res hidal_get_report_value(const HIDAL_ParserPtr& parser, ReportType type,
                                  uint32_t& value, const uint8_t* report, int reportLength);
 HIDAL_res hidal_set_button(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex, bool on,
                            uint8_t* report, int reportLength);
+// The data length (without the ID byte) of the report that holds a usage of a report
+// type, found by page and usage or by data index; a failure when the descriptor has no
+// such usage.
+HIDAL_res hidal_get_report_length_of_usage(const HIDAL_ParserPtr& parser, ReportType type, uint16_t usagePage,
+                                           uint16_t usage, uint32_t& length);
+HIDAL_res hidal_get_report_length_of_index(const HIDAL_ParserPtr& parser, ReportType type, uint16_t dataIndex,
+                                           uint32_t& length);
 // Zeroes the report and stores the report ID in byte 0; a failure, touching nothing,
 // for a missing or empty buffer, which has no byte 0.
 HIDAL_res hidal_init_report_buffer_for_id(const HIDAL_ParserPtr& parser, ReportType type, uint8_t reportId,

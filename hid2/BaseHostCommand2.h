@@ -26,6 +26,7 @@
 #include "HID1.0/OutputWriterEntry.h"
 #include "hid/hid_parser.h"
 #include "packet/QVDeviceSettings.h"
+#include "hid/VendorPages.h"
 
 class IDeviceAttributes;
 class IDeviceUsage;
@@ -473,7 +474,7 @@ public:
     // The tuning file's entries read at most: a device that claims more is cut short.
     static constexpr uint32_t MAX_TUNING_ENTRIES = 64;
 
-    static constexpr uint16_t VENDOR_PAGE = 0xFFA2;
+    static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid2;
 
 protected:
     DMResult pulseOutput(uint16_t usage);

@@ -10,13 +10,14 @@
 #include "hid/IDeviceUsage.h"
 #include "packet/QVCodecTables.h"
 #include "Utility/Log.h"
+#include "hid/VendorPages.h"
 
 const uint8_t QVDeviceSettings::MIN_PROTOCOL_VERSION = 1;
 const uint8_t QVDeviceSettings::MAX_PROTOCOL_VERSION = 2;
 
 namespace {
 
-constexpr uint16_t kPacketUsagePage = 0xFFA2;
+constexpr uint16_t kPacketUsagePage = vendor_pages::kHid2;
 constexpr uint16_t kPacketUsage = 0xBE;
 
 std::mutex& defaultTimeoutsLock()

@@ -9,10 +9,11 @@
 
 #include "hid/IDeviceAttributes.h"
 #include "Utility/Log.h"
+#include "hid/VendorPages.h"
 
 namespace {
 
-constexpr uint16_t kPacketUsagePage = 0xFFA2;
+constexpr uint16_t kPacketUsagePage = vendor_pages::kHid2;
 constexpr uint16_t kPacketUsage = 0xBE;
 
 // A connected device's answer may take several of the waits a root device gets.
