@@ -4,5 +4,4 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ThuvarosCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GulmEvent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThuvarosEvent.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListenerSubscription.cpp
 )

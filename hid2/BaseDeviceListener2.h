@@ -13,7 +13,7 @@
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
-#include "HID1.0/ListenerSubscription.h"
+#include "DeviceManager/ListenerSubscription.h"
 #include "HID1.0/MuteThrottle.h"
 
 namespace KRVDeviceManager {

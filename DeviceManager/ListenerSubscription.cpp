@@ -1,5 +1,5 @@
 // ListenerSubscription: reading the listener's device and joining its event source.
-#include "HID1.0/ListenerSubscription.h"
+#include "DeviceManager/ListenerSubscription.h"
 
 #include <cassert>
 
