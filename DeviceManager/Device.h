@@ -77,6 +77,9 @@ public:
     DMResult getFeatureCodes(uint32_t* capacity, int32_t* codes) override;
     IDeviceManager* getDeviceManager() override;
 
+    // The access sections interleave on purpose: the virtual table's order is part of
+    // the interface (the device operations, the destructor pair, then the report
+    // callback), and the table follows declaration order, whatever the section.
 protected:
     // Only Release ends a device.
     ~Device() override;

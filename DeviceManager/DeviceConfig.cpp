@@ -73,6 +73,12 @@ std::wstring productKey(uint16_t productId)
 int findDeviceConfig(uint16_t productId, boost::shared_ptr<DeviceConfig>& out)
 {
     std::map<std::wstring, DeviceConfig> table = getDeviceConfigTable();
+    return findConfigRow(productId, table, out);
+}
+
+int findConfigRow(uint16_t productId, std::map<std::wstring, DeviceConfig>& table,
+                  boost::shared_ptr<DeviceConfig>& out)
+{
     const DeviceConfig& row = table[productKey(productId)];
     if (!row.isValid())
         return 1;
@@ -81,6 +87,14 @@ int findDeviceConfig(uint16_t productId, boost::shared_ptr<DeviceConfig>& out)
         return 1;
     out = copy;
     return 0;
+}
+
+int findFamilyRow(uint16_t productId, std::map<std::wstring, DeviceConfig>& table,
+                  boost::shared_ptr<DeviceConfig>& out)
+{
+    if (productId == kTableSkippedProduct)
+        return 1;
+    return findConfigRow(productId, table, out);
 }
 
 int parseWriteDelay(const wchar_t* text)

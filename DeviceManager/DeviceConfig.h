@@ -46,6 +46,18 @@ std::wstring productKey(uint16_t productId);
 // valid row (out untouched).
 int findDeviceConfig(uint16_t productId, boost::shared_ptr<DeviceConfig>& out);
 
+// The same lookup in a given table (a copy: a missing key adds a default row to it).
+int findConfigRow(uint16_t productId, std::map<std::wstring, DeviceConfig>& table,
+                  boost::shared_ptr<DeviceConfig>& out);
+
+// Never looked up in the table, whatever rows it has.
+constexpr uint16_t kTableSkippedProduct = 0x0B60;
+
+// The row a product's family comes from, read from a copy of the table: as
+// findConfigRow, but always 1 for kTableSkippedProduct.
+int findFamilyRow(uint16_t productId, std::map<std::wstring, DeviceConfig>& table,
+                  boost::shared_ptr<DeviceConfig>& out);
+
 // The write delay of a row in milliseconds: decimal text, 0 when it is not a number.
 int parseWriteDelay(const wchar_t* text);
 

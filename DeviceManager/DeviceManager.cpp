@@ -208,7 +208,8 @@ bool DeviceManager::isSupportedDevice(const Device& device)
     TRACE_METHOD();
     if (!m_supportedOnly)
         return true;
-    if (listed(kExcludedProducts, device.getInfo().productId))
+    // The interface's getProductID only reads the identity the device was built with.
+    if (isExcludedProduct(const_cast<Device*>(&device)))
         return false;
     const IDeviceAttributes* attributes = device.getAttributes();
     if (attributes == nullptr)

@@ -58,6 +58,9 @@ public:
     // IDeviceManagerInternal
     DMResult removeDevice(const wchar_t* path) override;
 
+    // The access sections interleave on purpose: the virtual table's order is part of
+    // the interface (removeDevice, the destructor pair, then the notifications), and
+    // the table follows declaration order, whatever the section.
 protected:
     virtual ~DeviceManager();
 

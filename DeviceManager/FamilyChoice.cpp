@@ -21,14 +21,11 @@
 #include "hid2/BaseDeviceEvents2.h"
 #include "hid2/BaseDeviceListener2.h"
 #include "hid2/BaseHostCommand2.h"
+#include "hid/VendorPages.h"
 
 namespace KRVDeviceManager {
 
 namespace {
-
-// Never looked up in the device-config table.
-constexpr uint16_t kTableSkippedProduct = 0x0B60;
-constexpr uint16_t kHid2UsagePage = 0xFFA2;
 
 template <class T>
 IHostCommandDisposable* makeCommand(IDevice* device)
@@ -134,7 +131,7 @@ bool DeviceManager::hasHid2Sibling(Device* device)
         const KRVHID::HIDAL_ParserPtr parser = KRVHID::hidal_get_parser(sibling);
         const bool known = parser && KRVHID::hidal_get_caps(parser, &caps) == KRVHID::HIDAL_SUCCESS;
         KRVHID::hidal_close(sibling);
-        if (known && caps.usagePage == kHid2UsagePage)
+        if (known && caps.usagePage == vendor_pages::kHid2)
             return true;
     }
     return false;
@@ -146,7 +143,8 @@ int DeviceManager::setDeviceBehavior(Device* device)
     const uint16_t productId = device->getProductID();
 
     boost::shared_ptr<DeviceConfig> config;
-    if (productId != kTableSkippedProduct && findDeviceConfig(productId, config) == 0) {
+    std::map<std::wstring, DeviceConfig> table = getDeviceConfigTable();
+    if (findFamilyRow(productId, table, config) == 0) {
         if (!installFamily(device, config->getHostCommandClass(), config->getEventsClass()))
             return -1;
         if (config->getWriteDelay()[0] != L'\0' && device->getAttributes() != nullptr)

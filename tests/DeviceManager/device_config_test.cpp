@@ -50,6 +50,27 @@ TEST(DeviceConfig, ProductWithoutRowLeavesOutAndTableUntouched)
     EXPECT_FALSE(DeviceConfig().isValid());
 }
 
+// The skipped product never reads the table, even one that has a row for its key; its
+// neighbour with a planted row shows the planted rows are otherwise found.
+TEST(DeviceConfig, SkippedProductIgnoresARowForItsKey)
+{
+    std::map<std::wstring, DeviceConfig> table = getDeviceConfigTable();
+    for (const wchar_t* key : {L"B60", L"B61"})
+        table[key] = DeviceConfig(key, L"FFA0", L"Gulm", L"GulmEvent", L"GulmCommand", L"", L"");
+    struct Case {
+        uint16_t productId;
+        int result;
+    };
+    for (const Case& c : {Case{0x0B60, 1}, Case{0x0B61, 0}, Case{0xEA41, 0}}) {
+        boost::shared_ptr<DeviceConfig> config;
+        EXPECT_EQ(findFamilyRow(c.productId, table, config), c.result) << std::hex << c.productId;
+        EXPECT_EQ(bool(config), c.result == 0) << std::hex << c.productId;
+    }
+    boost::shared_ptr<DeviceConfig> config;
+    EXPECT_EQ(findConfigRow(0x0B60, table, config), 0);
+    EXPECT_EQ(getDeviceConfigTable().size(), 6u);
+}
+
 TEST(DeviceConfig, KeysAndDelaysAreReadStrictly)
 {
     EXPECT_EQ(productKey(0xE941), L"E941");

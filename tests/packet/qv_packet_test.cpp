@@ -2,13 +2,13 @@
 // and the send-path refusals.
 #include "packet/QVEncoder.h"
 #include "qv_test_bytes.h"
+#include "Utility/VirtualSlots.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -494,31 +494,12 @@ TEST(QVPacket, MessageTypeGoesIntoAClearedNibble)
     EXPECT_EQ(bytesOf(encoded), (Bytes{0x10, 0x06, 0x12, 0x34, 0x56, 0x72, 0x0A, 0x0A}));
 }
 
-// The table position of a virtual operation, from the pointer-to-member form of the
-// x86 C++ ABI (table offset + 1 for a virtual operation); -1 elsewhere.
-template <class MemberFunction>
-long slotOf(MemberFunction operation)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    struct Representation { uintptr_t pointer; ptrdiff_t adjustment; } representation;
-    static_assert(sizeof(MemberFunction) == sizeof(Representation));
-    std::memcpy(&representation, &operation, sizeof representation);
-    if ((representation.pointer & 1) == 0)
-        return -1;
-    return static_cast<long>((representation.pointer - 1) / sizeof(void*));
-#else
-    (void)operation;
-    return -1;
-#endif
-}
-
 // Code that calls the packet and the payload by table position finds
 // getPayloadElement right after the three wire operations; the destructor comes last.
 TEST(QVPacket, TableOrderOfPacketAndPayload)
 {
-#if !defined(__x86_64__) && !defined(__i386__)
-    GTEST_SKIP() << "table positions are read in the x86 ABI form";
-#endif
+    if (!kSlotsReadable)
+        GTEST_SKIP() << "table positions are read in the x86 ABI form";
     static_assert(std::has_virtual_destructor_v<QVPacket> && std::has_virtual_destructor_v<VintrelPayload>);
     EXPECT_EQ(slotOf(&QVPacket::serialize), 0);
     EXPECT_EQ(slotOf(&QVPacket::deserialize), 1);
