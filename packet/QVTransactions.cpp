@@ -184,14 +184,17 @@ void QVDeviceSettings::storeReceivedPacket(const QVPacket& packet)
     auto entry = std::find_if(receivedPacketForAddress.begin(), receivedPacketForAddress.end(), QVAddressMatch(key));
     if (entry == receivedPacketForAddress.end()) {
         LOG_DEBUG("Packet could not be found....");
-        if (receivedPacketForAddress.size() >= MAX_ADDRESS_ENTRIES) {
-            LOG_WARN("Packet store full: packet from a new address dropped");
-            return;
-        }
         boost::shared_ptr<std::vector<QVPacket>> packets(new (std::nothrow) std::vector<QVPacket>());
         if (!packets)
             return;
         packets->push_back(packet);
+        // The oldest address goes, as the oldest packet does within one address: a
+        // device that once sent from many addresses must not lock out the replies of
+        // one that appears later.
+        if (receivedPacketForAddress.size() >= MAX_ADDRESS_ENTRIES) {
+            LOG_WARN("Packet store full: the packets of the oldest address dropped");
+            receivedPacketForAddress.erase(receivedPacketForAddress.begin());
+        }
         receivedPacketForAddress.push_back(QVAddressPackets{key, packets});
         return;
     }

@@ -302,6 +302,46 @@ TEST_F(QVIdentityCommandsTest, CommandsOnTheWire)
     EXPECT_TRUE(sim().requests().empty());
 }
 
+// The packet's 12-bit length bounds what one command carries: behind the four address
+// bytes, the id and the element's 16-bit count, a byte array holds 4087 bytes and a
+// text 2043 characters (two bytes each). One more goes nowhere, not even in part.
+TEST_F(QVIdentityCommandsTest, ArgumentsUpToThePacketLengthGoOutLongerOnesAreRefusedUnsent)
+{
+    const QVConnectedDevicePtr own;
+    struct Case {
+        const char* name;
+        uint16_t id;
+        size_t fits;
+        std::function<DMResult(size_t)> run;
+        std::function<SimElement(size_t)> sent;
+    };
+    const Case cases[] = {
+        {"MakeCall number", 0x0E0C, 2043,
+         [&](size_t n) {
+             const std::wstring number(n, L'7');
+             return session().MakeCallX(number.c_str(), 0, own);
+         },
+         [](size_t n) { return SimElement::string(std::string(n, '7')); }},
+        {"serial number", 0x0A01, 4087,
+         [&](size_t n) {
+             const std::vector<uint8_t> serial(n, 0x5A);
+             return session().setTattooSerialNumber(serial.data(), static_cast<uint32_t>(n));
+         },
+         [](size_t n) { return SimElement::byteArray(std::vector<uint8_t>(n, 0x5A)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearRequests();
+        sim().device().clearOutputReports();
+        EXPECT_EQ(c.run(c.fits), DM_RESULT_SUCCESS);
+        EXPECT_EQ(only(SimKind::Command, c.id).argsAs({c.sent(0).type}), (emu::SimElements{c.sent(c.fits)}));
+
+        sim().device().clearOutputReports();
+        EXPECT_EQ(c.run(c.fits + 1), DM_RESULT_ILLEGAL_ARGUMENT);
+        EXPECT_TRUE(sim().device().outputReports().empty());
+    }
+}
+
 TEST_F(QVIdentityCommandsTest, GettersWithAnArgumentAndTheirReplies)
 {
     sim().setSetting(0x0E1C, {SimElement::u16(8), SimElement::u16(1), SimElement::u16(2), SimElement::u16(3)});

@@ -3,6 +3,7 @@
 // the setting, command and tuning transactions with a device that misbehaves, the
 // fragments on the wire, and requests from two threads at once.
 #include "DeviceManager/IDeviceManager.h"
+#include "emu/DescriptorBuilder.h"
 #include "emu/HeadsetDescriptors.h"
 #include "emu/SimHid2.h"
 #include "emu/Testbed.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <future>
 #include <map>
@@ -624,6 +626,249 @@ TEST_F(QVSessionTest, CloseSessionSendsItsMessage)
     ASSERT_TRUE(sim().waitForRequests(SimKind::Close, std::nullopt, 1, 2s));
     EXPECT_EQ(sim().requests(SimKind::Close)[0].port, 0u);
     EXPECT_TRUE(session.isMetadataReceived());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- limits -----------------------------------------------------------------------------
+
+QVPacket decoded(const emu::SimPacket& packet)
+{
+    const auto bytes = emu::encodePacket(packet);
+    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
+    QVPacket result;
+    result.deserialize(stream);
+    return result;
+}
+
+emu::SimPacket settingReply(const emu::SimAddress& from, uint16_t id)
+{
+    return {emu::simmsg::kPacketRouted, emu::simmsg::kSettingSuccess, from,
+            {SimElement::u16(id), SimElement::boolean(true)}};
+}
+
+boost::shared_ptr<QVAddress> addressOf(std::vector<uint8_t> bytes)
+{
+    auto address = boost::make_shared<QVType1Address>();
+    address->setAddressBytes(bytes);
+    return address;
+}
+
+// A second root session on the simulated node. The reader thread feeds only the
+// device's own session, so this one sees exactly the packets the test hands it, and
+// its store can be looked at between them.
+class ProbeSession : public QVDeviceSettings {
+public:
+    explicit ProbeSession(IDevice* device) : QVDeviceSettings(device, boost::shared_ptr<QVAddress>()) {}
+    using QVDeviceSettings::setData;
+
+    void feed(const emu::SimPacket& packet)
+    {
+        const auto bytes = emu::encodePacket(packet);
+        ASSERT_EQ(setQVData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size())), DM_RESULT_SUCCESS);
+    }
+
+    // Stored packets of a source (path form; empty: the root); -1 when it has no entry.
+    int stored(const std::vector<uint8_t>& address = {})
+    {
+        const std::vector<QVPacket>* packets =
+            packetsFor(address.empty() ? boost::shared_ptr<QVAddress>() : addressOf(address));
+        return packets ? static_cast<int>(packets->size()) : -1;
+    }
+
+    // The next request's reply is in the store the moment the request is out, and
+    // nobody is woken for it: the wait ends only by its time-out.
+    void replyWithoutWakeUp(const emu::SimPacket& reply) { m_reply = decoded(reply); }
+
+    DMResult setData(int32_t dataType, const std::deque<uint8_t>& bytes) override
+    {
+        const DMResult sent = QVDeviceSettings::setData(dataType, bytes);
+        if (sent == DM_RESULT_SUCCESS && m_reply) {
+            storeReceivedPacket(*m_reply);
+            m_reply.reset();
+        }
+        return sent;
+    }
+
+private:
+    std::optional<QVPacket> m_reply;
+};
+
+// The packet report of this device has no room for a fragment after its three
+// header bytes.
+std::vector<uint8_t> noRoomForAFragmentDescriptor()
+{
+    emu::DescriptorBuilder b;
+    b.usagePage(0xFFA2).usage(0x01).collection(emu::kApplication);
+    b.reportId(1).buttons(8, {0x8F, 0x98});
+    b.reportId(emu::kHid2PacketReportId).byteArray(8, 0xBE, 63).byteArray(9, 0xBE, 2);
+    b.endCollection();
+    return b.build();
+}
+
+TEST_F(QVSessionTest, APacketReportWithoutRoomForAFragmentWritesNothing)
+{
+    QVSessionTimeouts t = fastTimeouts();
+    t.version = 100ms;
+    QVDeviceSettings::setDefaultTimeouts(t);
+    emu::SimHid2Spec spec;
+    spec.device.descriptor = noRoomForAFragmentDescriptor();
+    QVDeviceSettings& session = attach(spec);
+    sim().device().clearOutputReports();
+    for (size_t length : {size_t(0), size_t(1), size_t(100)}) {
+        SCOPED_TRACE(length);
+        const std::vector<uint8_t> bytes(length + 1, 0x11);
+        EXPECT_EQ(session.setQVData(QV_DATA_SEND, bytes.data(), static_cast<int32_t>(length)), DM_RESULT_FAIL);
+    }
+    EXPECT_TRUE(sim().device().outputReports().empty());
+}
+
+// The message type travels in the eighth nibble of the address: a request to an
+// address that uses it, or that is not four bytes long, cannot go out at all.
+TEST_F(QVSessionTest, ARequestToAnAddressThatCannotCarryItsTypeEndsUnsent)
+{
+    QVDeviceSettings& session = attach();
+    session.setTimeouts(fastTimeouts(300ms));
+    const uint16_t id = kFlags[0];
+    QVMetadata metadata;
+    metadata.settings = {id};
+    metadata.commands = {0x0F0A};
+    struct Case {
+        const char* name;
+        std::function<DMResult(const QVConnectedDevicePtr&)> run;
+    };
+    const Case operations[] = {
+        {"setting",
+         [&](const QVConnectedDevicePtr& handle) {
+             QVPacket request(handle->address);
+             request.setMessageType(QV_SETTING_REQUEST_MSG);
+             request.addPayloadElement(makeQVValueElement(id));
+             return session.ResponseX(request, handle);
+         }},
+        {"command",
+         [&](const QVConnectedDevicePtr& handle) {
+             QVPacket request(handle->address);
+             request.setMessageType(QV_COMMAND_MSG);
+             request.addPayloadElement(makeQVValueElement(uint16_t(0x0F0A)));
+             return session.RequestX(request, handle);
+         }},
+        {"file", [&](const QVConnectedDevicePtr& handle) { return session.CloseFileX(1, handle); }},
+    };
+    const std::vector<uint8_t> addresses[] = {{0x12, 0x34, 0x56, 0x78}, {0x10, 0x00, 0x00}};
+    sim().device().clearOutputReports();
+    for (const auto& bytes : addresses) {
+        const auto handle = boost::make_shared<QVConnectedDeviceData>(addressOf(bytes), metadata);
+        for (const Case& c : operations) {
+            SCOPED_TRACE(std::string(c.name) + " to " + emu::hexBytes(bytes));
+            EXPECT_EQ(c.run(handle), DM_RESULT_ILLEGAL_ARGUMENT);
+        }
+    }
+    EXPECT_TRUE(sim().device().outputReports().empty());
+}
+
+// A wait that ran to its time-out still looks at the store: a reply that came with the
+// deadline, its wake-up lost to the time-out, answers the request.
+TEST_F(QVSessionTest, AReplyWhoseWakeUpWasLostStillAnswersAtTheTimeOut)
+{
+    attach();
+    ProbeSession probe(m_device);
+    probe.setTimeouts(fastTimeouts(50ms));
+    const uint16_t id = kFlags[6];
+    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
+                {SimElement::wordArray({0x0F0A, kTuning}), SimElement::wordArray({id}), SimElement::wordArray({}),
+                 SimElement::byteArray({})}});
+    struct Case {
+        const char* name;
+        emu::SimPacket reply;
+        std::function<DMResult()> run;
+    };
+    const emu::SimPacket commandReply{emu::simmsg::kPacketRouted, emu::simmsg::kCommandSuccess, emu::kSimRoot,
+                                      {SimElement::u16(0x0F0A)}};
+    const emu::SimPacket tuningReply{emu::simmsg::kPacketRouted, emu::simmsg::kCommandSuccess, emu::kSimRoot,
+                                     {SimElement::u16(kTuning), SimElement::byteArray({5, 0, 1})}};
+    const Case cases[] = {
+        {"setting", settingReply(emu::kSimRoot, id),
+         [&] {
+             QVPacket request = settingRequest(id);
+             return probe.Response(request);
+         }},
+        {"command", commandReply, [&] { return probe.Request(commandRequest(0x0F0A)); }},
+        {"tuning", tuningReply,
+         [&] {
+             QVPacket request = commandRequest(kTuning, {5, 0});
+             return probe.TuningRequest(request, 50);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe.replyWithoutWakeUp(c.reply);
+        EXPECT_EQ(c.run(), DM_RESULT_SUCCESS);
+    }
+}
+
+// A device that floods the host with replies nobody asked for, from the root, from
+// one connected device or from ever new addresses: the store keeps the newest of
+// each, within its bounds, and the reply a request then waits for still answers it.
+TEST_F(QVSessionTest, AFloodOfUnaskedRepliesStaysBoundedAndTheAwaitedReplyStillAnswers)
+{
+    attach();
+    ProbeSession probe(m_device);
+    probe.setTimeouts(fastTimeouts(5000ms));
+    const uint16_t unasked = kFlags[8];
+    constexpr int kFlood = 100;
+    const int maxRoot = static_cast<int>(QVDeviceSettings::MAX_ROOT_PACKETS);
+    const int maxPerAddress = static_cast<int>(QVDeviceSettings::MAX_PACKETS_PER_ADDRESS);
+    const int maxAddresses = static_cast<int>(QVDeviceSettings::MAX_ADDRESS_ENTRIES);
+    // Device form (a leading 0 hop) of the path a b.
+    auto from = [](uint8_t a, uint8_t b) { return emu::SimAddress{a, static_cast<uint8_t>(b << 4), 0, 0}; };
+    auto path = [](uint8_t a, uint8_t b) { return std::vector<uint8_t>{static_cast<uint8_t>(a << 4 | b), 0, 0, 0}; };
+    auto sourceOf = [&](int i) { return from(static_cast<uint8_t>(1 + i / 15), static_cast<uint8_t>(1 + i % 15)); };
+    auto pathOf = [&](int i) { return path(static_cast<uint8_t>(1 + i / 15), static_cast<uint8_t>(1 + i % 15)); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> flood;
+        std::function<void()> bounded;
+        uint8_t a, b;   // the awaited reply's path; 0 0: the root
+    };
+    const Case cases[] = {
+        {"root", [&] { for (int i = 0; i < kFlood; ++i) probe.feed(settingReply(emu::kSimRoot, unasked)); },
+         [&] { EXPECT_EQ(probe.stored(), maxRoot); }, 0, 0},
+        {"one address", [&] { for (int i = 0; i < kFlood; ++i) probe.feed(settingReply(from(1, 1), unasked)); },
+         [&] { EXPECT_EQ(probe.stored(path(1, 1)), maxPerAddress); }, 1, 1},
+        {"new addresses", [&] { for (int i = 0; i < kFlood; ++i) probe.feed(settingReply(sourceOf(i), unasked)); },
+         [&] {
+             for (int i = 0; i < kFlood; ++i)
+                 EXPECT_EQ(probe.stored(pathOf(i)), i < kFlood - maxAddresses ? -1 : 1) << i;
+         },
+         15, 15},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.flood();
+        c.bounded();
+
+        const uint16_t id = kFlags[7];
+        QVMetadata metadata;
+        metadata.settings = {id};
+        const bool root = c.a == 0;
+        const auto handle = root ? QVConnectedDevicePtr()
+                                 : boost::make_shared<QVConnectedDeviceData>(addressOf(path(c.a, c.b)), metadata);
+        if (root)
+            probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
+                        {SimElement::wordArray({}), SimElement::wordArray({id}), SimElement::wordArray({}),
+                         SimElement::byteArray({})}});
+        QVPacket request = root ? QVPacket() : QVPacket(handle->address);
+        request.setMessageType(QV_SETTING_REQUEST_MSG);
+        request.addPayloadElement(makeQVValueElement(id));
+        auto outcome = std::async(std::launch::async, [&] { return probe.ResponseX(request, handle); });
+        ASSERT_TRUE(sim().waitForRequests(SimKind::Setting, id, ++sent, 2s));
+        probe.feed(settingReply(root ? emu::kSimRoot : from(c.a, c.b), id));
+        EXPECT_EQ(outcome.get(), DM_RESULT_SUCCESS);
+    }
 }
 
 }  // namespace
