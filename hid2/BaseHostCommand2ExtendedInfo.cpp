@@ -11,64 +11,75 @@
 namespace KRVDeviceManager {
 
 namespace {
+
 constexpr uint16_t kModelIdUsage = 0x7D;
+
+using QV = QVDeviceSettings;
+
+// One identity value of the base and of its headset: the base answers for itself, its
+// headset's value is a separate setting of the base.
+struct IdentityBytes {
+    DMResult (QV::*getBase)(uint8_t*, uint32_t*);
+    DMResult (QV::*getHeadset)(uint8_t*, uint32_t*);
+    DMResult (QV::*setBase)(const uint8_t*, uint32_t);
+    DMResult (QV::*setHeadset)(const uint8_t*, uint32_t*);
+};
+
+constexpr IdentityBytes kSerialNumber{&QV::getTattooSerialNumber, &QV::getHeadsetTattooSerialNumber,
+                                      &QV::setTattooSerialNumber, &QV::setHeadsetTattooSerialNumber};
+constexpr IdentityBytes kBuildCode{&QV::getTattooBuildCode, &QV::getHeadsetTattooBuildCode, &QV::setTattooBuildCode,
+                                   &QV::setHeadsetTattooBuildCode};
+
+DMResult readIdentity(QV& session, const IdentityBytes& value, eDevice_Type type, uint8_t* buffer, uint32_t* length)
+{
+    switch (type) {
+    case DEVICE_TYPE_BASE:
+        return (session.*value.getBase)(buffer, length);
+    case DEVICE_TYPE_HEADSET:
+        return (session.*value.getHeadset)(buffer, length);
+    default:
+        return DM_RESULT_FAIL;
+    }
+}
+
+DMResult writeIdentity(QV& session, const IdentityBytes& value, eDevice_Type type, const uint8_t* data, uint32_t length)
+{
+    switch (type) {
+    case DEVICE_TYPE_BASE:
+        return (session.*value.setBase)(data, length);
+    case DEVICE_TYPE_HEADSET:
+        return (session.*value.setHeadset)(data, &length);
+    default:
+        return DM_RESULT_FAIL;
+    }
+}
+
 }  // namespace
 
 // ---- Extended device information ------------------------------------------------------------
 
-// The base answers for itself; its headset's values are separate settings of the base.
 DMResult BaseHostCommand2::getProductSerialNumber(eDevice_Type type, uint8_t* buffer, uint32_t* length)
 {
     TRACE_METHOD();
-    switch (type) {
-    case DEVICE_TYPE_BASE:
-        return m_qvSettings.getTattooSerialNumber(buffer, length);
-    case DEVICE_TYPE_HEADSET:
-        return m_qvSettings.getHeadsetTattooSerialNumber(buffer, length);
-    default:
-        return DM_RESULT_FAIL;
-    }
+    return readIdentity(m_qvSettings, kSerialNumber, type, buffer, length);
 }
 
 DMResult BaseHostCommand2::setProductSerialNumber(eDevice_Type type, const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    uint32_t copy = length;
-    switch (type) {
-    case DEVICE_TYPE_BASE:
-        return m_qvSettings.setTattooSerialNumber(data, length);
-    case DEVICE_TYPE_HEADSET:
-        return m_qvSettings.setHeadsetTattooSerialNumber(data, &copy);
-    default:
-        return DM_RESULT_FAIL;
-    }
+    return writeIdentity(m_qvSettings, kSerialNumber, type, data, length);
 }
 
 DMResult BaseHostCommand2::getProductBuildCode(eDevice_Type type, uint8_t* buffer, uint32_t* length)
 {
     TRACE_METHOD();
-    switch (type) {
-    case DEVICE_TYPE_BASE:
-        return m_qvSettings.getTattooBuildCode(buffer, length);
-    case DEVICE_TYPE_HEADSET:
-        return m_qvSettings.getHeadsetTattooBuildCode(buffer, length);
-    default:
-        return DM_RESULT_FAIL;
-    }
+    return readIdentity(m_qvSettings, kBuildCode, type, buffer, length);
 }
 
 DMResult BaseHostCommand2::setProductBuildCode(eDevice_Type type, const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    uint32_t copy = length;
-    switch (type) {
-    case DEVICE_TYPE_BASE:
-        return m_qvSettings.setTattooBuildCode(data, length);
-    case DEVICE_TYPE_HEADSET:
-        return m_qvSettings.setHeadsetTattooBuildCode(data, &copy);
-    default:
-        return DM_RESULT_FAIL;
-    }
+    return writeIdentity(m_qvSettings, kBuildCode, type, data, length);
 }
 
 // A device that carries its model as a feature value answers with it; otherwise, and

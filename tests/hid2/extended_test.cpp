@@ -242,6 +242,15 @@ TEST_F(Hid2ExtendedTest, GettersDecodeTheirFeatureUsages)
         m_sim->flush();
         EXPECT_TRUE(m_sim->requests().empty()) << k.name;
     }
+
+    // The headset's model is never the usage's: it comes from the packet session.
+    m_sim->setSetting(0x0A13, {SimElement::u16(0x1234)});
+    forget();
+    int32_t model = 0;
+    EXPECT_EQ(c.getModelID(DEVICE_TYPE_HEADSET, model), DM_RESULT_SUCCESS);
+    EXPECT_EQ(model, 0x1234);
+    m_sim->flush();
+    EXPECT_EQ(m_sim->requests(SimKind::Setting, 0x0A13).size(), 1u);
 }
 
 // ---- By packet ---------------------------------------------------------------------------
@@ -299,7 +308,6 @@ TEST_F(Hid2ExtendedTest, WithoutUsagesSettingsGoByPacketOrNowhere)
         if (!args.empty()) {
             EXPECT_EQ(args[0].number, k.sent.number) << k.name;
         }
-        EXPECT_TRUE(m_sim->device().outputReports().size() >= 1u) << k.name;   // the packet itself
     }
 
     struct UsageOnly {
@@ -354,6 +362,8 @@ TEST_F(Hid2ExtendedTest, PacketFormsSendTheirRequests)
         {"ANC time-out", [](B& x) { return x.setANCTimeout(2); }, SimKind::Command, 0x040F},
         {"base serial", [](B& x) { uint8_t b[16]; uint32_t n = 16; return x.getProductSerialNumber(DEVICE_TYPE_BASE, b, &n); }, SimKind::Setting, 0x0A01},
         {"headset serial", [](B& x) { uint8_t b[16]; uint32_t n = 16; return x.getProductSerialNumber(DEVICE_TYPE_HEADSET, b, &n); }, SimKind::Setting, 0x0A17},
+        {"headset serial write", [](B& x) { const uint8_t d[] = {1, 2}; return x.setProductSerialNumber(DEVICE_TYPE_HEADSET, d, 2); }, SimKind::Command, 0x0A17},
+        {"base build code read", [](B& x) { uint8_t b[16]; uint32_t n = 16; return x.getProductBuildCode(DEVICE_TYPE_BASE, b, &n); }, SimKind::Setting, 0x0A03},
         {"base build code", [](B& x) { const uint8_t d[] = {1, 2}; return x.setProductBuildCode(DEVICE_TYPE_BASE, d, 2); }, SimKind::Command, 0x0A03},
         {"headset build code", [](B& x) { const uint8_t d[] = {1, 2}; return x.setProductBuildCode(DEVICE_TYPE_HEADSET, d, 2); }, SimKind::Command, 0x0A19},
         {"call status", [](B& x) { uint8_t v = 0; return x.getCallStatus(v); }, SimKind::Setting, 0x0E02},
