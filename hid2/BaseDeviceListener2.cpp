@@ -163,6 +163,10 @@ void BaseDeviceListener2::registerEventCallbacks()
 void BaseDeviceListener2::unregisterEventCallbacks()
 {
     IDeviceEvents* events = m_source.events();
+    // Cancelled here as well, so that no event of any kind starts once the members go;
+    // m_source's own cancel then finds nothing and only waits.
+    if (events != nullptr)
+        events->unregCbDeviceEvents(this);
     if (auto* ext = dynamic_cast<IDeviceEventsExt*>(events))
         ext->unregCbDeviceEventsExt(this);
     if (auto* base = dynamic_cast<IBaseEvents*>(events))

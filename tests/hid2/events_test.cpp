@@ -5,6 +5,7 @@
 // mapping tables, its mute throttle and its teardown during a delivery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include "packet/QVEncoder.h"
 
 using namespace std::chrono_literals;
+using KRVDeviceManager::BaseDeviceEvents2;
 using KRVDeviceManager::BaseDeviceListener2;
 using KRVDeviceManager::BaseHostCommand2;
 using emu::SimElement;
@@ -177,28 +179,43 @@ private:
     std::wstring m_path;
 };
 
-// Counts the reports the device delivered (after its event source had them) and
+// Keeps the reports the device delivered (after its event source had them) and
 // remembers the reader thread.
 class ReportCounter : public IDeviceCallback {
 public:
-    void onDeviceReport(const ReportDataEventArgs&) override
+    void onDeviceReport(const ReportDataEventArgs& report) override
     {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_reader = std::this_thread::get_id();
-        }
-        ++count;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_reader = std::this_thread::get_id();
+        m_reports.emplace_back(report.data, report.data + std::max(report.length, 0));
     }
     std::thread::id reader() const
     {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_reader;
     }
-    std::atomic<size_t> count{0};
+    size_t count() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_reports.size();
+    }
+    // Whether a report from index `from` on begins with `head` (the reader pads a
+    // report to its full length).
+    bool seen(size_t from, const Report& head) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (size_t i = from; i < m_reports.size(); ++i) {
+            const Report& r = m_reports[i];
+            if (r.size() >= head.size() && std::equal(head.begin(), head.end(), r.begin()))
+                return true;
+        }
+        return false;
+    }
 
 private:
     mutable std::mutex m_lock;
     std::thread::id m_reader;
+    std::vector<Report> m_reports;
 };
 
 class MocRecorder : public IMOCEventsCallback {
@@ -221,6 +238,74 @@ public:
 private:
     std::mutex m_lock;
     std::vector<std::pair<int32_t, int>> m_heard;
+};
+
+// Headset states as the event source fires them; `hook` runs outside the lock.
+class StateRecorder : public IDeviceEventsExtCallback {
+public:
+    void onBatteryLevelChanged(const BatteryLevelEventArgs&) override {}
+    void onHeadsetStateChanged(const HeadsetStateEventArgs& args) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_states.push_back(args.state);
+        }
+        m_changed.notify_all();
+        if (hook)
+            hook();
+    }
+    bool waitFor(size_t count)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, 5s, [&] { return m_states.size() >= count; });
+    }
+    size_t count() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_states.size();
+    }
+
+    std::function<void()> hook;
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<eHeadsetState> m_states;
+};
+
+// Counts the devices the manager announces to its clients.
+class AnnouncementCounter : public IDeviceManagerCallback {
+public:
+    void onDeviceAdded(IDevice* device, const wchar_t* path) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_paths.push_back(path);
+        }
+        device->Release();
+    }
+    void onDeviceRemoved(const wchar_t* path) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_removed.push_back(path);
+    }
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+    std::vector<std::wstring> paths() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_paths;
+    }
+    bool removed(const std::wstring& path) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return std::find(m_removed.begin(), m_removed.end(), path) != m_removed.end();
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::wstring> m_paths;
+    std::vector<std::wstring> m_removed;
 };
 
 class Hid2EventsTest : public ::testing::Test {
@@ -264,12 +349,26 @@ protected:
         QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
     }
 
-    // Sends one input report and returns once the device has handed it on.
+    // Sends one input report and returns once the device has handed it on (other
+    // reports may still come from the session's set-up).
     void deliver(const Report& report)
     {
-        const size_t before = m_reports.count;
+        const size_t before = m_reports.count();
         m_sim->pushReport(report);
-        ASSERT_TRUE(eventually([&] { return m_reports.count > before; }));
+        ASSERT_TRUE(eventually([&] { return m_reports.seen(before, report); }));
+    }
+
+    // Hands a packet to an event source the way the reader would, fragment by fragment.
+    void feed(IDeviceEvents* events, const emu::SimPacket& packet)
+    {
+        for (const Report& report : m_sim->fragments(emu::encodePacket(packet)))
+            ASSERT_EQ(events->setInputReport(report.data(), int32_t(report.size())), DM_RESULT_SUCCESS);
+    }
+
+    static emu::SimPacket wearing(bool worn)
+    {
+        return emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
+                                  {SimElement::u16(kWearingEvent), SimElement::boolean(worn)});
     }
 
     // A one-fragment wearing event: the mark after which earlier packets are done.
@@ -684,6 +783,94 @@ TEST_F(Hid2EventsTest, ListenerTeardownWaitsForADeliveryInProgress)
     wearingMark(false, 1);
     EXPECT_EQ(m_heard.take(), (std::vector<Heard>{kDon, kDoff}));
     EXPECT_EQ(slow.take(), std::vector<Heard>{kDon});
+}
+
+// ---- the event source on its own -------------------------------------------------------
+
+// An event source going away while its worker delivers a packet event waits for that
+// delivery; the packets still queued are dropped unrun (and freed: the leak checker of
+// the sanitizer runs would see them otherwise).
+TEST_F(Hid2EventsTest, PacketsStillQueuedAtTeardownAreDroppedUnrun)
+{
+    auto* events = new BaseDeviceEvents2(m_device);
+    StateRecorder heard;
+    std::promise<void> entered;
+    std::promise<void> proceed;
+    std::shared_future<void> go = proceed.get_future().share();
+    std::atomic<bool> first{true};
+    heard.hook = [&] {
+        if (first.exchange(false)) {
+            entered.set_value();
+            go.wait();
+        }
+    };
+    ASSERT_EQ(events->regCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
+    for (bool worn : {true, false, true, false})
+        feed(events, wearing(worn));
+    ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+
+    auto released = std::async(std::launch::async, [&] { events->Release(); });
+    EXPECT_EQ(released.wait_for(100ms), std::future_status::timeout);
+    proceed.set_value();
+    released.get();
+    EXPECT_EQ(heard.count(), 1u);
+}
+
+// Metadata from the root address is the session's own; from a routed address it
+// announces the device once per message.
+TEST_F(Hid2EventsTest, RoutedMetadataAnnouncesTheDevice)
+{
+    auto* internal = dynamic_cast<IDeviceManagerInternal*>(m_manager);
+    ASSERT_NE(internal, nullptr);
+    AnnouncementCounter announced;
+    ASSERT_EQ(m_manager->registerCallback(&announced), DM_RESULT_SUCCESS);
+    auto* events = new BaseDeviceEvents2(m_device);
+    StateRecorder heard;
+    ASSERT_EQ(events->regCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
+
+    auto metadata = [&](emu::SimAddress address) {
+        return emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kMetadata,
+                                  {SimElement::wordArray({}), SimElement::wordArray({kBattery}), SimElement::wordArray({}),
+                                   SimElement::byteArray({})},
+                                  address);
+    };
+    feed(events, metadata(emu::kSimRoot));
+    feed(events, metadata({0x01, 0, 0, 0}));
+    feed(events, metadata({0x21, 0, 0, 0}));
+    feed(events, wearing(true));
+    // Once the worker has fired the last one, every announcement is in the manager's
+    // queue; the removal of a path nobody has, queued behind them, marks their end.
+    ASSERT_TRUE(heard.waitFor(1));
+    const std::wstring mark = L"/no/such/device";
+    ASSERT_EQ(internal->notifyDeviceRemoved(mark.c_str()), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] { return announced.removed(mark); }));
+    wchar_t path[1024] = {};
+    ASSERT_EQ(m_device->getUniquePath(path, 1024), DM_RESULT_SUCCESS);
+    EXPECT_EQ(announced.paths(), std::vector<std::wstring>(2, path));
+
+    EXPECT_EQ(events->unregCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
+    events->Release();
+    EXPECT_EQ(m_manager->unregisterCallback(&announced), DM_RESULT_SUCCESS);
+}
+
+TEST_F(Hid2EventsTest, SubscriptionResults)
+{
+    auto* events = new BaseDeviceEvents2(m_device);
+    StateRecorder ext;
+    MocRecorder moc;
+    EXPECT_EQ(events->getQuery(), nullptr);
+    EXPECT_EQ(events->regCbDeviceEventsExt(nullptr), DM_RESULT_ILLEGAL_ARGUMENT);
+    EXPECT_EQ(events->regCbDeviceEventsExt(&ext), DM_RESULT_SUCCESS);
+    EXPECT_EQ(events->regCbDeviceEventsExt(&ext), DM_RESULT_FAIL);
+    EXPECT_EQ(events->unregCbDeviceEventsExt(&ext), DM_RESULT_SUCCESS);
+    EXPECT_EQ(events->unregCbDeviceEventsExt(&ext), DM_RESULT_NOT_FOUND);
+    EXPECT_EQ(events->regCbMOCEvents(&moc), DM_RESULT_SUCCESS);
+    EXPECT_EQ(events->unregCbMOCEvents(&moc), DM_RESULT_SUCCESS);
+    // This family has no display events.
+    EXPECT_EQ(events->regCbMOCEventsExt(nullptr), DM_RESULT_FAIL);
+    EXPECT_EQ(events->unregCbMOCEventsExt(nullptr), DM_RESULT_FAIL);
+    EXPECT_EQ(events->getPacketReportId(), kPacket);
+    events->Release();
 }
 
 }  // namespace
