@@ -218,6 +218,7 @@ DMResult BaseDeviceListener2::getMute(bool& muted)
 DMResult BaseDeviceListener2::setMute(bool mute)
 {
     TRACE_METHOD();
+    LOG_MSG("Enter setMute value: %d", mute ? 1 : 0);
     return m_mute.request(mute);
 }
 

@@ -21,6 +21,7 @@
 #include "emu/DescriptorBuilder.h"
 #include "emu/SimHid2.h"
 #include "emu/Testbed.h"
+#include "hid/hid_test_support.h"
 #include "hid2/BaseDeviceEvents2.h"
 #include "hid2/BaseDeviceListener2.h"
 #include "hid2/BaseHostCommand2.h"
@@ -32,6 +33,7 @@ using KRVDeviceManager::BaseDeviceEvents2;
 using KRVDeviceManager::BaseDeviceListener2;
 using KRVDeviceManager::BaseHostCommand2;
 using emu::SimElement;
+using hidtest::eventually;
 using emu::SimHid2;
 using Report = emu::EmulatedDevice::Report;
 
@@ -86,26 +88,6 @@ Report buttons(std::initializer_list<uint16_t> held, uint8_t key = 0)
     return {kButtons, uint8_t(bits & 0xFF), uint8_t(bits >> 8), key};
 }
 
-QVSessionTimeouts fastTimeouts()
-{
-    QVSessionTimeouts t;
-    t.version = 2000ms;
-    t.metadata = 2000ms;
-    t.response = 2000ms;
-    return t;
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // One listener record: its kind and the code of that kind.
 struct Heard {
     int32_t kind;
@@ -120,6 +102,35 @@ std::ostream& operator<<(std::ostream& out, const Heard& h)
 
 const Heard kDon{2, HS_STATE_CHANGE_DON};
 const Heard kDoff{2, HS_STATE_CHANGE_DOFF};
+
+// Holds the first call that passes it until open(): keeps a worker busy in a callback.
+// A test that fails early opens it on its way out, so teardown never waits for it.
+class Gate {
+public:
+    ~Gate() { open(); }
+    void pass()
+    {
+        if (m_first.exchange(false)) {
+            std::shared_future<void> go = m_go;
+            m_entered.set_value();
+            go.wait();
+        }
+    }
+    bool entered() { return m_enteredSeen.wait_for(5s) == std::future_status::ready; }
+    void open()
+    {
+        if (!m_opened.exchange(true))
+            m_proceed.set_value();
+    }
+
+private:
+    std::atomic<bool> m_first{true};
+    std::atomic<bool> m_opened{false};
+    std::promise<void> m_entered;
+    std::future<void> m_enteredSeen = m_entered.get_future();
+    std::promise<void> m_proceed;
+    std::shared_future<void> m_go = m_proceed.get_future().share();
+};
 
 // What the application hears from a listener, with the thread of each call. `hook`
 // runs after a record is taken, outside the recorder's lock (a test may block in it).
@@ -314,7 +325,6 @@ protected:
     {
         if (!emu::Testbed::preloaded())
             GTEST_SKIP() << "needs the umockdev preload";
-        QVDeviceSettings::setDefaultTimeouts(fastTimeouts());
         emu::SimHid2Spec spec;
         spec.device.descriptor = eventsDescriptor();
         m_sim.reset(new SimHid2(spec));
@@ -346,7 +356,6 @@ protected:
         }
         if (m_manager)
             m_manager->Release();
-        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
     }
 
     // Sends one input report and returns once the device has handed it on (other
@@ -575,18 +584,13 @@ TEST_F(Hid2EventsTest, PacketEventsReachTheListenerOnTheSourcesWorker)
 
 TEST_F(Hid2EventsTest, RepliesReachTheSessionWhileEventsWait)
 {
-    std::promise<void> entered;
-    std::promise<void> proceed;
-    std::shared_future<void> go = proceed.get_future().share();
-    std::atomic<bool> first{true};
+    Gate gate;
     m_heard.hook = [&](const Heard& heard) {
-        if (heard == kDon && first.exchange(false)) {
-            entered.set_value();
-            go.wait();
-        }
+        if (heard == kDon)
+            gate.pass();
     };
     m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(true)});
-    ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(gate.entered());
     for (int i = 0; i < 3; ++i)
         m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(false)});
 
@@ -597,7 +601,7 @@ TEST_F(Hid2EventsTest, RepliesReachTheSessionWhileEventsWait)
     const DMResult answered = m_command->getQVSettings().Response(request);
     deliver(buttons({0xDD}));
     const std::vector<Heard> whileHeld = m_heard.take();
-    proceed.set_value();
+    gate.open();
 
     EXPECT_EQ(answered, DM_RESULT_SUCCESS);
     EXPECT_EQ(whileHeld, (std::vector<Heard>{kDon, {1, HEADSET_BUTTON_REJECT}}));
@@ -757,18 +761,15 @@ TEST_F(Hid2EventsTest, ListenerTeardownWaitsForADeliveryInProgress)
 {
     auto* listener = new BaseDeviceListener2(m_device);
     ListenerRecorder slow;
-    std::promise<void> entered;
-    std::promise<void> proceed;
-    std::shared_future<void> go = proceed.get_future().share();
+    Gate gate;
     std::atomic<bool> done{false};
     slow.hook = [&](const Heard&) {
-        entered.set_value();
-        go.wait();
+        gate.pass();
         done = true;
     };
     ASSERT_EQ(listener->subscribe(&slow), DM_RESULT_SUCCESS);
     m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(true)});
-    ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(gate.entered());
 
     auto released = std::async(std::launch::async, [&] {
         listener->Release();
@@ -776,7 +777,7 @@ TEST_F(Hid2EventsTest, ListenerTeardownWaitsForADeliveryInProgress)
     });
     // A teardown that does not wait would return now, with the delivery still running.
     EXPECT_EQ(released.wait_for(100ms), std::future_status::timeout);
-    proceed.set_value();
+    gate.open();
     EXPECT_TRUE(released.get());
 
     ASSERT_TRUE(m_heard.waitFor(1));
@@ -794,24 +795,16 @@ TEST_F(Hid2EventsTest, PacketsStillQueuedAtTeardownAreDroppedUnrun)
 {
     auto* events = new BaseDeviceEvents2(m_device);
     StateRecorder heard;
-    std::promise<void> entered;
-    std::promise<void> proceed;
-    std::shared_future<void> go = proceed.get_future().share();
-    std::atomic<bool> first{true};
-    heard.hook = [&] {
-        if (first.exchange(false)) {
-            entered.set_value();
-            go.wait();
-        }
-    };
+    Gate gate;
+    heard.hook = [&] { gate.pass(); };
     ASSERT_EQ(events->regCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
     for (bool worn : {true, false, true, false})
         feed(events, wearing(worn));
-    ASSERT_EQ(entered.get_future().wait_for(5s), std::future_status::ready);
+    ASSERT_TRUE(gate.entered());
 
     auto released = std::async(std::launch::async, [&] { events->Release(); });
     EXPECT_EQ(released.wait_for(100ms), std::future_status::timeout);
-    proceed.set_value();
+    gate.open();
     released.get();
     EXPECT_EQ(heard.count(), 1u);
 }
