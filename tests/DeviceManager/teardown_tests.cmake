@@ -1,0 +1,3 @@
+# The manager's teardown on the reaper while its work queue still runs a task.
+list(APPEND TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/teardown_test.cpp)
+set(TEST_EMULATED ON)
