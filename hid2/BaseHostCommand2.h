@@ -195,8 +195,7 @@ public:
     // =====================================================================================
     // ---- SETTINGS: IDeviceSettings (but setData/getData), IAdvanceSettings,
     // IAdvanceSettingsExt, IDeviceSettingsExt, IDeviceExtendedInfo and the settings'
-    // own operations. Until they are built they answer DM_RESULT_NOT_SUPPORTED
-    // (BaseHostCommand2SettingsStubs.cpp).
+    // own operations: BaseHostCommand2Settings*.cpp and BaseHostCommand2Extended*.cpp.
     // =====================================================================================
     DMResult getVOIPRing(eDeviceRingTone& tone) const override;
     DMResult setVOIPRing(eDeviceRingTone tone) override;

@@ -5,5 +5,4 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand2Usages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand2Calls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand2Info.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand2SettingsStubs.cpp
 )

@@ -267,6 +267,29 @@ struct SimHid2::Core {
     bool stopping = false;
     std::thread sender;
 
+    // The default device's feature report 2 (0x90 8 bits, 0x91 16 bits): 0x91 is the
+    // root's tone volume plus one, kept in step with its packet setting.
+    bool mirrorsToneVolume = false;
+    static constexpr uint16_t kToneVolumeSetting = 0x0F28;
+    static constexpr uint8_t kToneVolumeReport = 2;
+
+    // Lock held by the caller.
+    void refreshMirrors(unsigned port)
+    {
+        if (!mirrorsToneVolume || port != 0 || !device)
+            return;
+        const Endpoint* root = endpoint(0);
+        uint64_t level = 0;
+        if (root) {
+            auto stored = root->settings.find(kToneVolumeSetting);
+            if (stored != root->settings.end() && !stored->second.empty())
+                level = stored->second[0].number;
+        }
+        const uint16_t usageValue = static_cast<uint16_t>(level + 1);
+        device->setFeatureReport({kToneVolumeReport, 0, static_cast<uint8_t>(usageValue & 0xFF),
+                                  static_cast<uint8_t>(usageValue >> 8)});
+    }
+
     Endpoint* endpoint(unsigned port)
     {
         auto it = endpoints.find(port);
@@ -582,6 +605,7 @@ struct SimHid2::Core {
                 if (!value)
                     return {packet(port, simmsg::kCommandException, exceptionElements(r.id))};
                 e.settings[setter->second] = *value;
+                refreshMirrors(port);
             }
             // Echo: a reply row whose types the arguments have (the tuning command's byte
             // array, say) carries the arguments back; any other row its zero values.
@@ -696,7 +720,10 @@ SimHid2::SimHid2(SimHid2Spec spec) : m_core(std::make_shared<Core>())
     {
         std::lock_guard<std::mutex> guard(m_core->lock);
         m_core->device = m_device.get();
+        m_core->mirrorsToneVolume = spec.usages.empty() && spec.device.descriptor == hid2HeadsetDescriptor();
+        m_core->refreshMirrors(0);
     }
+    serveUsageFeatures();
     m_core->sender = std::thread([core = m_core.get()] { core->runSender(); });
 }
 
@@ -728,6 +755,7 @@ void SimHid2::setSettingUnchecked(uint16_t id, SimElements elements, unsigned po
 {
     std::lock_guard<std::mutex> guard(m_core->lock);
     m_core->require(port).settings[id] = std::move(elements);
+    m_core->refreshMirrors(port);
 }
 
 std::optional<SimElements> SimHid2::setting(uint16_t id, unsigned port) const

@@ -130,15 +130,38 @@ struct SimEndpointSpec {
     bool replyInPathForm = false;
 };
 
+// A vendor usage (page 0xFFA2) the device carries in a report of its own, or in the
+// report of the usage before it: an 8-bit value or a one-bit button (bit 0 of its byte,
+// padded) in the feature report, in the output report, or both, of one report ID. The
+// usages of one report take its bytes in list order, bytes 1.. for each kind apart.
+enum class SimUsageKind : uint8_t { None, Value, Button };
+struct SimHid2Usage {
+    uint16_t usage = 0;
+    SimUsageKind feature = SimUsageKind::None;
+    SimUsageKind output = SimUsageKind::None;
+    bool sharesReport = false;   // in the report of the usage before it
+};
+// The report ID of the first of SimHid2Spec::usages; each new report takes the next.
+constexpr uint8_t kSimFirstUsageReport = 0x20;
+
 struct SimHid2Spec {
     DeviceSpec device = defaultDevice();   // hid2HeadsetDescriptor(), "Test HID2 Headset"
     SimEndpointSpec root;
     uint8_t packetReportId = 7;            // input and output packet report (usage 0xFFA2:0xBE)
     size_t reportLength = 64;              // packet report bytes with the ID byte
+    // Vendor usages in reports of their own, described by the descriptor (withUsages).
+    // Their feature reports read 0 until a test sets them. The default device instead
+    // serves its feature report 2 with usage 0x91 as its tone volume (setting 0x0F28)
+    // plus one, in step with the packet setting, as a device answers one setting alike
+    // by usage and by packet.
+    std::vector<SimHid2Usage> usages;
 
     static DeviceSpec defaultDevice();
     // A base to connect headsets to: the same descriptor, pid 0x0201, "Test HID2 Base".
     static SimHid2Spec base();
+    // The default headset's input buttons and packet report, plus `usages` each in its
+    // report (kSimFirstUsageReport on); no feature report 2.
+    static SimHid2Spec withUsages(std::vector<SimHid2Usage> usages);
 };
 
 // Error values of the simulated file system's refusals (last u16 of a 0x4000+op reply).
@@ -180,6 +203,14 @@ public:
                      std::vector<uint16_t> events, unsigned port = 0);
     // Sends the endpoint's metadata now, unasked.
     void sendMetadata(unsigned port = 0);
+
+    // --- vendor usages of SimHid2Spec::usages (throw std::invalid_argument for another)
+    // What a feature read of the usage answers from now on (a button: not 0 is pressed).
+    void setFeatureValue(uint16_t usage, uint32_t value);
+    // Feature reads of the usage fail, as a stalled request does, until it is set again.
+    void failFeatureRead(uint16_t usage);
+    // Every value written to the usage's output field, in order (a button: 1 set, 0 clear).
+    std::vector<uint32_t> outputValues(uint16_t usage) const;
 
     // --- misbehaviour
     void fault(SimKind kind, uint16_t id, SimFaultSpec spec, unsigned port = 0);
@@ -234,6 +265,8 @@ public:
     struct Core;
 
 private:
+    void serveUsageFeatures();
+
     std::shared_ptr<Core> m_core;
     std::unique_ptr<EmulatedDevice> m_device;
 };

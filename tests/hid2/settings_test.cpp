@@ -1,16 +1,18 @@
-// HID-2.0 device settings against the simulated headset: the same rows by vendor usage
-// (a descriptor that carries them) and by packet (the default descriptor, without them).
+// HID-2.0 device and advance settings against the simulated headset, each table run on a
+// device that describes the settings' vendor usages (read and written by usage) and on
+// one that does not (everything by packet).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "DeviceManager/IDeviceManager.h"
-#include "emu/DescriptorBuilder.h"
 #include "emu/SimHid2.h"
+#include "emu/SimTables.h"
 #include "emu/Testbed.h"
 #include "hid2/BaseHostCommand2.h"
 #include "packet/QVDeviceSettings.h"
@@ -18,40 +20,55 @@
 using namespace std::chrono_literals;
 using KRVDeviceManager::BaseHostCommand2;
 using emu::SimKind;
+using emu::SimUsageKind;
 
 namespace {
 
-constexpr uint8_t kInputTag = 8;
-constexpr uint8_t kOutputTag = 9;
-constexpr uint8_t kFeatureTag = 11;
-constexpr uint8_t kPacketId = 7;
-constexpr uint8_t kValuesOut = 4;
-constexpr uint8_t kValuesFeature = 5;
-constexpr uint8_t kButtonsFeature = 6;
+constexpr uint16_t kPacked = 0xAA;
+constexpr uint16_t kSettingsMask = 0xA1;   // feature bits of the packed settings
+constexpr uint16_t kHeadsetType = 0xC1;
+constexpr uint16_t kOrientation = 0x56;
+constexpr uint16_t kRestoreDefaults = 0x7F;
+constexpr uint16_t kNeighbour = 0x9E;   // another output button of the restore report
+constexpr uint16_t kDectMode = 0xD6;
+constexpr uint16_t kPstnToneControl = 0xA7;
+constexpr uint16_t kVoipToneControl = 0xA8;
+constexpr uint16_t kG616Setting = 0x0F0C;
+constexpr uint16_t kSupportedLines = 0x0F00;
 
-const std::vector<uint16_t> kOutUsages = {0xE4, 0x59, 0xA2, 0xC3, 0xCB, 0xE2};
-const std::vector<uint16_t> kFeatureUsages = {0xE4, 0x59, 0xA2, 0xCB, 0xC3, 0xE0};
-
-std::vector<uint8_t> settingsDescriptor()
+std::vector<emu::SimHid2Usage> settingUsages()
 {
-    emu::DescriptorBuilder b;
-    b.usagePage(0xFFA2).usage(0x01).collection(emu::kApplication);
-    b.reportId(1).buttons(kInputTag, {0xA0});
-    b.reportId(3).buttons(kOutputTag, {0x9E, 0xD3, 0xDB, 0xDC, 0xDD, 0xF2});
-    b.reportId(kPacketId).byteArray(kInputTag, 0xBE, 63).byteArray(kOutputTag, 0xBE, 63);
-    b.reportId(kValuesOut);
-    for (uint16_t usage : kOutUsages)
-        b.value(kOutputTag, usage, 8);
-    b.reportId(kValuesFeature);
-    for (uint16_t usage : kFeatureUsages)
-        b.value(kFeatureTag, usage, 8);
-    b.reportId(kButtonsFeature).buttons(kFeatureTag, {0xA4, 0xCC});
-    b.reportId(8).byteArray(kOutputTag, 0x30, 63).byteArray(kInputTag, 0x30, 63);
-    b.endCollection();
-    return b.build();
+    constexpr auto V = SimUsageKind::Value;
+    constexpr auto B = SimUsageKind::Button;
+    constexpr auto N = SimUsageKind::None;
+    std::vector<emu::SimHid2Usage> usages;
+    for (uint16_t usage : {0xE4, 0x59, 0x93, 0xE3, 0x58, 0x92, 0xE5, 0x5A, 0x99, 0xE6, 0x91, 0x94, 0x9F, 0xA6,
+                           0xC3, 0xCB, 0xA2, 0xE2, 0xE0, 0xA7, 0xA8, 0xAA})
+        usages.push_back({usage, V, V});
+    for (uint16_t usage : {0xA4, 0xCC, 0xC8, 0xCD, 0x41, 0x56})
+        usages.push_back({usage, B, V});
+    usages.push_back({kDectMode, B, N});
+    usages.push_back({kRestoreDefaults, N, B});
+    usages.push_back({kNeighbour, N, B, true});
+    usages.push_back({kSettingsMask, V, N});
+    usages.push_back({kHeadsetType, V, N});
+    return usages;
 }
 
-class Hid2SettingsTest : public ::testing::Test {
+// One setting of a table: its operations as functions of int, the usage, and what the
+// usage carries both ways.
+struct Row {
+    const char* name;
+    uint16_t usage;
+    std::function<DMResult(BaseHostCommand2&, int&)> get;
+    std::function<DMResult(QVDeviceSettings&, int&)> packetGet;
+    std::function<DMResult(BaseHostCommand2&)> set;
+    uint32_t featureValue;   // what the device's feature usage holds
+    int read;                // what the getter then answers
+    uint32_t written;        // what the setter writes to the output usage
+};
+
+class Hid2Settings : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -73,14 +90,10 @@ protected:
         QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
     }
 
-    BaseHostCommand2& attach(bool withUsages)
+    bool byUsage() const { return GetParam(); }
+
+    BaseHostCommand2& attach(emu::SimHid2Spec spec)
     {
-        emu::SimHid2Spec spec;
-        if (withUsages)
-        {
-            spec.device.descriptor = settingsDescriptor();
-            spec.device.release = 0x0100;
-        }
         m_sim.reset(new emu::SimHid2(spec));
         EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
         const std::string path = m_sim->device().hidrawSyspath();
@@ -96,14 +109,68 @@ protected:
         return *hid2;
     }
 
-    std::vector<emu::EmulatedDevice::Report> valueOutputs() const
+    // The device of the parameter: every setting's usage, or none of them.
+    emu::SimHid2Spec spec() const
     {
-        std::vector<emu::EmulatedDevice::Report> picked;
-        for (const auto& report : m_sim->device().outputReports()) {
-            if (!report.empty() && report[0] == kValuesOut)
-                picked.push_back(report);
+        return emu::SimHid2Spec::withUsages(byUsage() ? settingUsages() : std::vector<emu::SimHid2Usage>{});
+    }
+
+    // The packed settings are supported either way, and so are the three phone lines.
+    BaseHostCommand2& attach(emu::SimHid2Spec spec, bool byUsage)
+    {
+        BaseHostCommand2& c = attach(spec);
+        if (byUsage)
+            m_sim->setFeatureValue(kSettingsMask, 0x0F);
+        m_sim->setSetting(kSupportedLines, {emu::SimElement::byteArray({0, 1, 2})});
+        return c;
+    }
+
+    BaseHostCommand2& attach() { return attach(spec(), byUsage()); }
+
+    void clear()
+    {
+        m_sim->clearRequests();
+        m_sim->device().clearOutputReports();
+    }
+
+    // Output reports other than packet fragments.
+    size_t usageWrites() const
+    {
+        size_t n = 0;
+        for (const auto& report : m_sim->device().outputReports())
+            n += !report.empty() && report[0] != m_sim->spec().packetReportId;
+        return n;
+    }
+
+    // By usage a getter reads the feature usage and a setter writes the output usage,
+    // with no packet; by packet both are the session's, and no usage is written.
+    void runRows(BaseHostCommand2& c, const std::vector<Row>& rows)
+    {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            clear();
+            int value = -7;
+            if (byUsage()) {
+                m_sim->setFeatureValue(row.usage, row.featureValue);
+                EXPECT_EQ(row.get(c, value), DM_RESULT_SUCCESS);
+                EXPECT_EQ(value, row.read);
+                EXPECT_EQ(row.set(c), DM_RESULT_SUCCESS);
+                EXPECT_EQ(m_sim->outputValues(row.usage), std::vector<uint32_t>{row.written});
+                EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
+                EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+                continue;
+            }
+            const DMResult result = row.get(c, value);
+            EXPECT_FALSE(m_sim->requests(SimKind::Setting).empty());
+            int fromSession = -9;
+            EXPECT_EQ(result, DM_RESULT_SUCCESS);
+            EXPECT_EQ(row.packetGet(c.getQVSettings(), fromSession), DM_RESULT_SUCCESS);
+            EXPECT_EQ(value, fromSession);
+            clear();
+            row.set(c);
+            EXPECT_FALSE(m_sim->requests(SimKind::Command).empty());
+            EXPECT_EQ(usageWrites(), 0u);
         }
-        return picked;
     }
 
     std::unique_ptr<emu::SimHid2> m_sim;
@@ -111,50 +178,457 @@ protected:
     IDevice* m_device = nullptr;
 };
 
-// Without the usages every row goes to the packet session: the getter answers what the
-// session's own getter answers, the setter sends a command and writes no usage.
-TEST_F(Hid2SettingsTest, WithoutUsagesEveryRowGoesByPacket)
+INSTANTIATE_TEST_SUITE_P(Paths, Hid2Settings, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "ByUsage" : "ByPacket"; });
+
+// The tests of one device that the parameter does not choose.
+using Hid2SettingsDevice = Hid2Settings;
+
+// A value no getter answers by itself, so that a stored preset shows.
+template <typename T>
+T unset()
 {
-    BaseHostCommand2& c = attach(false);
-    QVDeviceSettings& qv = c.getQVSettings();
+    if constexpr (std::is_same_v<T, bool>)
+        return true;
+    else
+        return static_cast<T>(77);
+}
+
+#define ROW(Get, Set, Type, usage, value, feature, read, written)                                              \
+    Row{#Get, usage,                                                                                           \
+        [](BaseHostCommand2& x, int& v) { Type t = unset<Type>(); DMResult r = x.Get(t); v = int(t); return r; }, \
+        [](QVDeviceSettings& x, int& v) { Type t = unset<Type>(); DMResult r = x.Get(t); v = int(t); return r; }, \
+        [](BaseHostCommand2& x) { return x.Set(value); }, feature, read, written}
+
+TEST_P(Hid2Settings, CodesTravelPlusOne)
+{
+    BaseHostCommand2& c = attach();
+    const std::vector<Row> rows = {
+        ROW(getVOIPRing, setVOIPRing, eDeviceRingTone, 0xE4, DEVICE_RING_TONE_TYPE_2, 3, 2, 2),
+        ROW(getVOIPRingVolume, setVOIPRingVolume, eVolumeLevel, 0x93, VOLUME_LEVEL_OFF, 1, 0, 1),
+        ROW(getPSTNRing, setPSTNRing, eDeviceRingTone, 0xE3, DEVICE_RING_TONE_TYPE_3, 0, -1, 3),
+        ROW(getPSTNRingVolume, setPSTNRingVolume, eVolumeLevel, 0x92, VOLUME_LEVEL_STANDARD, 2, 1, 3),
+        ROW(getMobileRing, setMobileRing, eDeviceRingTone, 0xE5, DEVICE_RING_TONE_TYPE_1, 2, 1, 1),
+        ROW(getMobileRingVolume, setMobileRingVolume, eVolumeLevel, 0x99, eVolumeLevel(1), 3, 2, 2),
+        ROW(getMuteTone, setMuteTone, eDeviceRingTone, 0xE6, DEVICE_RING_TONE_TYPE_2, 1, 0, 2),
+        ROW(getToneVolume, setToneVolume, eVolumeLevel, 0x91, eVolumeLevel(1), 2, 1, 2),
+        ROW(getMuteToneVolume, setMuteToneVolume, eVolumeLevel, 0x94, VOLUME_LEVEL_STANDARD, 3, 2, 3),
+        ROW(getActiveCallRing, setActiveCallRing, eActiveCallRing, 0x9F, eActiveCallRing(2), 1, 0, 3),
+        ROW(getPowerMode, setPowerMode, ePowerLevel, 0xA6, ePowerLevel(0), 3, 2, 1),
+        ROW(getPhoneLine, setPhoneLine, eLineType, 0xC3, LINE_TYPE_MOBILE, 1, LINE_TYPE_PSTN, 3),
+    };
+    runRows(c, rows);
+}
+
+TEST_P(Hid2Settings, BandwidthsTravelUnchanged)
+{
+    BaseHostCommand2& c = attach();
+    const std::vector<Row> rows = {
+        ROW(getVOIPBandwidth, setVOIPBandwidth, eAudioBandwidth, 0x59, AUDIO_BANDWIDTH_WIDE_BAND, 2, 2, 2),
+        ROW(getPSTNBandwidth, setPSTNBandwidth, eAudioBandwidth, 0x58, AUDIO_BANDWIDTH_NARROW_BAND, 2, 2, 1),
+        ROW(getMobileBandwidth, setMobileBandwidth, eAudioBandwidth, 0x5A, AUDIO_BANDWIDTH_WIDE_BAND, 1, 1, 2),
+    };
+    // A bandwidth of 0 is no bandwidth to the session: give each line one.
+    for (uint16_t id : {0x0F19, 0x0F1B, 0x0F18})
+        m_sim->setSetting(id, {emu::SimElement::u8(2)});
+    runRows(c, rows);
+}
+
+// Written true 1, false 2; read as 0/1 (another value keeps false), as not-zero, or as
+// a feature button.
+TEST_P(Hid2Settings, FlagsByTheirEncodings)
+{
+    BaseHostCommand2& c = attach();
+    const std::vector<Row> rows = {
+        ROW(getOTAEnabled, setOTAEnabled, bool, 0xA4, true, 1, true, 1),
+        ROW(getPivantrelEnabled, setPivantrelEnabled, bool, 0xA2, false, 2, true, 2),
+        ROW(getBTInterfaceEnabled, setBTInterfaceEnabled, bool, 0xCB, true, 2, false, 1),
+        ROW(getBTInterfaceEnabled, setBTInterfaceEnabled, bool, 0xCB, false, 1, true, 2),
+        ROW(getBTAutoConnectEnabled, setBTAutoConnectEnabled, bool, 0xCC, false, 0, false, 2),
+        ROW(getACLPollingEnabled, setACLPollingEnabled, bool, 0xC8, true, 1, true, 1),
+        ROW(getBTVoiceCommandEnabled, setBTVoiceCommandEnabled, bool, 0xCD, false, 1, true, 2),
+        ROW(getA2DPEnabled, setA2DPEnabled, bool, 0x41, true, 1, true, 1),
+        ROW(getDialTone, setDialTone, bool, 0xE2, true, 3, false, 1),
+        ROW(getAudioSensing, setAudioSensing, bool, 0xE0, false, 7, true, 2),
+    };
+    runRows(c, rows);
+}
+
+#undef ROW
+
+// A feature read that fails is the getter's answer; the out-parameter keeps its preset.
+TEST_F(Hid2SettingsDevice, FailedReadLeavesPresets)
+{
+    BaseHostCommand2& c = attach(emu::SimHid2Spec::withUsages(settingUsages()), true);
     struct Case {
         const char* name;
-        std::function<DMResult(BaseHostCommand2&, int&)> viaCommand;
-        std::function<DMResult(QVDeviceSettings&, int&)> viaSession;
-        std::function<DMResult(BaseHostCommand2&)> set;
+        uint16_t usage;
+        std::function<DMResult(BaseHostCommand2&, int&)> get;
+        int preset;
     };
-#define ROW(Get, Set, Type, Value)                                                              \
-    Case{#Get, [](BaseHostCommand2& x, int& v) { Type t{}; DMResult r = x.Get(t); v = int(t); return r; }, \
-         [](QVDeviceSettings& x, int& v) { Type t{}; DMResult r = x.Get(t); v = int(t); return r; },       \
-         [](BaseHostCommand2& x) { return x.Set(Value); }}
     const Case cases[] = {
-        ROW(getVOIPRing, setVOIPRing, eDeviceRingTone, DEVICE_RING_TONE_TYPE_2),
-        ROW(getMobileRingVolume, setMobileRingVolume, eVolumeLevel, eVolumeLevel(1)),
-        ROW(getPhoneLine, setPhoneLine, eLineType, LINE_TYPE_MOBILE),
-        ROW(getPivantrelEnabled, setPivantrelEnabled, bool, true),
-        ROW(getOTAEnabled, setOTAEnabled, bool, true),
-        ROW(getA2DPEnabled, setA2DPEnabled, bool, false),
-        ROW(getDialTone, setDialTone, bool, true),
-        ROW(getAudioSensing, setAudioSensing, bool, true),
+        {"ring", 0xE4, [](BaseHostCommand2& x, int& v) { eDeviceRingTone t = eDeviceRingTone(2); DMResult r = x.getVOIPRing(t); v = t; return r; }, 0},
+        {"bandwidth", 0x59, [](BaseHostCommand2& x, int& v) { eAudioBandwidth t{}; DMResult r = x.getVOIPBandwidth(t); v = t; return r; }, AUDIO_BANDWIDTH_NARROW_BAND},
+        {"phone line", 0xC3, [](BaseHostCommand2& x, int& v) { eLineType t{}; DMResult r = x.getPhoneLine(t); v = t; return r; }, 3},
+        {"button", 0xA4, [](BaseHostCommand2& x, int& v) { bool t = true; DMResult r = x.getOTAEnabled(t); v = t; return r; }, 0},
+        {"tone control", 0xA8, [](BaseHostCommand2& x, int& v) { eToneLevel t{}; DMResult r = x.getVOIPToneControl(t); v = t; return r; }, TONE_LEVEL_NO_BOOST},
+        {"twa period", kPacked, [](BaseHostCommand2& x, int& v) { eTWAPeriod t{}; DMResult r = x.getTWAPeriod(t); v = t; return r; }, TWA_PERIOD_EIGHT_HOURS},
+        {"audio limit", kPacked, [](BaseHostCommand2& x, int& v) { eAudioLimit t = eAudioLimit(2); DMResult r = x.getAudioLimit(t); v = t; return r; }, AUDIO_LIMIT_OFF},
     };
-#undef ROW
     for (const Case& k : cases) {
-        int fromCommand = -7;
-        int fromSession = -9;
-        m_sim->clearRequests();
-        const DMResult viaCommand = k.viaCommand(c, fromCommand);
-        EXPECT_FALSE(m_sim->requests(SimKind::Setting).empty()) << k.name;
-        EXPECT_EQ(viaCommand, k.viaSession(qv, fromSession)) << k.name;
-        if (viaCommand == DM_RESULT_SUCCESS) {
-            EXPECT_EQ(fromCommand, fromSession) << k.name;
-        }
-
-        m_sim->clearRequests();
-        m_sim->device().clearOutputReports();
-        k.set(c);
-        EXPECT_FALSE(m_sim->requests(SimKind::Command).empty()) << k.name;
-        EXPECT_TRUE(valueOutputs().empty()) << k.name;
+        SCOPED_TRACE(k.name);
+        m_sim->failFeatureRead(k.usage);
+        clear();
+        int value = -7;
+        const DMResult result = k.get(c, value);
+        EXPECT_NE(result, DM_RESULT_SUCCESS);
+        EXPECT_NE(result, DM_RESULT_NOT_IMPLEMENTED);
+        EXPECT_EQ(value, k.preset);
+        EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
+        m_sim->setFeatureValue(k.usage, 0);
     }
+    // Without the byte the other fields are unknown: nothing is written.
+    m_sim->failFeatureRead(kPacked);
+    clear();
+    EXPECT_NE(c.setAudioLimit(AUDIO_LIMIT_EIGHTY), DM_RESULT_SUCCESS);
+    EXPECT_NE(c.setTWAPeriod(TWA_PERIOD_TWO_HOURS), DM_RESULT_SUCCESS);
+    EXPECT_EQ(usageWrites(), 0u);
+    EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+}
+
+// The packed byte: each setter keeps the other fields of the device's byte and sets bit 7.
+TEST_P(Hid2Settings, PackedSettingsShareOneByte)
+{
+    BaseHostCommand2& c = attach();
+    struct Case {
+        const char* name;
+        std::function<DMResult(BaseHostCommand2&)> set;
+        uint32_t device;
+        uint32_t written;
+        uint16_t setting;   // its packet command
+    };
+    const Case cases[] = {
+        {"audio limit 80", [](BaseHostCommand2& x) { return x.setAudioLimit(AUDIO_LIMIT_EIGHTY); }, 0x35, 0xB9, 0x0F0E},
+        {"audio limit off", [](BaseHostCommand2& x) { return x.setAudioLimit(AUDIO_LIMIT_OFF); }, 0x0F, 0x83, 0x0F0E},
+        {"anti-startle off", [](BaseHostCommand2& x) { return x.setAntiStartleEnabled(false); }, 0x35, 0xB4, 0x0F0A},
+        {"anti-startle on", [](BaseHostCommand2& x) { return x.setAntiStartleEnabled(true); }, 0x00, 0x81, 0x0F0A},
+        {"g616 on", [](BaseHostCommand2& x) { return x.setG616Enabled(true); }, 0x35, 0xB7, kG616Setting},
+        {"g616 off", [](BaseHostCommand2& x) { return x.setG616Enabled(false); }, 0xFF, 0xFD, kG616Setting},
+        {"twa two hours", [](BaseHostCommand2& x) { return x.setTWAPeriod(TWA_PERIOD_TWO_HOURS); }, 0x3F, 0x9F, 0x0F10},
+        {"twa eight hours", [](BaseHostCommand2& x) { return x.setTWAPeriod(TWA_PERIOD_EIGHT_HOURS); }, 0x81, 0xC1, 0x0F10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        if (byUsage()) {
+            m_sim->setFeatureValue(kPacked, k.device);
+            EXPECT_EQ(k.set(c), DM_RESULT_SUCCESS);
+            EXPECT_EQ(m_sim->outputValues(kPacked), std::vector<uint32_t>{k.written});
+        } else {
+            EXPECT_EQ(k.set(c), DM_RESULT_SUCCESS);
+            EXPECT_EQ(m_sim->requests(SimKind::Command, k.setting).size(), 1u);
+        }
+    }
+}
+
+TEST_P(Hid2Settings, PackedSettingsReadTheirFields)
+{
+    BaseHostCommand2& c = attach();
+    struct Case {
+        uint32_t device;
+        bool antiStartle;
+        bool g616;
+        int limit;
+        DMResult twaResult;
+        int twa;
+    };
+    const Case cases[] = {
+        {0x35, true, false, AUDIO_LIMIT_EIGHTY_FIVE, DM_RESULT_SUCCESS, TWA_PERIOD_SIX_HOURS},
+        {0xAE, false, true, 3, DM_RESULT_SUCCESS, TWA_PERIOD_FOUR_HOURS},
+        {0x08, false, false, AUDIO_LIMIT_EIGHTY, DM_RESULT_SUCCESS, TWA_PERIOD_UNKNOWN},
+        {0x70, false, false, AUDIO_LIMIT_OFF, DM_RESULT_FAIL, TWA_PERIOD_EIGHT_HOURS},
+        {0xD0, false, false, AUDIO_LIMIT_OFF, DM_RESULT_FAIL, TWA_PERIOD_EIGHT_HOURS},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.device);
+        bool antiStartle = !k.antiStartle, g616 = !k.g616;
+        eAudioLimit limit = eAudioLimit(-1);
+        eTWAPeriod twa = TWA_PERIOD_UNKNOWN;
+        if (!byUsage()) {
+            // The packet session's own encodings are its tests' business: here only
+            // that every read goes to it.
+            clear();
+            c.getAntiStartleEnabled(antiStartle);
+            c.getG616Enabled(g616);
+            c.getAudioLimit(limit);
+            c.getTWAPeriod(twa);
+            for (uint16_t id : {uint16_t(0x0F0A), kG616Setting, uint16_t(0x0F0E), uint16_t(0x0F10)})
+                EXPECT_EQ(m_sim->requests(SimKind::Setting, id).size(), 1u) << id;
+            break;
+        }
+        m_sim->setFeatureValue(kPacked, k.device);
+        EXPECT_EQ(c.getAntiStartleEnabled(antiStartle), DM_RESULT_SUCCESS);
+        EXPECT_EQ(antiStartle, k.antiStartle);
+        EXPECT_EQ(c.getG616Enabled(g616), DM_RESULT_SUCCESS);
+        EXPECT_EQ(g616, k.g616);
+        EXPECT_EQ(c.getAudioLimit(limit), DM_RESULT_SUCCESS);
+        EXPECT_EQ(limit, k.limit);
+        EXPECT_EQ(c.getTWAPeriod(twa), k.twaResult);
+        EXPECT_EQ(twa, k.twa);
+    }
+}
+
+// Refusals come before the device is asked anything: no feature read, no usage write, no
+// packet.
+TEST_P(Hid2Settings, PackedSettingsRefusedUntouched)
+{
+    BaseHostCommand2& c = attach();
+    struct Case {
+        const char* name;
+        std::function<DMResult(BaseHostCommand2&)> op;
+        DMResult expected;
+    };
+    const Case cases[] = {
+        {"twa unknown", [](BaseHostCommand2& x) { return x.setTWAPeriod(TWA_PERIOD_UNKNOWN); }, DM_RESULT_NOT_SUPPORTED},
+        {"twa five", [](BaseHostCommand2& x) { return x.setTWAPeriod(eTWAPeriod(5)); }, DM_RESULT_ILLEGAL_ARGUMENT},
+        {"twa negative", [](BaseHostCommand2& x) { return x.setTWAPeriod(eTWAPeriod(-1)); }, DM_RESULT_ILLEGAL_ARGUMENT},
+        {"limit three", [](BaseHostCommand2& x) { return x.setAudioLimit(eAudioLimit(3)); }, DM_RESULT_ILLEGAL_ARGUMENT},
+        {"limit 255", [](BaseHostCommand2& x) { return x.setAudioLimit(eAudioLimit(255)); }, DM_RESULT_ILLEGAL_ARGUMENT},
+        {"limit negative", [](BaseHostCommand2& x) { return x.setAudioLimit(eAudioLimit(-1)); }, DM_RESULT_ILLEGAL_ARGUMENT},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        const unsigned ioctls = m_sim->device().ioctlCount();
+        EXPECT_EQ(k.op(c), k.expected);
+        EXPECT_EQ(m_sim->device().ioctlCount(), ioctls);
+        EXPECT_TRUE(m_sim->device().outputReports().empty());
+    }
+}
+
+// A packed setting the device does not support is answered before the usage or a packet.
+TEST_P(Hid2Settings, UnsupportedPackedSettingSendsNothing)
+{
+    emu::SimHid2Spec unlisted = spec();
+    for (uint16_t id : emu::simKnownSettings())
+        if (id != kG616Setting)
+            unlisted.root.settings.push_back(id);
+    BaseHostCommand2& c = attach(unlisted, byUsage());
+    if (byUsage())
+        m_sim->setFeatureValue(kSettingsMask, 0x0F & ~0x02);
+    clear();
+    bool on = true;
+    EXPECT_EQ(c.setG616Enabled(true), DM_RESULT_NOT_SUPPORTED);
+    EXPECT_EQ(c.getG616Enabled(on), DM_RESULT_NOT_SUPPORTED);
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
+    EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+    EXPECT_EQ(usageWrites(), 0u);
+}
+
+// Tone control has no usage encoding: a device that has the usage answers "not
+// implemented" and writes nothing; one without it goes by packet.
+TEST_P(Hid2Settings, ToneControl)
+{
+    BaseHostCommand2& c = attach();
+    struct Case {
+        const char* name;
+        uint16_t setting;
+        std::function<DMResult(BaseHostCommand2&, eToneLevel&)> get;
+        std::function<DMResult(BaseHostCommand2&)> set;
+        eToneLevel packetLevel;   // the session's reading of the line's element
+    };
+    const Case cases[] = {
+        {"voip", 0x0F1A, [](BaseHostCommand2& x, eToneLevel& l) { return x.getVOIPToneControl(l); },
+         [](BaseHostCommand2& x) { return x.setVOIPToneControl(eToneLevel(1)); }, eToneLevel(2)},
+        {"pstn", 0x0F1A, [](BaseHostCommand2& x, eToneLevel& l) { return x.getPSTNToneControl(l); },
+         [](BaseHostCommand2& x) { return x.setPSTNToneControl(eToneLevel(5)); }, eToneLevel(4)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        eToneLevel level = eToneLevel(0);
+        if (byUsage()) {
+            m_sim->setFeatureValue(kVoipToneControl, 2);
+            m_sim->setFeatureValue(kPstnToneControl, 2);
+            EXPECT_EQ(k.get(c, level), DM_RESULT_NOT_IMPLEMENTED);
+            EXPECT_EQ(level, TONE_LEVEL_NO_BOOST);
+            EXPECT_EQ(k.set(c), DM_RESULT_NOT_IMPLEMENTED);
+            EXPECT_EQ(usageWrites(), 0u);
+            EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+        } else {
+            m_sim->setSetting(k.setting, {emu::SimElement::byteArray({4, 2})});
+            EXPECT_EQ(k.get(c, level), DM_RESULT_SUCCESS);
+            EXPECT_EQ(level, k.packetLevel);
+            EXPECT_EQ(k.set(c), DM_RESULT_SUCCESS);
+            EXPECT_EQ(m_sim->requests(SimKind::Setting, k.setting).size(), 1u);
+            EXPECT_EQ(m_sim->requests(SimKind::Command, k.setting).size(), 1u);
+        }
+        EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty() || !byUsage());
+    }
+}
+
+// Only the headsets with a swappable volume control have an orientation to read; only
+// the two left/right orientations can be written by usage.
+TEST_P(Hid2Settings, VolumeControlOrientation)
+{
+    BaseHostCommand2& c = attach();
+    if (!byUsage()) {
+        clear();
+        eVolumeControlOrientation o = VOLUME_CONTROL_ORIENTATION_LEFTRIGHT;
+        m_sim->setSetting(0x0F2E, {emu::SimElement::u8(1)});
+        EXPECT_EQ(c.getVolumeControlOrientation(o), DM_RESULT_SUCCESS);
+        EXPECT_EQ(o, VOLUME_CONTROL_ORIENTATION_LEFT);
+        EXPECT_EQ(c.setVolumeControlOrientation(VOLUME_CONTROL_ORIENTATION_RIGHT), DM_RESULT_SUCCESS);
+        ASSERT_EQ(m_sim->requests(SimKind::Command, 0x0F2E).size(), 1u);
+        return;
+    }
+    struct Write {
+        eVolumeControlOrientation orientation;
+        DMResult result;
+        std::vector<uint32_t> written;
+    };
+    const Write writes[] = {
+        {VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED, DM_RESULT_SUCCESS, {1}},
+        {VOLUME_CONTROL_ORIENTATION_LEFTRIGHT, DM_RESULT_SUCCESS, {2}},
+        {VOLUME_CONTROL_ORIENTATION_RIGHT, DM_RESULT_NOT_SUPPORTED, {}},
+        {VOLUME_CONTROL_ORIENTATION_UNKNOWN, DM_RESULT_NOT_SUPPORTED, {}},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.orientation);
+        clear();
+        EXPECT_EQ(c.setVolumeControlOrientation(w.orientation), w.result);
+        EXPECT_EQ(m_sim->outputValues(kOrientation), w.written);
+        EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+    }
+    struct Read {
+        uint32_t headsetType;
+        bool pressed;
+        DMResult result;
+        eVolumeControlOrientation orientation;
+    };
+    const Read reads[] = {
+        {8, true, DM_RESULT_SUCCESS, VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED},
+        {11, false, DM_RESULT_SUCCESS, VOLUME_CONTROL_ORIENTATION_LEFTRIGHT},
+        {12, true, DM_RESULT_NOT_SUPPORTED, VOLUME_CONTROL_ORIENTATION_UNKNOWN},
+        {13, true, DM_RESULT_SUCCESS, VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED},
+        {17, false, DM_RESULT_SUCCESS, VOLUME_CONTROL_ORIENTATION_LEFTRIGHT},
+        {18, true, DM_RESULT_NOT_SUPPORTED, VOLUME_CONTROL_ORIENTATION_UNKNOWN},
+        {139, true, DM_RESULT_SUCCESS, VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED},
+        {140, true, DM_RESULT_NOT_SUPPORTED, VOLUME_CONTROL_ORIENTATION_UNKNOWN},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.headsetType);
+        m_sim->setFeatureValue(kHeadsetType, r.headsetType);
+        m_sim->setFeatureValue(kOrientation, r.pressed);
+        eVolumeControlOrientation o = VOLUME_CONTROL_ORIENTATION_RIGHT;
+        EXPECT_EQ(c.getVolumeControlOrientation(o), r.result);
+        EXPECT_EQ(o, r.orientation);
+    }
+    // A headset type that cannot be read is the answer.
+    m_sim->failFeatureRead(kHeadsetType);
+    eVolumeControlOrientation o = VOLUME_CONTROL_ORIENTATION_RIGHT;
+    EXPECT_NE(c.getVolumeControlOrientation(o), DM_RESULT_SUCCESS);
+    EXPECT_EQ(o, VOLUME_CONTROL_ORIENTATION_UNKNOWN);
+}
+
+// The DECT mode exists only as a usage: without it the packet session has no answer.
+TEST_P(Hid2Settings, DectModeAndPassword)
+{
+    BaseHostCommand2& c = attach();
+    clear();
+    bool on = true;
+    if (byUsage()) {
+        m_sim->setFeatureValue(kDectMode, 1);
+        on = false;
+        EXPECT_EQ(c.getDECTMode(on), DM_RESULT_SUCCESS);
+        EXPECT_TRUE(on);
+    } else {
+        EXPECT_EQ(c.getDECTMode(on), DM_RESULT_NOT_SUPPORTED);
+        EXPECT_FALSE(on);
+    }
+    bool isProtected = false;
+    EXPECT_EQ(c.isPasswordProtected(isProtected), DM_RESULT_FAIL);
+    EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
+}
+
+// The defaults are restored on the button's edge: one press, never repeated by a later
+// write of the same report.
+TEST_P(Hid2Settings, RestoreDefaults)
+{
+    BaseHostCommand2& c = attach();
+    clear();
+    EXPECT_EQ(c.restoreDefaultSettings(), DM_RESULT_SUCCESS);
+    if (byUsage()) {
+        EXPECT_EQ(m_sim->outputValues(kRestoreDefaults), std::vector<uint32_t>{1});
+        EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+        EXPECT_EQ(c.setOutputUsage(BaseHostCommand2::VENDOR_PAGE, kNeighbour, true), DM_RESULT_SUCCESS);
+        EXPECT_EQ(m_sim->outputValues(kRestoreDefaults), (std::vector<uint32_t>{1, 0}));
+        EXPECT_EQ(m_sim->outputValues(kNeighbour), (std::vector<uint32_t>{0, 1}));
+    } else {
+        EXPECT_EQ(m_sim->requests(SimKind::Command, 0x0F13).size(), 1u);
+        EXPECT_EQ(usageWrites(), 0u);
+    }
+}
+
+// The advance settings that exist only as packets answer what the session answers; its
+// placeholders send nothing.
+TEST_P(Hid2Settings, AdvanceSettingsByPacketOnly)
+{
+    BaseHostCommand2& c = attach();
+    struct Case {
+        const char* name;
+        std::function<DMResult(BaseHostCommand2&)> op;
+        uint16_t id;   // 0: nothing is sent
+        SimKind kind;
+    };
+    const Case cases[] = {
+        {"answer on don", [](BaseHostCommand2& x) { bool v; return x.getAnswerOnDon(v); }, 0x0206, SimKind::Setting},
+        {"set answer on don", [](BaseHostCommand2& x) { return x.setAnswerOnDon(true); }, 0x0204, SimKind::Command},
+        {"auto transfer", [](BaseHostCommand2& x) { eSensorControl v; return x.getAutoTransfer(v); }, 0x020E, SimKind::Setting},
+        {"set auto transfer", [](BaseHostCommand2& x) { return x.setAutoTransfer(SENSOR_CONTROL_ENABLED); }, 0x020C, SimKind::Command},
+        {"lock hookswitch", [](BaseHostCommand2& x) { eSensorControl v; return x.getLockHookswitch(v); }, 0x0212, SimKind::Setting},
+        {"set lock hookswitch", [](BaseHostCommand2& x) { return x.setLockHookswitch(SENSOR_CONTROL_ENABLED); }, 0x0210, SimKind::Command},
+        {"auto pause", [](BaseHostCommand2& x) { eSensorControl v; return x.getAutoPause(v); }, 0x020A, SimKind::Setting},
+        {"set auto pause", [](BaseHostCommand2& x) { return x.setAutoPause(SENSOR_CONTROL_DISABLED); }, 0x0208, SimKind::Command},
+        {"voice prompt", [](BaseHostCommand2& x) { eSensorControl v; return x.getVoicePrompt(v); }, 0x0A30, SimKind::Setting},
+        {"set voice prompt", [](BaseHostCommand2& x) { return x.setVoicePrompt(SENSOR_CONTROL_ENABLED); }, 0x0A2E, SimKind::Command},
+        {"feature 3A", [](BaseHostCommand2& x) { bool v; return x.getAdvanceFeature3A(v); }, 0, SimKind::Other},
+        {"reserved 9", [](BaseHostCommand2& x) { return x.advReserved9(1); }, 0, SimKind::Other},
+        {"reserved 10", [](BaseHostCommand2& x) { return x.advReserved10(1); }, 0, SimKind::Other},
+        {"reserved 11", [](BaseHostCommand2& x) { return x.advReserved11(1); }, 0, SimKind::Other},
+        {"auto reject", [](BaseHostCommand2& x) { return x.setAutoReject(true); }, 0, SimKind::Other},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        clear();
+        const DMResult result = k.op(c);
+        if (k.id == 0) {
+            EXPECT_EQ(result, DM_RESULT_NOT_SUPPORTED);
+            EXPECT_TRUE(m_sim->requests().empty());
+        } else {
+            EXPECT_EQ(result, DM_RESULT_SUCCESS);
+            EXPECT_EQ(m_sim->requests(k.kind, k.id).size(), 1u);
+        }
+    }
+}
+
+// A usage among the output reports only: the setting is written by usage and read by
+// packet.
+TEST_F(Hid2SettingsDevice, OutputOnlyUsageIsReadByPacket)
+{
+    BaseHostCommand2& c = attach(emu::SimHid2Spec::withUsages({{0xE4, SimUsageKind::None, SimUsageKind::Value}}));
+    m_sim->setSetting(0x0F16, {emu::SimElement::u8(2)});
+    clear();
+    EXPECT_EQ(c.setVOIPRing(DEVICE_RING_TONE_TYPE_2), DM_RESULT_SUCCESS);
+    EXPECT_EQ(m_sim->outputValues(0xE4), std::vector<uint32_t>{2});
+    EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
+    eDeviceRingTone tone = DEVICE_RING_TONE_TYPE_1;
+    const DMResult read = c.getVOIPRing(tone);
+    eDeviceRingTone fromSession = DEVICE_RING_TONE_TYPE_1;
+    EXPECT_EQ(read, c.getQVSettings().getVOIPRing(fromSession));
+    EXPECT_EQ(tone, fromSession);
+    EXPECT_EQ(tone, DEVICE_RING_TONE_TYPE_3);
 }
 
 } // namespace
