@@ -17,10 +17,10 @@ void TaskQueue::push(IFunctor* task)
 {
     if (!task)
         return;
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_tasks.push_back(task);
-    }
+    // Notified under the lock: the queue's owner may destroy it as soon as it can take
+    // the lock after this push, and the wake-up must not reach a destroyed condition.
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_tasks.push_back(task);
     m_notEmpty.notify_one();
 }
 
