@@ -5,13 +5,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <deque>
+#include <new>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/FeatureCodes.h"
+#include "DeviceManager/QVDevicesData.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "DeviceManager/copyWideString.h"
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
+#include "hid/IDeviceAttributes.h"
+#include "hid/IDeviceNotification.h"
+#include "packet/QVPacket.h"
 
 namespace KRVDeviceManager {
 
@@ -22,13 +29,34 @@ constexpr int kReportNotConsumed = 1;
 constexpr int kReportConsumed = 0;
 constexpr int kReportRejected = 5;
 
+constexpr uint16_t kPacketUsagePage = 0xFFA2;
+constexpr uint16_t kPacketUsage = 0xBE;
+constexpr uint16_t kConnectedDeviceEvent = 0x0C00;
+constexpr uint16_t kDisconnectedDeviceEvent = 0x0C02;
+constexpr uint8_t kHighestPort = 15;
+constexpr int kUniquePathCapacity = 200;
+
+// The unique path of a device; empty when it cannot be read (a failed read leaves the
+// buffer as it was, which is no path of that device).
+std::wstring uniquePathOf(IDevice* device)
+{
+    wchar_t path[kUniquePathCapacity] = {};
+    if (device->getUniquePath(path, kUniquePathCapacity) != DM_RESULT_SUCCESS)
+        return std::wstring();
+    path[kUniquePathCapacity - 1] = L'\0';
+    return path;
+}
+
 }  // namespace
 
 Device::Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
                const boost::shared_ptr<ManagerLink>& manager)
-    : m_refCount(1), m_dev(dev), m_strings(strings), m_info(info), m_attached(false), m_manager(manager)
+    : m_refCount(1), m_dev(dev), m_strings(strings), m_info(info), m_attached(false), m_manager(manager),
+      m_qvData(new (std::nothrow) QVDevicesData())
 {
     assert(dev != nullptr);
+    if (!m_qvData)
+        LOG_ERROR("No packet store: packet reports go to the events object only");
 }
 
 Device::~Device()
@@ -84,6 +112,13 @@ DMResult Device::setListener(const boost::shared_ptr<IDeviceListenerDisposable>&
 void Device::ReleaseConnectedDevices()
 {
     TRACE_METHOD();
+    if (m_qvData)
+        m_qvData->releaseAll();
+}
+
+bool Device::holdsConnectedDevice(const ConnectedDevice* device) const
+{
+    return device != nullptr && m_qvData && m_qvData->holds(device->getAddress(), device);
 }
 
 // ---- lifetime ------------------------------------------------------------------------
@@ -332,11 +367,118 @@ IDeviceManager* Device::getDeviceManager()
 
 // ---- reports ------------------------------------------------------------------------------
 
-int Device::OnQuvarnReportData(const ReportDataEventArgs&)
+int Device::OnQuvarnReportData(const ReportDataEventArgs& report)
 {
-    // Packet reports of HID-2.0 bases are taken here once the packet hand-over exists;
-    // until then every report goes on to the events object.
+    TRACE_METHOD();
+    const int length = std::min(std::max(report.length, 0), MAX_REPORT_LEN);
+    uint8_t packetReportId = 0;
+    bool hasQVReport = false;
+    if (m_attributes) {
+        ScopedDeviceUsage usage(m_attributes->CreateUsage(REPORT_TYPE_INPUT));
+        hasQVReport = usage && usage->GetReportId(kPacketUsagePage, kPacketUsage, packetReportId) == DM_RESULT_SUCCESS;
+    }
+    LOG_DEBUG("hasQVreport = %d, QV Report ID %d", hasQVReport ? 1 : 0, length > 0 ? report.data[0] : 0);
+    if (!hasQVReport || !m_qvData || length < 1 || report.data[0] != packetReportId)
+        return kReportNotConsumed;
+
+    std::vector<uint8_t> bytes;
+    if (m_qvData->addFragment(report.data, static_cast<size_t>(length), bytes) != QVFragmentAssembler::Complete)
+        return kReportNotConsumed;
+    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
+    QVPacket packet;
+    if (packet.deserialize(stream) != 0)
+        return kReportNotConsumed;
+
+    uint16_t eventId = 0;
+    if (packet.getMessageType() == QV_EVENT_OCCURRED_MSG && packet.readUint16(0, eventId) &&
+        (eventId == kConnectedDeviceEvent || eventId == kDisconnectedDeviceEvent))
+        return OnConnectionEvent(packet, eventId);
+    return ForwardToConnectedDevice(packet, report.data[0], bytes);
+}
+
+int Device::OnConnectionEvent(const QVPacket& packet, uint16_t eventId)
+{
+    LOG_DEBUG("QUVARN_EVENT_CONN/disconnECTED_DEVICE received");
+    // The port and the address come from the device: a port outside 1 to 15 would be
+    // cut to a nibble, and an address whose eighth nibble is taken can carry no request.
+    uint8_t port = 0;
+    const boost::shared_ptr<QVAddress> packetAddress = packet.getAddress();
+    if (!packetAddress || !packet.readUint8(1, port))
+        return kReportNotConsumed;
+    if (port == 0 || port > kHighestPort) {
+        LOG_WARN("Connected device on port %u refused", unsigned(port));
+        return kReportNotConsumed;
+    }
+    std::vector<uint8_t> addressBytes;
+    if (appendHop(packetAddress->getAddressBytes(), port, addressBytes) != 1)
+        return kReportNotConsumed;
+    if (isExcludedConnectedAddress(addressBytes))
+        return kReportRejected;
+    if (!isRoutableAddress(addressBytes)) {
+        LOG_WARN("Connected device past the last hop refused");
+        return kReportNotConsumed;
+    }
+    boost::shared_ptr<QVAddress> address = packetAddress->clone();
+    if (!address)
+        return kReportNotConsumed;
+    address->setAddressBytes(addressBytes);
+
+    if (eventId == kConnectedDeviceEvent) {
+        LOG_MSG("QUVARN_EVENT_CONNECTED_DEVICE received");
+        ConnectedDevice* device =
+            new (std::nothrow) ConnectedDevice(this, address, cloneWithoutLeadingHop(packetAddress));
+        if (device == nullptr)
+            return kReportNotConsumed;
+        const std::wstring path = uniquePathOf(device);
+        if (path.empty() || !m_qvData->setConnectedDevice(address, device)) {
+            LOG_WARN("Connected device refused: no path, or the base serves %u already",
+                     unsigned(QVDevicesData::MAX_CONNECTED_DEVICES));
+            device->Release();   // the map's reference
+            device->Release();   // the table's
+            return kReportNotConsumed;
+        }
+        ManagerPin pin(m_manager);
+        if (pin)
+            pin.internal()->HandleQVDeviceNotification(DEVICE_ADDED, device, path.c_str());   // takes the table's reference
+        else
+            device->Release();
+        return kReportNotConsumed;
+    }
+
+    // Out of the map first: a removal of the base on another thread then finds nothing
+    // of this device left to release.
+    ConnectedDevice* device = m_qvData->takeConnectedDevice(address);
+    if (device == nullptr)
+        return kReportNotConsumed;
+    LOG_MSG("QUVARN_EVENT_DISCONNECTED_DEVICE received");
+    const std::wstring path = uniquePathOf(device);
+    if (!path.empty()) {
+        ManagerPin pin(m_manager);
+        if (pin)
+            pin.internal()->HandleQVDeviceNotification(DEVICE_REMOVED, nullptr, path.c_str());
+    }
+    device->Release();
     return kReportNotConsumed;
+}
+
+int Device::ForwardToConnectedDevice(const QVPacket& packet, uint8_t reportId, const std::vector<uint8_t>& bytes)
+{
+    const boost::shared_ptr<QVAddress> source = cloneWithoutLeadingHop(packet.getAddress());
+    if (!source)
+        return kReportNotConsumed;
+    ConnectedDevice* device = m_qvData->findConnectedDevice(source);
+    if (device == nullptr)
+        return kReportNotConsumed;
+    int result = kReportNotConsumed;
+    IDeviceEvents* events = nullptr;
+    if (device->getDeviceEvents(&events) == DM_RESULT_SUCCESS && events != nullptr) {
+        // One report of one fragment, in this base's packet report.
+        std::vector<uint8_t> report{reportId, 1, 1};
+        report.insert(report.end(), bytes.begin(), bytes.end());
+        result = events->setInputReport(report.data(), static_cast<int32_t>(report.size()));
+    }
+    device->Release();
+    return result;
 }
 
 void Device::OnReportDataReceived(const ReportDataEventArgs& report)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,7 +22,12 @@
 #include "hid/IReportReader.h"
 #include "hid/hidal.h"
 
+class QVPacket;
+
 namespace KRVDeviceManager {
+
+class ConnectedDevice;
+class QVDevicesData;
 
 class Device : public IDevice, public IReportReaderCallback {
 public:
@@ -44,9 +50,12 @@ public:
     DMResult setListener(const boost::shared_ptr<IDeviceListenerDisposable>& listener);
     void setBehaviorName(const std::wstring& name) { m_behaviorName = name; }
 
-    // Releases the devices reached through this one. There are none until devices
-    // behind a packet link are handed over to their base.
+    // Releases the base's references of the devices connected behind it and forgets
+    // them (the manager's table holds references of its own). Any thread.
     void ReleaseConnectedDevices();
+    // Whether `device` is still connected behind this base (not disconnected or
+    // replaced meanwhile).
+    bool holdsConnectedDevice(const ConnectedDevice* device) const;
 
     // IDevice
     void Release() override;
@@ -92,6 +101,10 @@ private:
     // The first look a report gets: the packet path of a HID-2.0 base. 0 consumed,
     // 5 rejected (a virtual connected device), anything else: the events object sees it.
     int OnQuvarnReportData(const ReportDataEventArgs& report);
+    // A base's connect or disconnect event of the device on a port.
+    int OnConnectionEvent(const QVPacket& packet, uint16_t eventId);
+    // A packet from a device behind this base goes to that device's events object.
+    int ForwardToConnectedDevice(const QVPacket& packet, uint8_t reportId, const std::vector<uint8_t>& bytes);
     bool onOwnReaderThread() const;
     // Takes the attach lock; on this device's own reader thread only when it is free
     // (false then, and nothing may be done).
@@ -113,6 +126,8 @@ private:
     std::unique_ptr<IReportReader> m_reader;
     DeviceCallbackObservable m_reportObservers;
     boost::shared_ptr<ManagerLink> m_manager;
+    // The packet being gathered and the devices connected behind this one.
+    boost::shared_ptr<QVDevicesData> m_qvData;
 };
 
 }  // namespace KRVDeviceManager

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "Utility/Log.h"
@@ -94,6 +95,7 @@ void QVDeviceAddedTask::run()
     if (m_device == nullptr)
         return;
     IDevice* replaced = nullptr;
+    IDevice* entered = nullptr;
     bool baseGone = false;
     Device* orphanedBase = nullptr;
     {
@@ -112,18 +114,30 @@ void QVDeviceAddedTask::run()
                 LOG_DEBUG("parenthPath2 = %ls", parentPath);
             }
         }
-        if (!baseGone) {
+        // A device disconnected (or replaced) before this task ran is not entered: its
+        // disconnect found no table entry to drop and announced its removal already.
+        // Checked under the table lock, which the disconnect takes after it left the map.
+        auto* base = dynamic_cast<Device*>(parent);
+        auto* connected = dynamic_cast<ConnectedDevice*>(m_device);
+        const bool disconnected = !baseGone && base && connected && !base->holdsConnectedDevice(connected);
+        if (!baseGone && !disconnected) {
             auto existing = devices.find(m_path);
             if (existing != devices.end()) {
                 LOG_DEBUG("connectedPath = %ls", m_path.c_str());
                 replaced = existing->second;
             }
             LOG_DEBUG("pDev = %p", static_cast<void*>(m_device));
-            IDevice* device = m_device;
-            devices[m_path] = device;   // the task's reference is the table's now
+            entered = m_device;
+            devices[m_path] = entered;   // the task's reference is the table's now
+            entered->AddRef();           // held for the attach below
             m_device = nullptr;
-            device->attach();
         }
+    }
+    // The session set-up waits for replies that the base's reader thread delivers; that
+    // thread takes the table lock for a disconnect, so the set-up runs without it.
+    if (entered) {
+        entered->attach();
+        entered->Release();
     }
     if (orphanedBase)
         orphanedBase->ReleaseConnectedDevices();   // the task's device still holds the base

@@ -894,14 +894,17 @@ SimAddress SimHid2::replyAddress(unsigned port) const
 
 void SimHid2::connectHeadset(unsigned port, SimEndpointSpec spec)
 {
+    serveHeadset(port, std::move(spec));
+    raiseEvent(kConnectedEvent, {SimElement::u8(static_cast<uint8_t>(port))}, 0);
+}
+
+void SimHid2::serveHeadset(unsigned port, SimEndpointSpec spec)
+{
     if (port == 0 || port > kMaxPort)
         throw std::invalid_argument("simulated base: ports are 1 to 15");
-    {
-        std::lock_guard<std::mutex> guard(m_core->lock);
-        m_core->endpoints.erase(port);
-        m_core->endpoints.emplace(port, Endpoint(std::move(spec)));
-    }
-    raiseEvent(kConnectedEvent, {SimElement::u8(static_cast<uint8_t>(port))}, 0);
+    std::lock_guard<std::mutex> guard(m_core->lock);
+    m_core->endpoints.erase(port);
+    m_core->endpoints.emplace(port, Endpoint(std::move(spec)));
 }
 
 void SimHid2::disconnectHeadset(unsigned port)

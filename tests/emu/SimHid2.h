@@ -235,6 +235,9 @@ public:
     // --- connected headsets (base)
     // Sends event 0x0C00 {port} from the base and answers for the headset from now on.
     void connectHeadset(unsigned port, SimEndpointSpec spec = {});
+    // Answers for the headset on `port` without announcing it: the library then takes
+    // no connected device for it, and its replies reach the base's own session.
+    void serveHeadset(unsigned port, SimEndpointSpec spec = {});
     // Sends event 0x0C02 {port}; the headset stops answering and its state goes.
     void disconnectHeadset(unsigned port);
     bool headsetConnected(unsigned port) const;

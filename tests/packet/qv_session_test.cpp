@@ -522,7 +522,8 @@ TEST_F(QVSessionTest, MetadataFromAnotherAddressIsNotTheSessions)
 TEST_F(QVSessionTest, AHandleLooksForRepliesUnderItsAddress)
 {
     QVDeviceSettings& session = attach();
-    sim().connectHeadset(1);
+    // Unannounced: an announced headset is a device of its own, with its own session.
+    sim().serveHeadset(1);
     sim().setSetting(kFlags[0], {SimElement::boolean(true)}, 1);
     auto address = boost::make_shared<QVType1Address>();
     address->setAddressBytes({0x10, 0, 0, 0});

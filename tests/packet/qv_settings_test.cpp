@@ -369,7 +369,8 @@ TEST_F(QVSettingsTest, OperationsThatSendNothing)
 TEST_F(QVSettingsTest, ShapesAddressTheirDevice)
 {
     QVDeviceSettings& s = attach(emu::SimHid2Spec::base());
-    sim().connectHeadset(1);
+    // Unannounced: an announced headset is a device of its own, with its own session.
+    sim().serveHeadset(1);
     sim().setSetting(0x0F0E, {SimElement::u8(1)});      // audio limit of the base
     sim().setSetting(0x0F0E, {SimElement::u8(2)}, 1);   // and of the headset
     auto address = boost::make_shared<QVType1Address>();
