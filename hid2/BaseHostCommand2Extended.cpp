@@ -342,7 +342,7 @@ DMResult BaseHostCommand2::setOLIFeature(bool on)
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
     if (!attributes->HasPageValUsage(kPage, kOLI, REPORT_TYPE_OUTPUT))
-        return m_qvSettings.setOLIEnableX(on, QVConnectedDevicePtr());
+        return m_qvSettings.setOLIEnable(on);
     return setOutputBool(kOLI, on);
 }
 
@@ -354,7 +354,7 @@ DMResult BaseHostCommand2::getOLIFeature(bool& on) const
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
     if (!attributes->HasPageBtnUsage(kPage, kOLI, REPORT_TYPE_FEATURE))
-        return m_qvSettings.getOLIEnableX(on, QVConnectedDevicePtr());
+        return m_qvSettings.getOLIEnable(on);
     bool pressed = false;
     const DMResult read = getFeatureUsage(kPage, kOLI, pressed);
     if (read == DM_RESULT_SUCCESS)
@@ -362,15 +362,14 @@ DMResult BaseHostCommand2::getOLIFeature(bool& on) const
     return read;
 }
 
-// An empty handle addresses the device the packet session belongs to.
 DMResult BaseHostCommand2::getExtendedRangeModeEnabled(bool& enabled)
 {
-    return m_qvSettings.getExtendedRangeModeEnabledX(enabled, QVConnectedDevicePtr());
+    return m_qvSettings.getExtendedRangeModeEnabled(enabled);
 }
 
 DMResult BaseHostCommand2::setExtendedRangeModeEnabled(bool enabled)
 {
-    return m_qvSettings.setExtendedRangeModeEnabledX(enabled, QVConnectedDevicePtr());
+    return m_qvSettings.setExtendedRangeModeEnabled(enabled);
 }
 
 }  // namespace KRVDeviceManager

@@ -484,6 +484,17 @@ public:
     DMResult setTWAPeriodX(eTWAPeriod period, QVConnectedDevicePtr connDevice);
     DMResult getExtendedRangeModeEnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
     DMResult setExtendedRangeModeEnabledX(bool enabled, QVConnectedDevicePtr connDevice);
+    // The plain forms address the device this session belongs to.
+    DMResult getOLIEnable(bool& enabled) { return getOLIEnableX(enabled, QVConnectedDevicePtr()); }
+    DMResult setOLIEnable(bool enabled) { return setOLIEnableX(enabled, QVConnectedDevicePtr()); }
+    DMResult getExtendedRangeModeEnabled(bool& enabled)
+    {
+        return getExtendedRangeModeEnabledX(enabled, QVConnectedDevicePtr());
+    }
+    DMResult setExtendedRangeModeEnabled(bool enabled)
+    {
+        return setExtendedRangeModeEnabledX(enabled, QVConnectedDevicePtr());
+    }
     DMResult getG616EnabledX(bool& enabled, QVConnectedDevicePtr connDevice);
     DMResult setG616EnabledX(bool enabled, QVConnectedDevicePtr connDevice);
     DMResult getAudioLimitX(eAudioLimit& limit, QVConnectedDevicePtr connDevice);
