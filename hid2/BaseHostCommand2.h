@@ -461,6 +461,13 @@ public:
     // without holding any lock of this object.
     DMResult getTuningFileVersion(std::wstring& version);
 
+    // The identity of the device the packet session belongs to, for the device manager's
+    // connected-device object; readUSBPID answers 0 when the device does not tell.
+    DMResult readHeadsetProductName(wchar_t* buffer, uint32_t size);
+    DMResult readManufacturer(wchar_t* buffer, uint32_t size);
+    DMResult readBinominalProductName(wchar_t* buffer, uint32_t size);
+    uint16_t readUSBPID();
+
     IDevice* getDevice() const { return m_pDevice; }
     const boost::shared_ptr<QVAddress>& getAddress() const { return m_address; }
     IDeviceAttributes* getAttributes() const { return m_pDeviceAttributes; }
@@ -488,6 +495,9 @@ protected:
     DMResult readFeatureButton(uint16_t usage, bool& on) const;
     DMResult setOutputBool(uint16_t usage, bool on);
     DMResult releaseNumberVersion(wchar_t* buffer, uint32_t capacity) const;
+    // Replaces one field (mask in place, value below it) of the packed settings usage
+    // 0xAA by a read-modify-write of the device's byte.
+    DMResult writePackedField(uint32_t mask, unsigned shift, uint32_t value);
     DMResult sendCallCommand(uint16_t id, const std::string* number);
 
     IDevice* m_pDevice;
@@ -526,6 +536,9 @@ protected:
     int32_t m_headsetId = 0;
     uint32_t m_featureSupported = 0;
     std::mutex m_callMutex;
+    // Serialises the read-modify-writes of usage 0xAA: two setters of different fields
+    // never write back a byte that lacks the other's change.
+    std::mutex m_packedMutex;
     std::atomic<int32_t> m_dialedKey{255};
     std::atomic<int32_t> m_tuningTimeoutMs{400};
 };

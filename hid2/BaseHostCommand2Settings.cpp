@@ -346,4 +346,28 @@ DMResult BaseHostCommand2::setAutoPause(eSensorControl control) { return m_qvSet
 DMResult BaseHostCommand2::getVoicePrompt(eSensorControl& control) { return m_qvSettings.getVoicePrompt(control); }
 DMResult BaseHostCommand2::setVoicePrompt(eSensorControl control) { return m_qvSettings.setVoicePrompt(control); }
 
+// ---- The session's own device, for the connected-device object --------------------------
+// An empty connected-device reference addresses the device the session belongs to.
+
+DMResult BaseHostCommand2::readHeadsetProductName(wchar_t* buffer, uint32_t size)
+{
+    return m_qvSettings.getHeadsetProductNameX(buffer, size, QVConnectedDevicePtr());
+}
+
+DMResult BaseHostCommand2::readManufacturer(wchar_t* buffer, uint32_t size)
+{
+    return m_qvSettings.getManufacturerX(buffer, size, QVConnectedDevicePtr());
+}
+
+DMResult BaseHostCommand2::readBinominalProductName(wchar_t* buffer, uint32_t size)
+{
+    return m_qvSettings.getBinominalProductName(buffer, size, QVConnectedDevicePtr());
+}
+
+uint16_t BaseHostCommand2::readUSBPID()
+{
+    uint16_t productId = 0;
+    return m_qvSettings.getUSBPIDX(productId, QVConnectedDevicePtr()) == DM_RESULT_SUCCESS ? productId : 0;
+}
+
 } // namespace KRVDeviceManager

@@ -6,6 +6,7 @@
 #include "hid2/BaseHostCommand2.h"
 
 #include <cassert>
+#include <mutex>
 
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
@@ -51,16 +52,6 @@ DMResult readPacked(const BaseHostCommand2& cmd, const PackedField& field, uint3
     return read;
 }
 
-DMResult writePacked(BaseHostCommand2& cmd, const PackedField& field, uint32_t value)
-{
-    uint32_t packed = 0;
-    const DMResult read = cmd.getFeatureValue(kPage, kPacked, packed);
-    if (read != DM_RESULT_SUCCESS)
-        return read;
-    packed = (packed & ~field.mask) | (value << field.shift) | kWritten;
-    return cmd.setOutputValue(kPage, kPacked, packed);
-}
-
 bool hasAttributes(const BaseHostCommand2& cmd)
 {
     assert(cmd.getAttributes() && "m_pDeviceAttributes");
@@ -82,17 +73,24 @@ DMResult readFlag(const BaseHostCommand2& cmd, eFeatureType feature, const Packe
     return read;
 }
 
-DMResult writeFlag(BaseHostCommand2& cmd, eFeatureType feature, const PackedField& field,
-                   DMResult (QVDeviceSettings::*packetSet)(bool), bool enabled)
+// The feature test of a packed flag's setter: NOT_SUPPORTED, or SUCCESS to go on.
+DMResult flagSupported(const BaseHostCommand2& cmd, eFeatureType feature)
 {
-    if (!hasAttributes(cmd) || !cmd.isSupported(feature))
-        return DM_RESULT_NOT_SUPPORTED;
-    if (!writesPacked(cmd))
-        return (cmd.getQVSettings().*packetSet)(enabled);
-    return writePacked(cmd, field, enabled ? 1u : 0u);
+    return hasAttributes(cmd) && cmd.isSupported(feature) ? DM_RESULT_SUCCESS : DM_RESULT_NOT_SUPPORTED;
 }
 
 } // namespace
+
+DMResult BaseHostCommand2::writePackedField(uint32_t mask, unsigned shift, uint32_t value)
+{
+    std::lock_guard<std::mutex> lock(m_packedMutex);
+    uint32_t packed = 0;
+    const DMResult read = getFeatureValue(kPage, kPacked, packed);
+    if (read != DM_RESULT_SUCCESS)
+        return read;   // the other fields are unknown: nothing is written
+    packed = (packed & ~mask) | (value << shift) | kWritten;
+    return setOutputValue(kPage, kPacked, packed);
+}
 
 DMResult BaseHostCommand2::getAntiStartleEnabled(bool& enabled) const
 {
@@ -103,7 +101,12 @@ DMResult BaseHostCommand2::getAntiStartleEnabled(bool& enabled) const
 DMResult BaseHostCommand2::setAntiStartleEnabled(bool enabled)
 {
     TRACE_METHOD();
-    return writeFlag(*this, FEATURE_TYPE_ANTI_STARTLE, kAntiStartle, &QVDeviceSettings::setAntiStartleEnabled, enabled);
+    const DMResult supported = flagSupported(*this, FEATURE_TYPE_ANTI_STARTLE);
+    if (supported != DM_RESULT_SUCCESS)
+        return supported;
+    if (!writesPacked(*this))
+        return m_qvSettings.setAntiStartleEnabled(enabled);
+    return writePackedField(kAntiStartle.mask, kAntiStartle.shift, enabled ? 1u : 0u);
 }
 
 DMResult BaseHostCommand2::getG616Enabled(bool& enabled) const
@@ -115,7 +118,12 @@ DMResult BaseHostCommand2::getG616Enabled(bool& enabled) const
 DMResult BaseHostCommand2::setG616Enabled(bool enabled)
 {
     TRACE_METHOD();
-    return writeFlag(*this, FEATURE_TYPE_G616, kG616, &QVDeviceSettings::setG616Enabled, enabled);
+    const DMResult supported = flagSupported(*this, FEATURE_TYPE_G616);
+    if (supported != DM_RESULT_SUCCESS)
+        return supported;
+    if (!writesPacked(*this))
+        return m_qvSettings.setG616Enabled(enabled);
+    return writePackedField(kG616.mask, kG616.shift, enabled ? 1u : 0u);
 }
 
 // A field value of 3 is passed on as the device reports it.
@@ -143,7 +151,7 @@ DMResult BaseHostCommand2::setAudioLimit(eAudioLimit limit)
         return DM_RESULT_NOT_SUPPORTED;
     if (!writesPacked(*this))
         return m_qvSettings.setAudioLimit(limit);
-    return writePacked(*this, kAudioLimit, static_cast<uint32_t>(limit));
+    return writePackedField(kAudioLimit.mask, kAudioLimit.shift, static_cast<uint32_t>(limit));
 }
 
 // Periods 5 to 7 have no meaning: the read fails and the preset stays.
@@ -177,7 +185,7 @@ DMResult BaseHostCommand2::setTWAPeriod(eTWAPeriod period)
         return DM_RESULT_NOT_SUPPORTED;
     if (!writesPacked(*this))
         return m_qvSettings.setTWAPeriod(period);
-    return writePacked(*this, kTwaPeriod, static_cast<uint32_t>(period));
+    return writePackedField(kTwaPeriod.mask, kTwaPeriod.shift, static_cast<uint32_t>(period));
 }
 
 } // namespace KRVDeviceManager

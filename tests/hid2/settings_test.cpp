@@ -631,4 +631,38 @@ TEST_F(Hid2SettingsDevice, OutputOnlyUsageIsReadByPacket)
     EXPECT_EQ(tone, DEVICE_RING_TONE_TYPE_3);
 }
 
+// The identity the device manager's connected-device object asks for: texts as the
+// session reads them, and a product ID of 0 when the device does not answer.
+TEST_F(Hid2SettingsDevice, IdentityOfTheSessionsDevice)
+{
+    BaseHostCommand2& c = attach(emu::SimHid2Spec::withUsages({}));
+    m_sim->setSetting(0x0A00, {emu::SimElement::string("Sim Name")});
+    m_sim->setSetting(0x0A36, {emu::SimElement::string("Sim Maker")});
+    m_sim->setSetting(0x0A18, {emu::SimElement::string("Sim Binominal")});
+    m_sim->setSetting(0x0A02, {emu::SimElement::u16(0xB666)});
+    struct Case {
+        const char* name;
+        DMResult (BaseHostCommand2::*read)(wchar_t*, uint32_t);
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"product name", &BaseHostCommand2::readHeadsetProductName, L"Sim Name"},
+        {"manufacturer", &BaseHostCommand2::readManufacturer, L"Sim Maker"},
+        {"binominal name", &BaseHostCommand2::readBinominalProductName, L"Sim Binominal"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        wchar_t buffer[32] = {};
+        EXPECT_EQ((c.*k.read)(buffer, 32), DM_RESULT_SUCCESS);
+        EXPECT_EQ(std::wstring(buffer), k.text);
+    }
+    EXPECT_EQ(c.readUSBPID(), 0xB666);
+
+    QVSessionTimeouts quick;
+    quick.response = 50ms;
+    c.getQVSettings().setTimeouts(quick);
+    m_sim->fault(SimKind::Setting, 0x0A02, emu::SimFaultSpec{emu::SimFault::Silent});
+    EXPECT_EQ(c.readUSBPID(), 0);
+}
+
 } // namespace
