@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,15 +48,25 @@ std::vector<uint8_t> pattern(size_t size, uint8_t seed)
     return bytes;
 }
 
-// Counts packet reports the device delivered (the session has taken each in by then).
+// Counts the device's file-transfer refusals of a close that came in one report (the
+// session has taken each in by then). A plain report count would not do: the callback
+// for a reply may still be on its way after the request it answered has returned.
 class PacketReports : public IDeviceCallback {
 public:
     void onDeviceReport(const ReportDataEventArgs& report) override
     {
-        if (report.length >= 3 && report.data[0] == emu::kHid2PacketReportId)
-            ++count;
+        if (report.length < 3 || report.data[0] != emu::kHid2PacketReportId || report.data[1] != 1 ||
+            report.data[2] != 1)
+            return;
+        std::deque<uint8_t> bytes(report.data + 3, report.data + report.length);
+        QVPacket packet;
+        uint16_t code = 0;
+        if (packet.deserialize(bytes) == 0 && packet.getPacketType() == QV_PACKET_FILE_TRANSFER &&
+            packet.readUint16(0, code) && code == kCloseRefused)
+            ++closeRefusals;
     }
-    std::atomic<int> count{0};
+    static constexpr uint16_t kCloseRefused = 0x4000 + kClose;
+    std::atomic<int> closeRefusals{0};
 };
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
@@ -248,10 +259,10 @@ TEST_F(QVFileTransferTest, LateRepliesAreTakenInTimeAndNeverByTheNextRequest)
     EXPECT_EQ(session().CloseFile(99), DM_RESULT_FAIL);   // would be refused
     session().setTimeouts(fastTimeouts());
     ASSERT_EQ(session().OpenFileForWrite("/late", 0, 0, &handle), DM_RESULT_SUCCESS);
-    const int before = m_reports.count;
+    const int before = m_reports.closeRefusals;
     sim().releaseHeld();
     ASSERT_TRUE(sim().flush());
-    ASSERT_TRUE(eventually([&] { return m_reports.count > before; }));
+    ASSERT_TRUE(eventually([&] { return m_reports.closeRefusals > before; }));
     EXPECT_EQ(session().CloseFile(handle), DM_RESULT_SUCCESS);
     EXPECT_EQ(sim().openHandles(), 0u);
 }
