@@ -1,17 +1,21 @@
-// The manager released from its own work queue, inside an announcement: the teardown
-// runs on the reaper while that announcement is still running. The queue stops first,
-// so the running task may still enumerate through the monitors; a dropped task releases
-// the device it carries; the announced device, already out of the table, goes with the
-// running task's own end. Every wait is bounded: a hang fails and ends the process.
+// The manager's teardown while its work queue is still inside an announcement: the
+// queue stops first, so the running task may still enumerate through the monitors; a
+// dropped task releases the device it carries; a removed device whose last reference
+// goes with the running task's end is not destroyed on the worker the teardown joins.
+// Every wait is bounded: a hang fails and ends the process.
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/DeviceReaper.h"
+#include "DeviceManager/ReportDataEventArgs.h"
 #include "daemon/FakeDevice.h"
 #include "emu/Testbed.h"
 #include "manager_test_support.h"
@@ -22,6 +26,15 @@ using namespace dmtest;
 using namespace KRVDeviceManager;
 
 constexpr uint16_t kMaker = 0x0D7A;
+
+template <typename T>
+void mustFinish(std::future<T>& future, const char* what)
+{
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << what;
+        std::_Exit(1);
+    }
+}
 
 // A device reached through a packet link, known only by its release.
 class ReleaseWatch final : public daemon_test::FakeDevice {
@@ -90,10 +103,7 @@ TEST(Teardown, DeferredTeardownStopsTheWorkQueueFirstAndReleasesWhatItsTasksHold
         std::_Exit(1);
     }
     auto drained = std::async(std::launch::async, [] { DeviceReaper::drain(); });
-    if (drained.wait_for(20s) != std::future_status::ready) {
-        ADD_FAILURE() << "the teardown hangs";
-        std::_Exit(1);
-    }
+    mustFinish(drained, "the teardown hangs");
     {
         std::lock_guard<std::mutex> lock(DeviceManager::s_instanceMutex);
         EXPECT_EQ(DeviceManager::s_instance, nullptr);
@@ -103,6 +113,66 @@ TEST(Teardown, DeferredTeardownStopsTheWorkQueueFirstAndReleasesWhatItsTasksHold
     EXPECT_TRUE(callback.dropped) << "the queued task did not release the device it carried";
     EXPECT_TRUE(callback.stillLinked) << "the work queue was stopped after the link was severed";
     EXPECT_EQ(callback.enumerated.load(), DM_RESULT_SUCCESS);
+}
+
+// An application that releases the manager while holding a lock its report callback
+// wants. The announcement running on the worker takes its device out of the table and
+// lets go of it, so the task's end drops the last reference, while a report of that
+// device waits for the application's lock. Destroying the device there would wait for
+// that report, the report for the lock, and the lock's holder for the worker.
+TEST(Teardown, ARemovedDevicesLastReferenceLeavingWithATaskDoesNotHoldUpTheTeardown)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    IDeviceManager* manager = nullptr;
+    ASSERT_EQ(getDeviceManagerInstance(&manager), DM_RESULT_SUCCESS);
+    std::mutex applicationLock;
+    std::atomic<bool> lockHeld{false}, reportWaiting{false}, announced{false};
+    std::unique_ptr<emu::EmulatedDevice> emulated;
+    std::atomic<emu::EmulatedDevice*> node{nullptr};
+
+    struct ReportWantsTheLock final : IDeviceCallback {
+        std::function<void()> action;
+        void onDeviceReport(const ReportDataEventArgs&) override { action(); }
+    } report;
+    report.action = [&] {
+        reportWaiting = true;
+        std::lock_guard<std::mutex> lock(applicationLock);
+    };
+    struct Announcement final : IDeviceManagerCallback {
+        std::function<void(IDevice*, const wchar_t*)> added;
+        void onDeviceAdded(IDevice* device, const wchar_t* path) override { added(device, path); }
+        void onDeviceRemoved(const wchar_t*) override {}
+        void onSystemSuspending() override {}
+        void onSystemResuming() override {}
+    } announcement;
+    announcement.added = [&](IDevice* device, const wchar_t* path) {
+        EXPECT_TRUE(eventually([&] { return lockHeld.load() && node.load() != nullptr; }));
+        EXPECT_EQ(device->registerDeviceCallback(&report), DM_RESULT_SUCCESS);
+        EXPECT_EQ(static_cast<DeviceManager*>(manager)->removeDevice(path), DM_RESULT_SUCCESS);
+        EXPECT_TRUE(node.load()->pushInput({1, 0x01, 0x00}));
+        EXPECT_TRUE(eventually([&] { return reportWaiting.load(); }));
+        // The application is inside Release, holding its lock.
+        EXPECT_TRUE(eventually([] {
+            std::lock_guard<std::mutex> lock(DeviceManager::s_instanceMutex);
+            return DeviceManager::s_instance == nullptr;
+        }));
+        device->Release();
+        announced = true;
+    };
+    ASSERT_EQ(manager->registerCallback(&announcement), DM_RESULT_SUCCESS);
+
+    auto released = std::async(std::launch::async, [&] {
+        std::lock_guard<std::mutex> lock(applicationLock);
+        lockHeld = true;
+        if (eventually([&] { return reportWaiting.load(); }))
+            manager->Release();
+    });
+    emulated.reset(new emu::EmulatedDevice(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor())));
+    node = emulated.get();
+    mustFinish(released, "the manager's teardown hangs");
+    auto drained = std::async(std::launch::async, [] { DeviceReaper::drain(); });
+    mustFinish(drained, "the device's destruction hangs");
+    EXPECT_TRUE(announced);
 }
 
 }  // namespace
