@@ -132,7 +132,7 @@ private:
     std::shared_future<void> m_go = m_proceed.get_future().share();
 };
 
-// What the application hears from a listener, with the thread of each call. `hook`
+// What the application hears from a listener, with the thread of each call. The hook
 // runs after a record is taken, outside the recorder's lock (a test may block in it).
 class ListenerRecorder : public IDeviceListenerCallback {
 public:
@@ -165,11 +165,16 @@ public:
         return m_path;
     }
 
-    std::function<void(const Heard&)> hook;
+    void setHook(std::function<void(const Heard&)> hook)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_hook = std::move(hook);
+    }
 
 private:
     void add(Heard heard, const DeviceListenerEventArgs& args)
     {
+        std::function<void(const Heard&)> hook;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if (heard.kind != args.kind)
@@ -177,11 +182,14 @@ private:
             m_heard.push_back(heard);
             m_threads.push_back(std::this_thread::get_id());
             m_path = args.devicePath;
+            hook = m_hook;
         }
         m_changed.notify_all();
         if (hook)
             hook(heard);
     }
+
+    std::function<void(const Heard&)> m_hook;
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
@@ -348,7 +356,7 @@ protected:
     void TearDown() override
     {
         if (m_device) {
-            m_heard.hook = nullptr;
+            m_heard.setHook(nullptr);
             if (m_listener)
                 m_listener->cancel_subscription(&m_heard);
             m_device->unregisterDeviceCallback(&m_reports);
@@ -585,10 +593,10 @@ TEST_F(Hid2EventsTest, PacketEventsReachTheListenerOnTheSourcesWorker)
 TEST_F(Hid2EventsTest, RepliesReachTheSessionWhileEventsWait)
 {
     Gate gate;
-    m_heard.hook = [&](const Heard& heard) {
+    m_heard.setHook([&](const Heard& heard) {
         if (heard == kDon)
             gate.pass();
-    };
+    });
     m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(true)});
     ASSERT_TRUE(gate.entered());
     for (int i = 0; i < 3; ++i)
@@ -763,10 +771,10 @@ TEST_F(Hid2EventsTest, ListenerTeardownWaitsForADeliveryInProgress)
     ListenerRecorder slow;
     Gate gate;
     std::atomic<bool> done{false};
-    slow.hook = [&](const Heard&) {
+    slow.setHook([&](const Heard&) {
         gate.pass();
         done = true;
-    };
+    });
     ASSERT_EQ(listener->subscribe(&slow), DM_RESULT_SUCCESS);
     m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(true)});
     ASSERT_TRUE(gate.entered());
