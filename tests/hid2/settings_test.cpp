@@ -455,6 +455,7 @@ TEST_P(Hid2Settings, ToneControl)
             EXPECT_EQ(level, TONE_LEVEL_NO_BOOST);
             EXPECT_EQ(k.set(c), DM_RESULT_NOT_IMPLEMENTED);
             EXPECT_EQ(usageWrites(), 0u);
+            EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
             EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
         } else {
             m_sim->setSetting(k.setting, {emu::SimElement::byteArray({4, 2})});
@@ -464,7 +465,6 @@ TEST_P(Hid2Settings, ToneControl)
             EXPECT_EQ(m_sim->requests(SimKind::Setting, k.setting).size(), 1u);
             EXPECT_EQ(m_sim->requests(SimKind::Command, k.setting).size(), 1u);
         }
-        EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty() || !byUsage());
     }
 }
 
