@@ -295,8 +295,7 @@ TEST_F(ConsoleE2E, Hid1FlagAndEnumeratedSettings)
     Console console;
     ASSERT_TRUE(console.process.expect("Usage Page: ffa0\n>> "));
     console.skip();
-    if (console.run({"oae"}) == "Failed to get Over-the-Air Subscriptions\n")
-        GTEST_SKIP() << "the HID-1.0 family does not serve its settings yet";
+    EXPECT_NE(console.run({"oae"}), "Failed to get Over-the-Air Subscriptions\n");
 
     EXPECT_EQ(console.run({"oaeon"}), "Current Over-the-Air Subscriptions: OFF\n"
                                       "Setting Over-the-Air Subscription changing to: ON\n"

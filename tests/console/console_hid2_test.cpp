@@ -42,10 +42,7 @@ TEST_F(ConsoleHid2, FlagAndEnumeratedSettingsByPacket)
     Console console;
     ASSERT_TRUE(console.process.expect("Usage Page: ffa2\n>> "));
     console.skip();
-    const std::string first = console.run({"bt"});
-    if (first.empty() || first == "Failed to get Bluetooth\n")
-        GTEST_SKIP() << "the HID-2.0 family does not serve its settings yet";
-    EXPECT_EQ(first, "Bluetooth: OFF\n");
+    EXPECT_EQ(console.run({"bt"}), "Bluetooth: OFF\n");
 
     EXPECT_EQ(console.run({"bton"}), "Bluetooth: OFF\nSetting Bluetooth changing to: ON\nBluetooth: ON\n");
     const auto commands = sim.requests(emu::SimKind::Command, kBluetooth);

@@ -228,8 +228,6 @@ TEST_F(DaemonTest, SettingsByIdReachTheHeadset)
     startDaemon();
     std::optional<Bytes> probe = toWorker(message(MSG_GET_SETTING, 17));
     ASSERT_TRUE(probe);
-    if (*probe == Bytes(8, 0))
-        GTEST_SKIP() << "the HID-1.0 family does not serve its settings yet";
 
     struct Row {
         uint16_t id;

@@ -33,8 +33,6 @@ TEST_F(DaemonTest, Hid2HeadsetAnswersNameAndSettingsByPacket)
 
     std::optional<Bytes> probe = toWorker(message(MSG_GET_SETTING, 13));
     ASSERT_TRUE(probe);
-    if (*probe == Bytes(8, 0))
-        GTEST_SKIP() << "the HID-2.0 family does not serve its settings yet";
     EXPECT_EQ(*probe, (Bytes{0, 4, 0, 0, 0, 0, 0, 0}));
 
     ASSERT_TRUE(toWorker(message(MSG_SET_SETTING, 13, int32Payload(1))));
