@@ -18,46 +18,14 @@
 
 #include "Utility/IDisposable.h"
 #include "Utility/LibraryThread.h"
+#include "Utility/Waiting.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// Bounded poll for a condition (never a fixed sleep).
-template <typename Predicate>
-bool eventually(Predicate done, std::chrono::milliseconds limit = 5000ms)
-{
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-// A one-way gate a task can wait at.
-class Gate {
-public:
-    void open()
-    {
-        {
-            std::lock_guard<std::mutex> g(m_mutex);
-            m_open = true;
-        }
-        m_cv.notify_all();
-    }
-    bool wait(std::chrono::milliseconds limit = 5000ms)
-    {
-        std::unique_lock<std::mutex> l(m_mutex);
-        return m_cv.wait_for(l, limit, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-};
+using testwait::Gate;
+using testwait::eventually;
 
 struct Counters {
     std::atomic<int> ran{0};

@@ -10,22 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "Utility/OneShotTimer.h"
+#include "Utility/Waiting.h"
 
 namespace {
 
 using DMUtility::OneShotTimer;
 using namespace std::chrono_literals;
 
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testwait::eventually;
 
 struct Expiries {
     std::mutex lock;

@@ -12,6 +12,7 @@
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
 #include "hid/hidal.h"
+#include "Utility/Waiting.h"
 
 namespace hidtest {
 
@@ -73,16 +74,6 @@ private:
     std::condition_variable m_changed;
 };
 
-// A bounded poll for a condition that nobody signals (state inside the library).
-inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testwait::eventually;
 
 } // namespace hidtest

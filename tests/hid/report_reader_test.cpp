@@ -311,7 +311,7 @@ TEST(ReportReader, CallbackMayCloseItsOwnDevice)
 }
 
 // Lets one report through per permit, so a test decides where the node thread stands.
-class Gate : public IReportReaderCallback {
+class PermitCallback : public IReportReaderCallback {
 public:
     void OnReportDataReceived(const ReportDataEventArgs& report) override
     {
@@ -347,7 +347,7 @@ TEST(ReportReader, NodeQueueKeepsOrderAndDropsBeyondItsCap)
     // no node to poll: the test queues the reports itself
     LinuxReportReader node("/dev/none", L"/sys/none", 4);
     ReportReader reader(&node);
-    Gate gate;
+    PermitCallback gate;
     reader.Start(&gate);
     auto push = [&](uint8_t id) { node.pushReport({id, 0, 0, 0}); };
 
