@@ -1,7 +1,10 @@
 // Devices entered into the manager's table behind a base (as the packet path does),
-// stood in for by a minimal IDevice: listing, getDevice by vendor and product, and
-// removal together with the base.
+// stood in for by a minimal IDevice: listing, getDevice by vendor and product, removal
+// together with the base, and removal while the table is busy.
 #include <atomic>
+#include <functional>
+#include <future>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +20,8 @@ using namespace dmtest;
 // it holds one reference of its parent while it lives.
 class StandInConnectedDevice final : public IDevice {
 public:
-    StandInConnectedDevice(IDevice* parent, uint16_t productId) : m_parent(parent), m_productId(productId)
+    StandInConnectedDevice(IDevice* parent, uint16_t productId, std::wstring serial = L"C0FFEE")
+        : m_parent(parent), m_productId(productId), m_serial(std::move(serial))
     {
         if (m_parent)
             m_parent->AddRef();
@@ -45,9 +49,11 @@ public:
     DMResult getManufacturerName(wchar_t*, int) override { return DM_RESULT_FAIL; }
     DMResult getSerialNumberText(wchar_t* buffer, int capacity) override
     {
-        if (buffer == nullptr || capacity < 7)
+        if (whenSerialRead)
+            whenSerialRead();
+        if (buffer == nullptr || capacity <= int(m_serial.size()))
             return DM_RESULT_BUFFER_TOO_SMALL;
-        wcscpy(buffer, L"C0FFEE");
+        wcscpy(buffer, m_serial.c_str());
         return DM_RESULT_SUCCESS;
     }
     bool isAttached() override { return false; }
@@ -69,9 +75,13 @@ public:
     DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
     IDeviceManager* getDeviceManager() override { return m_parent ? m_parent->getDeviceManager() : nullptr; }
 
+    // Runs inside every serial text read, before the text is given.
+    std::function<void()> whenSerialRead;
+
 private:
     IDevice* m_parent;
     uint16_t m_productId;
+    std::wstring m_serial;
     std::atomic<int> m_references{1};   // the test's own
     std::atomic<int> m_attaches{0};
 };
@@ -164,6 +174,90 @@ TEST(ConnectedEntry, EnteredOnlyWhileItsBaseIsInTheTable)
     EXPECT_EQ(baseless.references(), 1);
     EXPECT_EQ(internal->removeDevice(baselessPath.c_str()), DM_RESULT_NOT_FOUND);
     goneBase->Release();
+}
+
+// Enters a stand-in as the packet path does; true once the table has attached it.
+bool enter(StandInConnectedDevice& device, const std::wstring& path)
+{
+    IDeviceManagerInternal* internal = nullptr;
+    if (getDeviceManagerInternalInstance(&internal) != DM_RESULT_SUCCESS)
+        return false;
+    device.AddRef();   // the table's
+    return internal->HandleQVDeviceNotification(DEVICE_ADDED, &device, path.c_str()) == DM_RESULT_SUCCESS &&
+           eventually([&] { return device.attaches() == 1; });
+}
+
+TEST(ConnectedEntry, ListedOncePerSerialTextAndNeverWithoutOne)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    ScopedManager manager;
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+
+    // Table order is path order: the first of two equal serial texts is the one listed.
+    StandInConnectedDevice first(baseDevice, 0x0555, L"C0FFEE");
+    StandInConnectedDevice sameSerial(baseDevice, 0x0556, L"C0FFEE");
+    StandInConnectedDevice noSerial(baseDevice, 0x0557, L"");
+    StandInConnectedDevice baseSerial(baseDevice, 0x0558, wide(base.spec().serial));
+    StandInConnectedDevice other(baseDevice, 0x0559, L"C0FFEF");
+    StandInConnectedDevice* entered[] = {&first, &sameSerial, &noSerial, &baseSerial, &other};
+    for (size_t i = 0; i < std::size(entered); ++i)
+        ASSERT_TRUE(enter(*entered[i], pathOf(base) + L"1600" + std::to_wstring(i)));
+
+    IDeviceGroup* group = nullptr;
+    ASSERT_EQ(manager->getDevices(&group), DM_RESULT_SUCCESS);
+    std::set<IDevice*> listed;
+    while (IDevice* device = group->getNextDevice()) {
+        listed.insert(device);
+        device->Release();
+    }
+    group->Release();
+    EXPECT_EQ(listed, (std::set<IDevice*>{baseDevice, &first, &other}));
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    for (size_t i = 0; i < std::size(entered); ++i) {
+        EXPECT_EQ(entered[i]->references(), 2);   // the test's and the table's: none kept by the listing
+        EXPECT_EQ(internal->removeDevice((pathOf(base) + L"1600" + std::to_wstring(i)).c_str()), DM_RESULT_SUCCESS);
+    }
+    baseDevice->Release();
+}
+
+TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    ScopedManager manager;
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+    StandInConnectedDevice connected(baseDevice, 0x0555);
+    const std::wstring path = pathOf(base) + L"16000";
+    ASSERT_TRUE(enter(connected, path));
+
+    // The listing reads the connected device's serial text under the table lock: held there.
+    testwait::Gate reading;
+    testwait::Gate release;
+    connected.whenSerialRead = [&] {
+        reading.open();
+        release.wait();
+    };
+    auto listing = std::async(std::launch::async, [&] {
+        IDeviceGroup* group = nullptr;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS)
+            group->Release();
+    });
+    ASSERT_TRUE(reading.wait());
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_FAIL);
+    EXPECT_EQ(connected.references(), 2);
+    release.open();
+    listing.get();
+
+    connected.whenSerialRead = nullptr;
+    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(connected.references(), 1);
+    baseDevice->Release();
 }
 
 }  // namespace

@@ -34,12 +34,6 @@ using namespace KRVDeviceManager;
 
 constexpr uint16_t kMaker = 0x0D7A;
 
-// One collection on vendor page 0xFF00: none of the usages the families need.
-const std::vector<uint8_t> kPlainVendorDescriptor = {
-    0x06, 0x00, 0xff, 0x09, 0x01, 0xa1, 0x01, 0x15, 0x00, 0x26, 0xff, 0x00,
-    0x75, 0x08, 0x95, 0x08, 0x09, 0x01, 0x81, 0x02, 0x95, 0x08, 0x09, 0x01,
-    0x91, 0x02, 0xc0};
-
 bool noManager()
 {
     std::lock_guard<std::mutex> lock(DeviceManager::s_instanceMutex);
@@ -168,13 +162,7 @@ TEST(DeviceManager, GetDeviceByProductGivesTheFirstInEnumerationOrder)
     emu::EmulatedDevice two(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));
     ScopedManager manager;
 
-    std::wstring first;
-    for (const std::wstring& path : KRVHID::hidal_get_hidraw_paths()) {
-        if (path == pathOf(one) || path == pathOf(two)) {
-            first = path;
-            break;
-        }
-    }
+    const std::wstring first = firstListed(one, two);
     ASSERT_FALSE(first.empty());
     IDevice* device = nullptr;
     ASSERT_EQ(manager->getDevice(kMaker, 0x0111, &device), DM_RESULT_SUCCESS);

@@ -20,6 +20,8 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
+#include "hid/hidal.h"
+#include "Utility/Waiting.h"
 
 namespace dmtest {
 
@@ -45,6 +47,22 @@ inline emu::DeviceSpec headset(uint16_t vendorId, uint16_t productId, std::vecto
 inline std::wstring pathOf(const emu::EmulatedDevice& device)
 {
     return wide(device.hidrawSyspath());
+}
+
+// One plain vendor collection on page 0xFF00: none of the usages either family needs.
+inline const std::vector<uint8_t> kPlainVendorDescriptor = {
+    0x06, 0x00, 0xff, 0x09, 0x01, 0xa1, 0x01, 0x15, 0x00, 0x26, 0xff, 0x00,
+    0x75, 0x08, 0x95, 0x08, 0x09, 0x01, 0x81, 0x02, 0x95, 0x08, 0x09, 0x01,
+    0x91, 0x02, 0xc0};
+
+// Whichever of two emulated nodes udev lists first (the order enumeration follows).
+inline std::wstring firstListed(const emu::EmulatedDevice& one, const emu::EmulatedDevice& two)
+{
+    for (const std::wstring& path : KRVHID::hidal_get_hidraw_paths()) {
+        if (path == pathOf(one) || path == pathOf(two))
+            return path;
+    }
+    return std::wstring();
 }
 
 // The manager for one test; released at the end unless the test released it.
@@ -74,17 +92,7 @@ private:
     IDeviceManager* m_manager = nullptr;
 };
 
-// Polls a condition that other threads change; false when it did not hold in time.
-inline bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using testwait::eventually;
 
 inline int entriesIn(const char* directory)
 {
@@ -205,37 +213,60 @@ private:
     std::vector<Event> m_events;
 };
 
-// Records the USB devices the raw USB monitor reports.
+// Records what the raw USB monitor's handler passes on, one line per call
+// ("added <path>", "removed <path>", "suspending", "resuming").
 class GenericRecorder final : public IGenericDeviceCallback {
 public:
-    void onGenericDeviceAdded(IDevice*, const wchar_t* path) override
+    void onGenericDeviceAdded(IDevice* device, const wchar_t* path) override
     {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_added.push_back(path);
-        }
-        m_changed.notify_all();
+        record(std::wstring(device == nullptr ? L"added " : L"added (with a device) ") + path);
     }
-    void onGenericDeviceRemoved(const wchar_t*) override {}
-    void onGenericSystemSuspending() override {}
-    void onGenericSystemResuming() override {}
+    void onGenericDeviceRemoved(const wchar_t* path) override { record(std::wstring(L"removed ") + path); }
+    void onGenericSystemSuspending() override { record(L"suspending"); }
+    void onGenericSystemResuming() override { record(L"resuming"); }
 
     bool waitForAdded(const std::wstring& path, std::chrono::milliseconds timeout = 10s)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, timeout, [&] {
-            for (const std::wstring& added : m_added) {
-                if (added == path)
+            for (const std::wstring& line : m_lines) {
+                if (line == L"added " + path)
                     return true;
             }
             return false;
         });
     }
+    // The lines that name no path or one of these paths, in call order.
+    std::vector<std::wstring> linesAbout(const std::vector<std::wstring>& paths)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<std::wstring> about;
+        for (const std::wstring& line : m_lines) {
+            bool wanted = line.find(L' ') == std::wstring::npos;
+            for (const std::wstring& path : paths) {
+                const std::wstring tail = L" " + path;
+                if (line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+                    wanted = true;
+            }
+            if (wanted)
+                about.push_back(line);
+        }
+        return about;
+    }
 
 private:
+    void record(std::wstring line)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_lines.push_back(std::move(line));
+        }
+        m_changed.notify_all();
+    }
+
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::vector<std::wstring> m_added;
+    std::vector<std::wstring> m_lines;
 };
 
 }  // namespace dmtest
