@@ -24,6 +24,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint16_t kProductNameSetting = 0x0A18;
 constexpr uint16_t kUsbPidSetting = 0x0A02;
+constexpr uint16_t kGuidSetting = 0x0A1E;
 constexpr uint16_t kWearingEvent = 0x0200;
 constexpr uint16_t kConnectedEvent = 0x0C00;
 constexpr uint16_t kDisconnectedEvent = 0x0C02;
@@ -126,6 +127,8 @@ TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
     sim().connectHeadset(1);
     sim().setSetting(kProductNameSetting, {SimElement::string("Headset One")}, 1);
     sim().setSetting(kUsbPidSetting, {SimElement::u16(0x0ABC)}, 1);
+    sim().setSetting(kGuidSetting, {SimElement::byteArray({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
+                                                           0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE})}, 1);
     const std::wstring path = basePath() + L"16000";
     ASSERT_TRUE(m_callback.waitFor(true, path));
     IDevice* headset = tableDevice(path);
@@ -136,7 +139,6 @@ TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
     EXPECT_EQ(headset->getParentDevice(), m_base);
     EXPECT_EQ(headset->getVendorID(), 0x0D7A);
     EXPECT_EQ(headset->getProductID(), 0x0ABC);
-    EXPECT_FALSE(headset->isAttached());
     WearingRecorder headsetEvents, baseEvents;
     EXPECT_EQ(headset->registerDeviceCallback(nullptr), DM_RESULT_FAIL);
     wchar_t text[256] = {};
@@ -145,6 +147,20 @@ TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
     ASSERT_EQ(headset->getProductName(text, 256), DM_RESULT_SUCCESS);
     EXPECT_EQ(std::wstring(text), L"Headset One");
     EXPECT_EQ(sim().requests(SimKind::Setting, kProductNameSetting, 0u).size(), 0u);
+    // The serial text takes 32 digits and its end: a buffer one short gets nothing.
+    EXPECT_EQ(headset->getSerialNumberText(text, 32), DM_RESULT_BUFFER_TOO_SMALL);
+    ASSERT_EQ(headset->getSerialNumberText(text, 33), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(text), L"0123456789abcdef1032547698badcfe");
+    // What a device without a node of its own answers.
+    IDeviceAttributes* attributes = nullptr;
+    EXPECT_EQ(headset->getDeviceAttributes(&attributes), DM_RESULT_FAIL);
+    EXPECT_FALSE(headset->supportsUsage(0x00BE));
+    EXPECT_EQ(headset->detach(), 0);
+    EXPECT_FALSE(headset->isAttached());
+    uint32_t codes = 4;
+    int32_t featureCodes[4] = {};
+    EXPECT_EQ(headset->getFeatureCodes(&codes, featureCodes), DM_RESULT_FAIL);
+    EXPECT_EQ(headset->getDeviceManager(), manager());
 
     // Its events reach its own events object, the base's reach the base's.
     IDeviceEvents* events = nullptr;
