@@ -207,6 +207,28 @@ TEST_F(ConnectedDevicesTest, UnpluggingTheBaseRemovesItsHeadsets)
     EXPECT_EQ(tableDevice(pathAt(0x10)), nullptr);
 }
 
+// A headset's session set-up waits for replies that the base's reader delivers; a
+// disconnect that reader handles meanwhile must not wait for the set-up to end.
+TEST_F(ConnectedDevicesTest, ADisconnectDuringAnotherSetUpKeepsTheReaderGoing)
+{
+    sim().connectHeadset(2);
+    ASSERT_TRUE(m_callback.waitFor(true, pathAt(0x20)));
+    // Waits long enough that the held answer, once the reader delivers it, is taken.
+    QVSessionTimeouts patient;
+    patient.version = std::chrono::seconds(5);
+    QVDeviceSettings::setDefaultTimeouts(patient);
+    sim().serveHeadset(1);
+    sim().fault(SimKind::Version, emu::SimFaultSpec{emu::SimFault::Hold}, 1);
+    sendEvent(emu::kSimRoot, kConnectedEvent, 1);
+    ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, std::chrono::seconds(5), 1u));
+
+    // On the node the disconnect comes before the held answer.
+    sim().disconnectHeadset(2);
+    sim().releaseHeld();
+    EXPECT_TRUE(m_callback.waitFor(true, pathAt(0x10)));
+    EXPECT_TRUE(m_callback.waitFor(false, pathAt(0x20)));
+}
+
 TEST_F(ConnectedDevicesTest, RefusedAddressesYieldNoDevice)
 {
     struct Case {
