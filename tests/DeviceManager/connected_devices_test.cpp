@@ -220,7 +220,8 @@ TEST_F(ConnectedDevicesTest, ADisconnectDuringAnotherSetUpKeepsTheReaderGoing)
     sim().serveHeadset(1);
     sim().fault(SimKind::Version, emu::SimFaultSpec{emu::SimFault::Hold}, 1);
     sendEvent(emu::kSimRoot, kConnectedEvent, 1);
-    ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, std::chrono::seconds(5), 1u));
+    // The answer and the metadata after it are held: the set-up waits for them.
+    ASSERT_TRUE(eventually([&] { return sim().heldCount() > 0; }));
 
     // On the node the disconnect comes before the held answer.
     sim().disconnectHeadset(2);
