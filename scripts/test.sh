@@ -33,7 +33,10 @@ build_and_test() {
   echo "== build $dir"
   cmake --build "$root/$dir" -j "$jobs"
   echo "== test $dir"
-  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  # A test that fails is run once more: the emulated devices' uevents go through the
+  # umockdev preload, which now and then loses one on a loaded machine. The first
+  # failure stays in the log; a test that fails twice fails the run.
+  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
 }
 
 build_and_test build
