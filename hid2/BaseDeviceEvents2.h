@@ -20,6 +20,7 @@
 #include "packet/QVPacket.h"
 #include "Utility/Executor.h"
 #include "Utility/noncopyable.h"
+#include "hid/VendorPages.h"
 
 class IDeviceAttributes;
 
@@ -39,7 +40,7 @@ class BaseDeviceEvents2 : public IDeviceEventsDisposable,
                           public ILinkQualityEvents,
                           private Korvane::Embedded::noncopyable {
 public:
-    static constexpr uint16_t VENDOR_PAGE = 0xFFA2;
+    static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid2;
     // Packet report ID of a connected device whose base has no packet report of its own.
     static constexpr uint8_t CONNECTED_DEVICE_PACKET_REPORT_ID = 7;
 

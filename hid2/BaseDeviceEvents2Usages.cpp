@@ -30,7 +30,7 @@ using E = BaseDeviceEvents2;
 constexpr uint16_t kDialPadUsage = 0x9B;
 constexpr uint16_t kRfLinkUsage = 0xA1;
 constexpr uint16_t kMuteUsage = 0xB5;
-constexpr uint16_t kHid1VendorPage = 0xFFA0;
+constexpr uint16_t kHid1VendorPage = vendor_pages::kHid1;
 constexpr uint16_t kAnyOther = 0;
 
 constexpr int32_t kDialPadBaseEvent = 26;

@@ -9,6 +9,7 @@
 #include "Utility/Log.h"
 #include "Utility/Observable.h"
 #include "hid/IDeviceAttributes.h"
+#include "hid/VendorPages.h"
 
 namespace KRVDeviceManager {
 
@@ -20,8 +21,8 @@ constexpr int kBaseButtonKind = 3;
 constexpr int kBaseStateKind = 4;
 constexpr int kATDStateKind = 6;
 
-constexpr uint16_t kHid1VendorPage = 0xFFA0;
-constexpr uint16_t kHid2VendorPage = 0xFFA2;
+constexpr uint16_t kHid1VendorPage = vendor_pages::kHid1;
+constexpr uint16_t kHid2VendorPage = vendor_pages::kHid2;
 constexpr uint16_t kMuteUsage = 0xB5;
 constexpr uint16_t kDefaultLineUsage = 0xC3;
 

@@ -629,7 +629,7 @@ public:
     DMResult CloseFileWithCRCX(uint32_t first, uint32_t second, QVConnectedDevicePtr connDevice);
     // The most data bytes one write block can carry: the packet's 12-bit length minus
     // address, operation code, the two values and the length.
-    static const uint32_t MAX_FILE_BLOCK = 4095 - 18;
+    static const uint32_t MAX_FILE_BLOCK = QV_MAX_PACKET_LENGTH - 18;
 
     // Writes one serialised packet as output-report fragments under the node's write lock.
     DMResult writeToHIDInternal(const uint8_t* bytes, uint16_t length);
