@@ -566,6 +566,7 @@ TEST_F(Hid2EventsTest, ShortReportsAreReadOnlyAsFarAsTheyGo)
 TEST_F(Hid2EventsTest, PacketEventsReachTheListenerOnTheSourcesWorker)
 {
     deliver(buttons({0x60}));   // a report event, on the reader thread
+    ASSERT_TRUE(m_heard.waitFor(1));
     ASSERT_EQ(m_heard.take().size(), 1u);
 
     using emu::SimPacket;
