@@ -5,6 +5,7 @@
 #include "HID1.0/BaseHostCommand.h"
 
 #include "hid/IDeviceAttributes.h"
+#include "hid/VendorUsageAccess.h"
 
 namespace KRVDeviceManager {
 
@@ -16,19 +17,8 @@ namespace {
 DMResult readListed(IDeviceAttributes* attributes, ReportType type, uint16_t usage, uint32_t flag,
                     ScopedDeviceUsage& object)
 {
-    object.reset(attributes ? attributes->CreateUsage(type) : nullptr);
-    if (!object || object->AddUsage(BaseHostCommand::VENDOR_PAGE, usage, flag) != DM_RESULT_SUCCESS)
-        return DM_RESULT_FAIL;
-    const DMResult read = type == REPORT_TYPE_INPUT ? object->ReadInputReport() : object->ReadFeatureReport();
+    const DMResult read = readListedUsage(attributes, type, BaseHostCommand::VENDOR_PAGE, usage, flag, object);
     return read == DM_RESULT_USAGE_NOT_FOUND ? DM_RESULT_NOT_SUPPORTED : read;
-}
-
-// Whether the listed button is set in the report just read.
-bool listedButtonSet(IDeviceUsage& object, uint16_t usage)
-{
-    object.UpdateUsageStates();
-    const UsageEntry* entry = object.FindUsage(usage);
-    return entry != nullptr && entry->value != 0;
 }
 
 }  // namespace

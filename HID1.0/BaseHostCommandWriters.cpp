@@ -4,44 +4,13 @@
 // interleave their buttons, and a sign-off never frees a writer while it writes.
 #include "HID1.0/BaseHostCommand.h"
 
-#include <algorithm>
 #include <new>
 
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
+#include "hid/VendorUsageAccess.h"
 
 namespace KRVDeviceManager {
-
-namespace {
-
-// The distinct report ids of the output reports: button records first, then value
-// records, each in descriptor order.
-std::vector<uint8_t> outputReportIds(const IDeviceAttributes& attributes)
-{
-    std::vector<uint8_t> ids;
-    const ICapabilities* caps = attributes.GetOutputCapabilities();
-    if (caps == nullptr)
-        return ids;
-    auto collect = [&ids](uint8_t id) {
-        if (std::find(ids.begin(), ids.end(), id) == ids.end())
-            ids.push_back(id);
-    };
-    const HidButtonCaps* buttons = nullptr;
-    uint32_t buttonCount = 0;
-    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
-        for (uint32_t i = 0; i < buttonCount; ++i)
-            collect(buttons[i].reportId);
-    }
-    const HidValueCaps* values = nullptr;
-    uint32_t valueCount = 0;
-    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
-        for (uint32_t i = 0; i < valueCount; ++i)
-            collect(values[i].reportId);
-    }
-    return ids;
-}
-
-}  // namespace
 
 void BaseHostCommand::initOutputReportBuffers()
 {
@@ -50,7 +19,8 @@ void BaseHostCommand::initOutputReportBuffers()
         return;
     std::vector<uint8_t> ids;
     try {
-        ids = outputReportIds(*m_pDeviceAttributes);
+        // Button records first, then value records, each in descriptor order.
+        ids = outputReportIds(*m_pDeviceAttributes, true);
     } catch (const std::bad_alloc&) {
         LOG_ERROR("No memory for the output report ids");
         return;
@@ -172,31 +142,7 @@ DMResult BaseHostCommand::getInputReportIDForOutputUsage(uint16_t usage, uint8_t
 
 DMResult BaseHostCommand::getReportIdForOutputUsage(uint16_t usagePage, uint16_t usage, uint8_t& id) const
 {
-    const ICapabilities* caps = m_pDeviceAttributes ? m_pDeviceAttributes->GetOutputCapabilities() : nullptr;
-    if (caps == nullptr)
-        return DM_RESULT_NOT_FOUND;
-    const HidButtonCaps* buttons = nullptr;
-    uint32_t buttonCount = 0;
-    if (caps->GetButtonCaps(buttons, buttonCount) == DM_RESULT_SUCCESS && buttons != nullptr) {
-        for (uint32_t i = 0; i < buttonCount; ++i) {
-            if (buttons[i].usagePage == usagePage && buttons[i].usage == usage) {
-                id = buttons[i].reportId;
-                return DM_RESULT_SUCCESS;
-            }
-        }
-    }
-    const HidValueCaps* values = nullptr;
-    uint32_t valueCount = 0;
-    if (caps->GetValueCaps(values, valueCount) == DM_RESULT_SUCCESS && values != nullptr) {
-        for (uint32_t i = 0; i < valueCount; ++i) {
-            // A range record names no single usage of its own.
-            if (!values[i].isRange && values[i].usagePage == usagePage && values[i].words[0] == usage) {
-                id = values[i].reportId;
-                return DM_RESULT_SUCCESS;
-            }
-        }
-    }
-    return DM_RESULT_NOT_FOUND;
+    return findOutputReportId(m_pDeviceAttributes, usagePage, usage, id);
 }
 
 uint16_t BaseHostCommand::getOutputReportSize() const
