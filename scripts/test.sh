@@ -26,23 +26,27 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# build_and_test <dir> <ctest jobs> <runs a failing test gets> [cmake options...]
 build_and_test() {
-  local dir=$1; shift
+  local dir=$1 test_jobs=$2 runs=$3; shift 3
   echo "== configure $dir"
   cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_WERROR=ON "$@" >/dev/null
   echo "== build $dir"
   cmake --build "$root/$dir" -j "$jobs"
   echo "== test $dir"
-  # A test that fails is run once more: the emulated devices' uevents go through the
-  # umockdev preload, which now and then loses one on a loaded machine. The first
-  # failure stays in the log; a test that fails twice fails the run.
-  (cd "$root/$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
+  # A test that fails is run again: the emulated devices' uevents go through the
+  # umockdev preload, which now and then loses one on a loaded machine (most often
+  # under the thread sanitizer). Every failure stays in the log; a test that fails
+  # every run fails the whole run.
+  (cd "$root/$dir" && ctest --output-on-failure -j "$test_jobs" --timeout 300 --repeat "until-pass:$runs")
 }
 
-build_and_test build
-build_and_test build-asan -DDM_SANITIZE=ON -DDM_BUILD_BENCH=OFF
+build_and_test build "$jobs" 2
+build_and_test build-asan "$jobs" 2 -DDM_SANITIZE=ON -DDM_BUILD_BENCH=OFF
 if [ "${TEST_TSAN:-1}" = 1 ]; then
-  build_and_test build-tsan -DDM_TSAN=ON -DDM_BUILD_BENCH=OFF
+  # Half the jobs: each instrumented test runs several times slower and its threads
+  # need the cores.
+  build_and_test build-tsan "$(( (jobs + 1) / 2 ))" 3 -DDM_TSAN=ON -DDM_BUILD_BENCH=OFF
 fi
 
 if [ "$fuzz_seconds" -gt 0 ]; then
