@@ -4,12 +4,13 @@
 # ThreadSanitizer, then a short bounded run of every fuzz target. Installs
 # missing Debian packages first.
 #
+#   JOBS           build and test jobs at once (default: every core)
 #   FUZZ_SECONDS   seconds per fuzz target (default 45; 0 skips fuzzing)
 #   TEST_TSAN=0    skips the ThreadSanitizer pass (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev
