@@ -37,3 +37,26 @@ function(dm_add_gtest target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)
 endfunction()
+
+# dm_add_test_folder(<target>)
+# One test executable for the calling test folder. Each piece owns one fragment
+# (*.cmake) in that folder that appends its sources to TEST_SOURCES (and sets
+# TEST_EMULATED ON when its cases use emulated devices).
+function(dm_add_test_folder target)
+  set(TEST_SOURCES)
+  set(TEST_EMULATED OFF)
+  file(GLOB _fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(fragment ${_fragments})
+    include(${fragment})
+  endforeach()
+  if(NOT TEST_SOURCES)
+    return()
+  endif()
+  add_executable(${target} ${TEST_SOURCES})
+  target_link_libraries(${target} PRIVATE devicemanager emu_devices GTest::gtest GTest::gmock GTest::gtest_main)
+  if(TEST_EMULATED)
+    dm_add_gtest(${target} EMULATED)
+  else()
+    dm_add_gtest(${target})
+  endif()
+endfunction()
