@@ -85,11 +85,16 @@ public:
     static std::wstring volumeToneText(int32_t value);   // ends the line itself; may be empty
     static std::wstring twaPeriodText(int32_t value);    // ends the line itself
 
+    // Whether a handler also needs getHostCommand to have answered success, or only a
+    // command object.
+    enum class CommandAnswer { AnyResult, MustSucceed };
+
     // The handler frame: the selected device's host command, and the extension
-    // interface a handler works on, under `mutex`. fn runs only when both exist;
-    // missing (when given) is printed when the command object lacks the interface.
+    // interface a handler works on, under `mutex`. fn runs only when both exist (and,
+    // with MustSucceed, when getHostCommand answered success); missing (when given) is
+    // printed when the command object lacks the interface.
     template <class Interface, class Fn>
-    void withInterface(Fn fn, const char* missing = nullptr);
+    void withInterface(Fn fn, const char* missing = nullptr, CommandAnswer answer = CommandAnswer::AnyResult);
 
     // Generic on/off handlers over any interface's bool getter and setter.
     template <class Getter>

@@ -61,7 +61,8 @@ void DMWorker::setMute(bool on)
 
 void DMWorker::showAudioState()
 {
-    withInterface<IHostCommand>([](IHostCommand& command) { showAudioStateRead(command, "Current audio state: "); });
+    withInterface<IHostCommand>([](IHostCommand& command) { showAudioStateRead(command, "Current audio state: "); },
+                                nullptr, CommandAnswer::MustSucceed);
 }
 
 void DMWorker::setAudioState(int32_t value)
@@ -81,7 +82,7 @@ void DMWorker::setAudioState(int32_t value)
         }
         sleepMs(kSettleMs);
         showAudioStateRead(command, "New audio state: ");
-    });
+    }, nullptr, CommandAnswer::MustSucceed);
 }
 
 void DMWorker::setDialTone(bool on)
@@ -125,7 +126,7 @@ void DMWorker::showVersions()
             if (buffer[0] != L'\0')
                 out() << kind.label << buffer << "\n";
         }
-    });
+    }, nullptr, CommandAnswer::MustSucceed);
 }
 
 void DMWorker::showDevicePath()

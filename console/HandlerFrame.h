@@ -25,14 +25,16 @@ struct MemberTraits<DMResult (C::*)(T)> {
 };
 
 template <class Interface, class Fn>
-void DMWorker::withInterface(Fn fn, const char* missing)
+void DMWorker::withInterface(Fn fn, const char* missing, CommandAnswer answer)
 {
     std::lock_guard<std::mutex> guard(mutex);
     if (!selectedDevice)
         return;
     IHostCommand* command = nullptr;
-    selectedDevice->getHostCommand(&command);
+    const DMResult result = selectedDevice->getHostCommand(&command);
     if (!command)
+        return;
+    if (answer == CommandAnswer::MustSucceed && result != DM_RESULT_SUCCESS)
         return;
     // The command object implements its extension interfaces itself; a cross-cast
     // finds the ones it has.

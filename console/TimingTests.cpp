@@ -1,7 +1,7 @@
 // The two timing tests: a fixed series of setting reads repeated a given number of
 // times, with a progress line in the log after every read and the total time at the
 // end. They add no device access of their own; each read takes the worker's lock.
-#include <time.h>
+#include <sys/time.h>
 
 #include <functional>
 
@@ -11,12 +11,14 @@
 namespace {
 
 // Microseconds since start, in 32-bit arithmetic (it wraps after about 71 minutes).
-// Measured on the monotonic clock, so a change of the time of day cannot distort it.
+// The printed figure is the time of day's difference, so elapsedMicros(0) is the time
+// of day in microseconds; a step of the system clock during a test shows in it. Only
+// this printed figure uses it: nothing waits on it.
 uint32_t elapsedMicros(uint32_t start)
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint32_t micros = static_cast<uint32_t>(now.tv_sec) * 1000000u + static_cast<uint32_t>(now.tv_nsec / 1000);
+    timeval now{};
+    gettimeofday(&now, nullptr);
+    const uint32_t micros = static_cast<uint32_t>(now.tv_sec) * 1000000u + static_cast<uint32_t>(now.tv_usec);
     return micros - start;
 }
 
