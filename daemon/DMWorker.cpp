@@ -14,7 +14,6 @@
 #include "DeviceManager/IHostCommand.h"
 #include "SocketTransport.h"
 #include "hid/IDeviceAttributes.h"
-#include "hid/hid_parser.h"
 
 namespace {
 

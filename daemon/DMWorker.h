@@ -71,6 +71,9 @@ private:
     IHostCommand* selectedHostCommand();
     DMResult getFromTable(int id, int32_t& value, const SettingRow* rows, size_t count);
     DMResult setFromTable(int id, int32_t value, const SettingRow* rows, size_t count);
+    // A family setting (ids 256 and above): read into *got when it is given, else set
+    // to value.
+    DMResult familySetting(int id, int32_t* got, int32_t value);
     // The reporting path as it is now, copied under its own lock.
     void copyReportingPath(char (&out)[IPC_PATH_CAPACITY]);
 

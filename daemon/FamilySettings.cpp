@@ -206,54 +206,45 @@ DMResult getAntiStartle(const FamilyFacets& f, int32_t& out)
     return result;
 }
 
+// Each family setting's two directions, by id.
+struct FamilySetting {
+    int id;
+    DMResult (*get)(const FamilyFacets&, int32_t&);
+    DMResult (*set)(const FamilyFacets&, int32_t);
+};
+constexpr FamilySetting kFamilySettings[] = {
+    {SETTING_MUTE_REMINDER, getMuteReminder, setMuteReminder},
+    {SETTING_REMINDER_INTERVAL, getReminderInterval, setReminderInterval},
+    {SETTING_ANTI_STARTLE, getAntiStartle, setAntiStartle},
+};
+
 } // namespace
 
-DMResult DMWorker::getSpecialSetting(int id, int32_t& value)
+DMResult DMWorker::familySetting(int id, int32_t* got, int32_t value)
 {
     DMResult result = DM_RESULT_FAIL;
     pthread_mutex_lock(&mutex);
     if (selectedDevice != nullptr) {
         FamilyFacets facets = familyFacets(getSelectedProductID(), selectedHostCommand());
-        switch (id) {
-        case SETTING_MUTE_REMINDER:
-            result = getMuteReminder(facets, value);
-            break;
-        case SETTING_REMINDER_INTERVAL:
-            result = getReminderInterval(facets, value);
-            break;
-        case SETTING_ANTI_STARTLE:
-            result = getAntiStartle(facets, value);
-            break;
-        default:
+        const FamilySetting* setting = nullptr;
+        for (const FamilySetting& row : kFamilySettings)
+            if (row.id == id)
+                setting = &row;
+        if (setting == nullptr)
             moxPrint("[MOX-DM] Invalid setting (%d)\n", id);
-            break;
-        }
+        else
+            result = got != nullptr ? setting->get(facets, *got) : setting->set(facets, value);
     }
     pthread_mutex_unlock(&mutex);
     return result;
 }
 
+DMResult DMWorker::getSpecialSetting(int id, int32_t& value)
+{
+    return familySetting(id, &value, 0);
+}
+
 DMResult DMWorker::setSpecialSetting(int id, int32_t value)
 {
-    DMResult result = DM_RESULT_FAIL;
-    pthread_mutex_lock(&mutex);
-    if (selectedDevice != nullptr) {
-        FamilyFacets facets = familyFacets(getSelectedProductID(), selectedHostCommand());
-        switch (id) {
-        case SETTING_MUTE_REMINDER:
-            result = setMuteReminder(facets, value);
-            break;
-        case SETTING_REMINDER_INTERVAL:
-            result = setReminderInterval(facets, value);
-            break;
-        case SETTING_ANTI_STARTLE:
-            result = setAntiStartle(facets, value);
-            break;
-        default:
-            moxPrint("[MOX-DM] Invalid setting (%d)\n", id);
-            break;
-        }
-    }
-    pthread_mutex_unlock(&mutex);
-    return result;
+    return familySetting(id, nullptr, value);
 }

@@ -1,7 +1,6 @@
 // MOX4G: the phone adapter's headset daemon. The parent process supervises and
 // re-forks a worker process whenever the worker ends.
-#include <cctype>
-#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <sched.h>
@@ -13,15 +12,17 @@
 
 namespace {
 
-bool parseDecimal(const char* text, int& value)
+// An option's number as the standard conversion reads it: the leading decimal digits,
+// 0 when there are none ("-p abc", or "-p -d" where -d became -p's argument). Only an
+// unknown option or a missing argument ends the program. Values beyond int are clamped.
+int decimalArgument(const char* text)
 {
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || parsed < -0x7FFFFFFFL || parsed > 0x7FFFFFFFL)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
+    long parsed = std::strtol(text, nullptr, 10);
+    if (parsed < INT_MIN)
+        return INT_MIN;
+    if (parsed > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(parsed);
 }
 
 void setRealTimePriority(int priority)
@@ -46,17 +47,11 @@ int main(int argc, char** argv)
     while ((option = getopt(argc, argv, ":p:c:d")) != -1) {
         switch (option) {
         case 'p':
-            if (!parseDecimal(optarg, priority)) {
-                moxError("[MOX-MAIN]Option -p needs a decimal number.\n");
-                return 1;
-            }
+            priority = decimalArgument(optarg);
             moxPrint("[MOX-MAIN]PRI selected %d\n", priority);
             break;
         case 'c':
-            if (!parseDecimal(optarg, commBits)) {
-                moxError("[MOX-MAIN]Option -c needs a decimal number.\n");
-                return 1;
-            }
+            commBits = decimalArgument(optarg);
             break;
         case 'd':
             debug_level = 7;

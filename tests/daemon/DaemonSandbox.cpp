@@ -132,9 +132,11 @@ bool DaemonSandbox::available()
     return usable;
 }
 
-void DaemonSandbox::start(const std::vector<std::string>& arguments)
+void DaemonSandbox::start(const std::vector<std::string>& arguments, bool debug)
 {
-    std::vector<std::string> args = {MOX_SANDBOX_PATH, m_dir, m_outputFile, MOX4G_PATH, "-d"};
+    std::vector<std::string> args = {MOX_SANDBOX_PATH, m_dir, m_outputFile, MOX4G_PATH};
+    if (debug)
+        args.push_back("-d");
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -28,8 +28,8 @@ public:
     // False when the namespaces cannot be made on this machine.
     static bool available();
 
-    // Starts "MOX4G -d <arguments>".
-    void start(const std::vector<std::string>& arguments = {});
+    // Starts "MOX4G -d <arguments>", or "MOX4G <arguments>" without debug.
+    void start(const std::vector<std::string>& arguments = {}, bool debug = true);
     void stop();
 
     // A path as the test sees it, for a name in the daemon's /var/tmp.

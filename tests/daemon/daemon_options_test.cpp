@@ -1,4 +1,5 @@
-// The daemon's command line: errors end it before it starts anything.
+// The daemon's command line: an unknown option or a missing argument ends it before it
+// starts anything; an argument that is no number reads as 0.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,30 @@ TEST(DaemonOptions, BadCommandLinesEndWithStatusOne)
         EXPECT_NE(output.find(c.printed), std::string::npos) << c.name << ": " << output;
         // Nothing was started: the banner comes only after the options.
         EXPECT_EQ(output.find("running options"), std::string::npos) << c.name;
+    }
+}
+
+// "-p -d": the option parser hands "-d" to -p as its argument, so debug stays off.
+TEST(DaemonOptions, ArgumentsThatAreNoNumberReadAsZeroAndTheDaemonRuns)
+{
+    if (!daemon_test::DaemonSandbox::available())
+        GTEST_SKIP() << "no private mount and PID namespace on this machine";
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {{"-p", "abc"}, "[MOX-MAIN]MOX4G running options: Priority: 0 Comm: 0 Debug: 0\n"},
+        {{"-p", "-d"}, "[MOX-MAIN]MOX4G running options: Priority: 0 Comm: 0 Debug: 0\n"},
+        {{"-c", "3z", "-p", "q"}, "[MOX-MAIN]MOX4G running options: Priority: 0 Comm: 3 Debug: 0\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.arguments[0] + " " + c.arguments[1];
+        daemon_test::DaemonSandbox sandbox;
+        sandbox.start(c.arguments, false);
+        EXPECT_TRUE(sandbox.waitForOutput("[MOX-MAIN]MOX4G process (PID: ")) << name << ": " << sandbox.output();
+        EXPECT_EQ(sandbox.count(c.banner), 1u) << name << ": " << sandbox.output();
+        EXPECT_EQ(sandbox.count("[MOX-MAIN]PRI selected "), 1u) << name;
     }
 }
 
