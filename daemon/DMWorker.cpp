@@ -245,9 +245,10 @@ void DMWorker::runLoop()
         IpcMessage message;
         std::memset(&message, 0, sizeof message);
         int connection = -1;
-        ssize_t count = receiveMessage(commSocket, &message, sizeof message, 0, &connection);
+        PeerIdentity sender;
+        ssize_t count = receiveMessage(commSocket, &message, sizeof message, 0, &connection, &sender);
         if (count > 0)
-            handleMessage(connection, message, count);
+            handleMessage(connection, message, count, sender);
         if (connection >= 0)
             close(connection);
     }

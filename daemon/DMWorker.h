@@ -13,6 +13,7 @@
 #include "DMCallback.h"
 #include "DLCallback.h"
 #include "IpcMessage.h"
+#include "SocketTransport.h"
 
 class IDevice;
 class IDeviceManager;
@@ -42,7 +43,9 @@ public:
     bool announceReady();
     void runLoop();
     int serve();
-    int handleMessage(int connection, const IpcMessage& message, ssize_t count);
+    // sender: who sent the message; the device events (17, 18) are taken only from this
+    // process's own callbacks.
+    int handleMessage(int connection, const IpcMessage& message, ssize_t count, const PeerIdentity& sender);
     void reply(int connection, const void* bytes, size_t count);
 
     DMResult setRing(bool on);

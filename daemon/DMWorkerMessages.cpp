@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "CommandFacets.h"
 #include "DMWorker.h"
@@ -169,9 +170,15 @@ void DMWorker::handleDeviceAdded()
     (void)ignored;
 }
 
-int DMWorker::handleMessage(int connection, const IpcMessage& message, ssize_t count)
+int DMWorker::handleMessage(int connection, const IpcMessage& message, ssize_t count, const PeerIdentity& sender)
 {
     if (!isWholeMessage(message, count))
+        return 0;
+    // Device events come to this socket only from this process's own device-manager
+    // callback: from anybody else they would make the worker search again and run the
+    // adapter's command tool at will.
+    const bool deviceEvent = message.type == MSG_DEVICE_ADDED || message.type == MSG_DEVICE_REMOVED;
+    if (deviceEvent && sender.pid != getpid())
         return 0;
     switch (message.type) {
     case MSG_APP_SIGN_IN: {

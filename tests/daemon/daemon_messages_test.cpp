@@ -234,6 +234,21 @@ TEST_F(DaemonTest, WorkerMessagesFromAnotherProcessAreIgnored)
     EXPECT_EQ(sandbox.workerPid(), worker);
     EXPECT_EQ(sandbox.count("Handset is removed"), 0u);
     EXPECT_FALSE(app.next(200ms)) << "nothing was forwarded to the application";
+
+    // The worker takes device events only from its own process: without a headset a
+    // forged 17 would search again and run the adapter's command tool.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(toWorker(message(MSG_ADDED, 0)));
+    ASSERT_TRUE(toWorker(message(MSG_REMOVED, 0)));
+    // The worker serves one connection at a time: once this is answered, the events
+    // before it were handled.
+    std::optional<Bytes> name = toWorker(message(MSG_GET_NAME, 0));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->size(), 128u);
+    EXPECT_EQ(sandbox.count("[MOX-DM] Not a MOX supported KRV headsets"), 0u) << sandbox.output();
+    EXPECT_EQ(sandbox.count("not able to handle device removal"), 0u);
+    EXPECT_TRUE(sandbox.toolLog().empty());
+    EXPECT_EQ(sandbox.workerPid(), worker);
 }
 
 } // namespace

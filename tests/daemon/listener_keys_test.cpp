@@ -36,7 +36,7 @@ struct Reporting {
         IpcMessage in;
         std::memset(&in, 0, sizeof in);
         std::memcpy(&in, signIn.data(), signIn.size());
-        worker.handleMessage(-1, in, static_cast<ssize_t>(signIn.size()));
+        worker.handleMessage(-1, in, static_cast<ssize_t>(signIn.size()), PeerIdentity{});
     }
 
     TempDir dir;
@@ -132,7 +132,7 @@ TEST(ListenerKeys, NothingIsSentAfterSignOut)
     IpcMessage out;
     std::memset(&out, 0, sizeof out);
     out.type = 2;
-    r.worker.handleMessage(-1, out, 4);
+    r.worker.handleMessage(-1, out, 4, PeerIdentity{});
     r.callback.onHeadsetButtonPressed(button(HEADSET_BUTTON_TALK));
     EXPECT_FALSE(r.app.next(100ms));
 }
