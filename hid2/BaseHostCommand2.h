@@ -57,11 +57,15 @@ public:
     BaseHostCommand2(IDevice* device, const boost::shared_ptr<QVAddress>& address);
     BaseHostCommand2(const BaseHostCommand2&) = delete;
     BaseHostCommand2& operator=(const BaseHostCommand2&) = delete;
-    // Public: a connected device deletes its command object directly.
-    virtual ~BaseHostCommand2();
+
+    // Programs call the class's own table by position, so the virtual operations are
+    // declared in that table's order: an overrider takes its place in the table where it
+    // is declared here, not where its interface lists it. Never move, insert or drop one.
 
     // ---- IDisposable: destroys the command object.
     void Release() override;
+    // Public: a connected device deletes its command object directly.
+    virtual ~BaseHostCommand2();
 
     // ---- IHostCommand (no query object: callers cross-cast by run-time type)
     IHostCommandQuery* getQuery() override;
@@ -73,40 +77,159 @@ public:
     DMResult getVersion(eVersionType type, wchar_t* buffer, uint32_t length) override;
     bool isSupported(eFeatureType feature) const override;
 
-    // ---- IHostCommandExt
+    // ---- IHostCommandExt, in the table's own order
     DMResult getBatteryLevel(eBatteryLevel& level) const override;
+    DMResult getBatteryInfo(eBTBatteryStatus* status, int32_t* remainingLife, eBTChargingStatus* charging) override;
     DMResult getHeadsetsInConference(uint32_t& count) const override;
     DMResult setMute(bool mute) override;
     DMResult getHeadsetType(eHeadsetType& type) const override;
     DMResult sendVersionRequest() override;
     DMResult setActiveLink(eLineType line, bool active) override;
-    DMResult isLineActive(eLineType line, bool& active) override;
     DMResult isLineConnected(eLineType line, bool& connected) override;
+    DMResult isLineActive(eLineType line, bool& active) override;
     DMResult hold(eLineType line, bool hold) override;
     DMResult getHoldState(eLineType line, bool& held) override;
     DMResult getAudioLinkState(eAudioLinkState& state) const override;
     DMResult isHeadsetDocked(bool& docked) const override;
     DMResult getHeadsetProductName(wchar_t* buffer, uint32_t size) override;
     DMResult getAudioLocation(eAudioLocation& location) const override;
-    DMResult getBatteryInfo(eBTBatteryStatus* status, int32_t* remainingLife, eBTChargingStatus* charging) override;
     DMResult sendSerialNumberReq(eDevice_Type type) override;
-    // length: the buffer's capacity in bytes; a negative one or a null buffer is refused.
-    DMResult getSerialNumber(eDevice_Type type, uint8_t* buffer, int32_t length) const override;
     bool isConstant(uint16_t usage) const override;
     DMResult extReserved18(uint32_t reserved) override;
     DMResult extReserved19(uint32_t reserved) override;
     DMResult getHeadsetState(eHeadsetState& state) const override;
+    // length: the buffer's capacity in bytes; a negative one or a null buffer is refused.
+    DMResult getSerialNumber(eDevice_Type type, uint8_t* buffer, int32_t length) const override;
     DMResult extReserved21(uint32_t reserved) override;
 
-    // ---- IDeviceSettings: raw data (the settings slots are further down)
+    // ---- IDeviceSettings, up to the raw data
+    DMResult getVOIPRing(eDeviceRingTone& tone) const override;
+    DMResult setVOIPRing(eDeviceRingTone tone) override;
+    DMResult getVOIPBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setVOIPBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getVOIPRingVolume(eVolumeLevel& level) const override;
+    DMResult setVOIPRingVolume(eVolumeLevel level) override;
+    DMResult getVOIPToneControl(eToneLevel& level) const override;
+    DMResult setVOIPToneControl(eToneLevel level) override;
+    DMResult getPSTNRing(eDeviceRingTone& tone) const override;
+    DMResult setPSTNRing(eDeviceRingTone tone) override;
+    DMResult getPSTNBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setPSTNBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getPSTNRingVolume(eVolumeLevel& level) const override;
+    DMResult setPSTNRingVolume(eVolumeLevel level) override;
+    DMResult getPSTNToneControl(eToneLevel& level) const override;
+    DMResult setPSTNToneControl(eToneLevel level) override;
+    DMResult getMobileRing(eDeviceRingTone& tone) const override;
+    DMResult setMobileRing(eDeviceRingTone tone) override;
+    DMResult getMobileBandwidth(eAudioBandwidth& bandwidth) const override;
+    DMResult setMobileBandwidth(eAudioBandwidth bandwidth) override;
+    DMResult getMobileRingVolume(eVolumeLevel& level) const override;
+    DMResult setMobileRingVolume(eVolumeLevel level) override;
+    DMResult getMuteTone(eDeviceRingTone& tone) const override;
+    DMResult setMuteTone(eDeviceRingTone tone) override;
+    DMResult getToneVolume(eVolumeLevel& level) const override;
+    DMResult setToneVolume(eVolumeLevel level) override;
+    DMResult getMuteToneVolume(eVolumeLevel& level) const override;
+    DMResult setMuteToneVolume(eVolumeLevel level) override;
+    DMResult getActiveCallRing(eActiveCallRing& ring) const override;
+    DMResult setActiveCallRing(eActiveCallRing ring) override;
+    DMResult getAntiStartleEnabled(bool& enabled) const override;
+    DMResult setAntiStartleEnabled(bool enabled) override;
+    DMResult getAudioLimit(eAudioLimit& limit) const override;
+    DMResult setAudioLimit(eAudioLimit limit) override;
+    DMResult getG616Enabled(bool& enabled) const override;
+    DMResult setG616Enabled(bool enabled) override;
+    DMResult getOTAEnabled(bool& enabled) const override;
+    DMResult setOTAEnabled(bool enabled) override;
+    DMResult getPivantrelEnabled(bool& enabled) const override;
+    DMResult setPivantrelEnabled(bool enabled) override;
+    DMResult getPowerMode(ePowerLevel& level) const override;
+    DMResult setPowerMode(ePowerLevel level) override;
+    DMResult getData(int32_t dataType) override;
     // 1 password, 2 feature lock, 3 raw output report, 4 raw input read, 7 headset and
     // 8 base serial number, 9 raw pipe data, 10 a packet received from the device,
     // 11 a packet to send. Null data and negative lengths are refused.
     DMResult setData(int32_t dataType, const uint8_t* data, int32_t length) override;
-    DMResult getData(int32_t dataType) override;
 
-    // ---- IHostCommandInit: the packet session's set-up, once the device is attached.
-    void InitDevice() override;
+    // ---- The class's own operations: raw data and report ids
+    virtual DMResult writeRawData(const uint8_t* data, int32_t length);
+    virtual DMResult readRawData(const uint8_t* data, int32_t length);
+    virtual DMResult writeRawHidPipeData(const uint8_t* data, int32_t length);
+    virtual DMResult readInputCT(std::vector<uint8_t>& report) const;
+    virtual DMResult writeOutput(const std::vector<uint8_t>& report) const;
+    virtual DMResult getReportIdForUsage(uint16_t usage, ReportType type, uint8_t& id) const;
+    virtual DMResult getOutputReportIDForUsage(uint16_t usage, uint8_t& id) const;
+    // kind 1: the base's serial number, 2: the headset's; 1 to 16 bytes.
+    virtual DMResult setSerialNumber(int32_t kind, const uint8_t* data, uint32_t length);
+    virtual DMResult setPassword(const uint8_t* data, int32_t length);
+    // values: the caller's feature ids; byteLength: their size in bytes.
+    virtual DMResult setFeatureLock(const uint16_t* values, uint32_t byteLength);
+
+    // ---- IDeviceSettings, the rest
+    DMResult isPasswordProtected(bool& isProtected) const override;
+    DMResult getDECTMode(bool& on) const override;
+    DMResult getTWAPeriod(eTWAPeriod& period) const override;
+    DMResult setTWAPeriod(eTWAPeriod period) override;
+    DMResult getPhoneLine(eLineType& line) const override;
+    DMResult setPhoneLine(eLineType line) override;
+    DMResult getBTInterfaceEnabled(bool& enabled) const override;
+    DMResult setBTInterfaceEnabled(bool enabled) override;
+    DMResult getBTAutoConnectEnabled(bool& enabled) const override;
+    DMResult setBTAutoConnectEnabled(bool enabled) override;
+    DMResult restoreDefaultSettings() override;
+    DMResult getACLPollingEnabled(bool& enabled) const override;
+    DMResult setACLPollingEnabled(bool enabled) override;
+    DMResult getBTVoiceCommandEnabled(bool& enabled) const override;
+    DMResult setBTVoiceCommandEnabled(bool enabled) override;
+    DMResult getVolumeControlOrientation(eVolumeControlOrientation& orientation) const override;
+    DMResult setVolumeControlOrientation(eVolumeControlOrientation orientation) override;
+    DMResult getA2DPEnabled(bool& enabled) const override;
+    DMResult setA2DPEnabled(bool enabled) override;
+
+    // ---- IAdvanceSettings
+    DMResult getDialTone(bool& enabled) const override;
+    DMResult setDialTone(bool enabled) override;
+    DMResult getAudioSensing(bool& enabled) const override;
+    DMResult setAudioSensing(bool enabled) override;
+    DMResult getAdvanceFeature3A(bool& enabled) override;
+    DMResult getAnswerOnDon(bool& enabled) override;
+    DMResult setAnswerOnDon(bool enabled) override;
+    DMResult getAutoTransfer(eSensorControl& control) override;
+    DMResult setAutoTransfer(eSensorControl control) override;
+    DMResult advReserved9(uint32_t reserved) override;
+    DMResult advReserved10(uint32_t reserved) override;
+    DMResult advReserved11(uint32_t reserved) override;
+    DMResult setAutoReject(bool enabled) override;
+    DMResult getLockHookswitch(eSensorControl& control) override;
+    DMResult setLockHookswitch(eSensorControl control) override;
+    DMResult getAutoPause(eSensorControl& control) override;
+    DMResult setAutoPause(eSensorControl control) override;
+    DMResult getVoicePrompt(eSensorControl& control) override;
+    DMResult setVoicePrompt(eSensorControl control) override;
+
+    // ---- IAdvanceSettingsExt
+    DMResult getMuteTone(eMuteTone& tone) const override;
+    DMResult setMuteTone(eMuteTone tone) override;
+    DMResult getVolumeTone(eVolumeTone& tone) const override;
+    DMResult setVolumeTone(eVolumeTone tone) override;
+    DMResult getMuteReminder(eMuteReminder& reminder) const override;
+    DMResult setMuteReminder(eMuteReminder reminder) override;
+    DMResult getVoiceMuteReminder(eVoiceMuteReminder& reminder) const override;
+    DMResult setVoiceMuteReminder(eVoiceMuteReminder reminder) override;
+    DMResult getMuteReminderInterval(uint16_t& seconds) const override;
+    DMResult setMuteReminderInterval(uint16_t seconds) override;
+    DMResult getMuteToneType(eMuteTone& tone) const override;
+    DMResult setMuteToneType(eMuteTone tone) override;
+    DMResult advExtReserved12(uint32_t reserved) override;
+    DMResult advExtReserved13(uint32_t reserved) override;
+    DMResult getMultiBandExpander(eMBEX& mbex) const override;
+    DMResult setMultiBandExpander(eMBEX mbex) override;
+    DMResult getDECTDensity(eDECTDensity& density) const override;
+    DMResult setDECTDensity(eDECTDensity density) override;
+    DMResult getActiveCallAudioOnDoff(int32_t& code) const override;
+    DMResult setActiveCallAudioOnDoff(int32_t code) override;
+    DMResult getSidetoneVolume(int32_t& level) const override;
+    DMResult setSidetoneVolume(int32_t level) override;
 
     // ---- IDisplayDeviceCommand
     DMResult setHIDPipeMode(HIDPipeMode mode) override;
@@ -114,6 +237,9 @@ public:
     DMResult getDisplayUsageC9(bool& on) override;
     DMResult setDisplayUsageCE(bool on) override;
     DMResult getDisplayUsageCE(bool& on) override;
+
+    // ---- IHostCommandInit: the packet session's set-up, once the device is attached.
+    void InitDevice() override;
 
     // ---- IHostCommandInternal
     bool isExclusive() override;
@@ -175,133 +301,8 @@ public:
     bool getMOCInputStateF2() override;
     bool getMOCInputStateF5() override;
 
-    // ---- IDSPTuningCommand
-    DMResult setDspTuningCommand(const uint8_t* payload, uint32_t length, uint8_t* reply, uint32_t* replyLength,
-                                 int32_t timeoutMs) override;
-
-    // ---- IATDCommand: call control by packet, one request of this object at a time.
-    DMResult callAnswer() override;
-    DMResult callEnd() override;
-    DMResult Redial() override;
-    // number: at least `length` characters; null or a length outside 1 to the
-    // number's own length is refused.
-    DMResult MakeCall(const wchar_t* number, int32_t length) override;
-    DMResult requestCallerId() override;
-    // A copy of the caller id that stays valid on the calling thread until that thread
-    // asks again, whatever the event side stores meanwhile.
-    const wchar_t* getCallerId() override;
-    DMResult atdReserved6() override;
-
-    // =====================================================================================
-    // ---- SETTINGS: IDeviceSettings (but setData/getData), IAdvanceSettings,
-    // IAdvanceSettingsExt, IDeviceSettingsExt, IDeviceExtendedInfo and the settings'
-    // own operations: BaseHostCommand2Settings*.cpp and BaseHostCommand2Extended*.cpp.
-    // =====================================================================================
-    DMResult getVOIPRing(eDeviceRingTone& tone) const override;
-    DMResult setVOIPRing(eDeviceRingTone tone) override;
-    DMResult getVOIPBandwidth(eAudioBandwidth& bandwidth) const override;
-    DMResult setVOIPBandwidth(eAudioBandwidth bandwidth) override;
-    DMResult getVOIPRingVolume(eVolumeLevel& level) const override;
-    DMResult setVOIPRingVolume(eVolumeLevel level) override;
-    DMResult getVOIPToneControl(eToneLevel& level) const override;
-    DMResult setVOIPToneControl(eToneLevel level) override;
-    DMResult getPSTNRing(eDeviceRingTone& tone) const override;
-    DMResult setPSTNRing(eDeviceRingTone tone) override;
-    DMResult getPSTNBandwidth(eAudioBandwidth& bandwidth) const override;
-    DMResult setPSTNBandwidth(eAudioBandwidth bandwidth) override;
-    DMResult getPSTNRingVolume(eVolumeLevel& level) const override;
-    DMResult setPSTNRingVolume(eVolumeLevel level) override;
-    DMResult getPSTNToneControl(eToneLevel& level) const override;
-    DMResult setPSTNToneControl(eToneLevel level) override;
-    DMResult getMobileRing(eDeviceRingTone& tone) const override;
-    DMResult setMobileRing(eDeviceRingTone tone) override;
-    DMResult getMobileBandwidth(eAudioBandwidth& bandwidth) const override;
-    DMResult setMobileBandwidth(eAudioBandwidth bandwidth) override;
-    DMResult getMobileRingVolume(eVolumeLevel& level) const override;
-    DMResult setMobileRingVolume(eVolumeLevel level) override;
-    DMResult getMuteTone(eDeviceRingTone& tone) const override;
-    DMResult setMuteTone(eDeviceRingTone tone) override;
-    DMResult getToneVolume(eVolumeLevel& level) const override;
-    DMResult setToneVolume(eVolumeLevel level) override;
-    DMResult getMuteToneVolume(eVolumeLevel& level) const override;
-    DMResult setMuteToneVolume(eVolumeLevel level) override;
-    DMResult getActiveCallRing(eActiveCallRing& ring) const override;
-    DMResult setActiveCallRing(eActiveCallRing ring) override;
-    DMResult getAntiStartleEnabled(bool& enabled) const override;
-    DMResult setAntiStartleEnabled(bool enabled) override;
-    DMResult getAudioLimit(eAudioLimit& limit) const override;
-    DMResult setAudioLimit(eAudioLimit limit) override;
-    DMResult getG616Enabled(bool& enabled) const override;
-    DMResult setG616Enabled(bool enabled) override;
-    DMResult getOTAEnabled(bool& enabled) const override;
-    DMResult setOTAEnabled(bool enabled) override;
-    DMResult getPivantrelEnabled(bool& enabled) const override;
-    DMResult setPivantrelEnabled(bool enabled) override;
-    DMResult getPowerMode(ePowerLevel& level) const override;
-    DMResult setPowerMode(ePowerLevel level) override;
-    DMResult isPasswordProtected(bool& isProtected) const override;
-    DMResult getDECTMode(bool& on) const override;
-    DMResult getTWAPeriod(eTWAPeriod& period) const override;
-    DMResult setTWAPeriod(eTWAPeriod period) override;
-    DMResult getPhoneLine(eLineType& line) const override;
-    DMResult setPhoneLine(eLineType line) override;
-    DMResult getBTInterfaceEnabled(bool& enabled) const override;
-    DMResult setBTInterfaceEnabled(bool enabled) override;
-    DMResult getBTAutoConnectEnabled(bool& enabled) const override;
-    DMResult setBTAutoConnectEnabled(bool enabled) override;
-    DMResult restoreDefaultSettings() override;
-    DMResult getACLPollingEnabled(bool& enabled) const override;
-    DMResult setACLPollingEnabled(bool enabled) override;
-    DMResult getBTVoiceCommandEnabled(bool& enabled) const override;
-    DMResult setBTVoiceCommandEnabled(bool enabled) override;
-    DMResult getVolumeControlOrientation(eVolumeControlOrientation& orientation) const override;
-    DMResult setVolumeControlOrientation(eVolumeControlOrientation orientation) override;
-    DMResult getA2DPEnabled(bool& enabled) const override;
-    DMResult setA2DPEnabled(bool enabled) override;
-
-    DMResult getDialTone(bool& enabled) const override;
-    DMResult setDialTone(bool enabled) override;
-    DMResult getAudioSensing(bool& enabled) const override;
-    DMResult setAudioSensing(bool enabled) override;
-    DMResult getAdvanceFeature3A(bool& enabled) override;
-    DMResult getAnswerOnDon(bool& enabled) override;
-    DMResult setAnswerOnDon(bool enabled) override;
-    DMResult getAutoTransfer(eSensorControl& control) override;
-    DMResult setAutoTransfer(eSensorControl control) override;
-    DMResult advReserved9(uint32_t reserved) override;
-    DMResult advReserved10(uint32_t reserved) override;
-    DMResult advReserved11(uint32_t reserved) override;
-    DMResult setAutoReject(bool enabled) override;
-    DMResult getLockHookswitch(eSensorControl& control) override;
-    DMResult setLockHookswitch(eSensorControl control) override;
-    DMResult getAutoPause(eSensorControl& control) override;
-    DMResult setAutoPause(eSensorControl control) override;
-    DMResult getVoicePrompt(eSensorControl& control) override;
-    DMResult setVoicePrompt(eSensorControl control) override;
-
-    DMResult getMuteTone(eMuteTone& tone) const override;
-    DMResult setMuteTone(eMuteTone tone) override;
-    DMResult getVolumeTone(eVolumeTone& tone) const override;
-    DMResult setVolumeTone(eVolumeTone tone) override;
-    DMResult getMuteReminder(eMuteReminder& reminder) const override;
-    DMResult setMuteReminder(eMuteReminder reminder) override;
-    DMResult getVoiceMuteReminder(eVoiceMuteReminder& reminder) const override;
-    DMResult setVoiceMuteReminder(eVoiceMuteReminder reminder) override;
-    DMResult getMuteReminderInterval(uint16_t& seconds) const override;
-    DMResult setMuteReminderInterval(uint16_t seconds) override;
-    DMResult getMuteToneType(eMuteTone& tone) const override;
-    DMResult setMuteToneType(eMuteTone tone) override;
-    DMResult advExtReserved12(uint32_t reserved) override;
-    DMResult advExtReserved13(uint32_t reserved) override;
-    DMResult getMultiBandExpander(eMBEX& mbex) const override;
-    DMResult setMultiBandExpander(eMBEX mbex) override;
-    DMResult getDECTDensity(eDECTDensity& density) const override;
-    DMResult setDECTDensity(eDECTDensity density) override;
-    DMResult getActiveCallAudioOnDoff(int32_t& code) const override;
-    DMResult setActiveCallAudioOnDoff(int32_t code) override;
-    DMResult getSidetoneVolume(int32_t& level) const override;
-    DMResult setSidetoneVolume(int32_t level) override;
-
+    // ---- IDeviceSettingsExt, with the class's own packet-only operations and
+    // placeholders among its slots
     DMResult getAALReportingEnable(int32_t kind, bool& enabled) override;
     DMResult devExtReserved1(uint32_t first, uint8_t second) override;
     DMResult devExtReserved2(uint32_t reserved) override;
@@ -321,8 +322,6 @@ public:
     DMResult getMutePromptInterval(uint16_t& seconds) override;
     DMResult setMutePromptInterval(uint16_t seconds) override;
     DMResult getSupportedLanguages(uint16_t* languages, uint32_t* count) override;
-    // The class's own packet-only operations and placeholders stand among the slots of
-    // IDeviceSettingsExt, in the order programs reach them by.
     virtual DMResult getCallStatus(uint8_t& status);
     virtual DMResult answerCallByPacket();
     virtual DMResult endCallByPacket();
@@ -374,26 +373,25 @@ public:
     virtual DMResult ownReserved9(uint32_t reserved);
     virtual DMResult ownReserved10(uint8_t reserved);
 
+    // ---- IDeviceExtendedInfo
     DMResult getProductSerialNumber(eDevice_Type type, uint8_t* buffer, uint32_t* length) override;
     DMResult setProductSerialNumber(eDevice_Type type, const uint8_t* data, uint32_t length) override;
     DMResult getProductBuildCode(eDevice_Type type, uint8_t* buffer, uint32_t* length) override;
     DMResult setProductBuildCode(eDevice_Type type, const uint8_t* data, uint32_t length) override;
     DMResult getModelID(eDevice_Type type, int32_t& id) const override;
-    // =================================== end of SETTINGS ==================================
 
-    // ---- The class's own operations: raw data and report ids
-    virtual DMResult writeRawData(const uint8_t* data, int32_t length);
-    virtual DMResult readRawData(const uint8_t* data, int32_t length);
-    virtual DMResult writeRawHidPipeData(const uint8_t* data, int32_t length);
-    virtual DMResult readInputCT(std::vector<uint8_t>& report) const;
-    virtual DMResult writeOutput(const std::vector<uint8_t>& report) const;
-    virtual DMResult getReportIdForUsage(uint16_t usage, ReportType type, uint8_t& id) const;
-    virtual DMResult getOutputReportIDForUsage(uint16_t usage, uint8_t& id) const;
-    // kind 1: the base's serial number, 2: the headset's; 1 to 16 bytes.
-    virtual DMResult setSerialNumber(int32_t kind, const uint8_t* data, uint32_t length);
-    virtual DMResult setPassword(const uint8_t* data, int32_t length);
-    // values: the caller's feature ids; byteLength: their size in bytes.
-    virtual DMResult setFeatureLock(const uint16_t* values, uint32_t byteLength);
+    // ---- IATDCommand: call control by packet, one request of this object at a time.
+    DMResult callAnswer() override;
+    DMResult callEnd() override;
+    DMResult Redial() override;
+    // number: at least `length` characters; null or a length outside 1 to the
+    // number's own length is refused.
+    DMResult MakeCall(const wchar_t* number, int32_t length) override;
+    DMResult requestCallerId() override;
+    // A copy of the caller id that stays valid on the calling thread until that thread
+    // asks again, whatever the event side stores meanwhile.
+    const wchar_t* getCallerId() override;
+    DMResult atdReserved6() override;
 
     // ---- The class's own operations: usage primitives on a page
     virtual DMResult setOutputUsage(uint16_t page, uint16_t usage, bool on);
@@ -410,6 +408,11 @@ public:
     // while m_writerMutex is held.
     virtual IDeviceUsage* getDeviceUsageForReportId(uint8_t id) const;
     virtual bool getAudioEnabled() const;
+
+    // ---- IDSPTuningCommand, last
+    DMResult setDspTuningCommand(const uint8_t* payload, uint32_t length, uint8_t* reply, uint32_t* replyLength,
+                                 int32_t timeoutMs) override;
+
 
     DMResult setOutputValue(uint16_t page, uint16_t usage, uint32_t value);
     DMResult getInputReportIDForUsage(uint16_t usage, uint8_t& id) const;
