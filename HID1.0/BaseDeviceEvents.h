@@ -42,6 +42,12 @@ public:
     // IDisposable: destroys the event source.
     void Release() override;
 
+protected:
+    // Programs reach this class's table by position: the destructor pair comes straight
+    // after Release, before every interface operation.
+    virtual ~BaseDeviceEvents();
+
+public:
     // IDeviceEvents
     IDeviceEventsQuery* getQuery() override;
     // DM_RESULT_FAIL only when the report's vendor usages cannot be read;
@@ -88,9 +94,6 @@ public:
 
     // One row of the usage tables: what a vendor usage that became set (or clear) fires.
     struct UsageAction;
-
-protected:
-    virtual ~BaseDeviceEvents();
 
 private:
     // Whether an input report of one kind exists, and its id.

@@ -33,6 +33,12 @@ public:
     // IDisposable: cancels its subscriptions and a deferred mute, then destroys the listener.
     void Release() override;
 
+protected:
+    // Programs reach this class's table by position: the destructor pair comes straight
+    // after Release, before every interface operation.
+    virtual ~BaseDeviceListener();
+
+public:
     // IDeviceListener
     IDeviceListenerQuery* getQuery() override;
     DMResult ring(bool on) override;
@@ -71,9 +77,6 @@ public:
     void onPresenceChanged(const MobilePresenceEventArgs& args) override;
 
     static constexpr const char* DELAYED_MUTE_TIMER_NAME = "Timer_BaseDeviceListener_DelayedMuteTimer";
-
-protected:
-    virtual ~BaseDeviceListener();
 
 private:
     using Notify = void (IDeviceListenerCallback::*)(const DeviceListenerEventArgs&);

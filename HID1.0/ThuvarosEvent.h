@@ -10,6 +10,11 @@ class ThuvarosEvent : public BaseDeviceEvents {
 public:
     explicit ThuvarosEvent(IDevice* device);
 
+    // Placeholders that programs find after the inherited operations in this class's
+    // table; they do nothing.
+    virtual void thuvarosReserved1() {}
+    virtual void thuvarosReserved2() {}
+
 protected:
     ~ThuvarosEvent() override;
 };

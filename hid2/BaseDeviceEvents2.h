@@ -50,6 +50,12 @@ public:
     // IDisposable: stops the worker and destroys the event source.
     void Release() override;
 
+protected:
+    // Programs reach this class's table by position: the destructor pair comes straight
+    // after Release, before every interface operation.
+    virtual ~BaseDeviceEvents2();
+
+public:
     // IDeviceEvents
     IDeviceEventsQuery* getQuery() override;
     DMResult regCbDeviceEvents(IDeviceEventsCallback* callback) override;
@@ -95,8 +101,6 @@ public:
     struct UsageAction;
 
 protected:
-    virtual ~BaseDeviceEvents2();
-
     // On the report-reader thread: a complete packet other than an event goes to the
     // session of the host command.
     void deliverPacketToSettings(const std::vector<uint8_t>& packet);

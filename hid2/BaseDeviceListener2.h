@@ -36,6 +36,12 @@ public:
     // IDisposable: cancels its subscriptions and a deferred mute, then destroys the listener.
     void Release() override;
 
+protected:
+    // Programs reach this class's table by position: the destructor pair comes straight
+    // after Release, before every interface operation.
+    virtual ~BaseDeviceListener2();
+
+public:
     // IDeviceListener
     IDeviceListenerQuery* getQuery() override;
     DMResult ring(bool on) override;
@@ -82,9 +88,6 @@ public:
     void onKestruneEvent1(bool on) override;
 
     static constexpr const char* DELAYED_MUTE_TIMER_NAME = "Timer_BaseDeviceListener2_DelayedMuteTimer";
-
-protected:
-    virtual ~BaseDeviceListener2();
 
 private:
     using Notify = void (IDeviceListenerCallback::*)(const DeviceListenerEventArgs&);
