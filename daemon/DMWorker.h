@@ -77,8 +77,12 @@ private:
     // A family setting (ids 256 and above): read into *got when it is given, else set
     // to value.
     DMResult familySetting(int id, int32_t* got, int32_t value);
-    // The reporting path as it is now, copied under its own lock.
-    void copyReportingPath(char (&out)[IPC_PATH_CAPACITY]);
+    // A report to the application: sent, failed (the caller logs it), or dropped
+    // unsent because the application does not take reports (said once when it stalls).
+    enum class ReportOutcome { Sent, Failed, Dropped };
+    ReportOutcome sendReport(const IpcMessage& message, size_t count);
+    // The reporting channel changed: a new application has not stalled yet.
+    void setReportingPath(const char* path);
 
     IDeviceManager* deviceManager = nullptr;
     DMCallback dmCallback;
@@ -91,6 +95,10 @@ private:
     int commSocket;
     // Written by the main thread, read by the report thread: guarded by reportingLock.
     char reportingPath[IPC_PATH_CAPACITY];
+    // The application at reportingPath left a report's connection untaken for a whole
+    // send time-out: later reports are tried without waiting and dropped while it stays
+    // so, so it costs the report thread one time-out in a row, not one per report.
+    bool reportingStalled = false;
     std::mutex reportingLock;
     // The selected product as the report thread sees it, without `mutex`.
     std::atomic<uint16_t> selectedProduct{0};

@@ -1,6 +1,9 @@
 // Messages the worker sends on its own: events to the supervisor or to itself, and
 // reports to the application. reportEvent and reportKey run on the report thread:
-// they read the reporting path under its own lock and send with a bounded time-out.
+// they read the reporting path under its own lock and send with a bounded time-out,
+// and an application that stops taking reports costs that thread one time-out, not
+// one per report.
+#include <cstdio>
 #include <cstring>
 
 #include "DMWorker.h"
@@ -8,10 +11,46 @@
 #include "DaemonPaths.h"
 #include "SocketTransport.h"
 
-void DMWorker::copyReportingPath(char (&out)[IPC_PATH_CAPACITY])
+void DMWorker::setReportingPath(const char* path)
 {
     std::lock_guard<std::mutex> lock(reportingLock);
-    std::memcpy(out, reportingPath, sizeof out);
+    std::snprintf(reportingPath, sizeof reportingPath, "%s", path);
+    reportingStalled = false;
+}
+
+DMWorker::ReportOutcome DMWorker::sendReport(const IpcMessage& message, size_t count)
+{
+    char path[IPC_PATH_CAPACITY];
+    bool stalled = false;
+    {
+        std::lock_guard<std::mutex> lock(reportingLock);
+        std::memcpy(path, reportingPath, sizeof path);
+        stalled = reportingStalled;
+    }
+    if (path[0] == '\0')
+        return ReportOutcome::Dropped;
+    bool busy = false;
+    int sent = sendToPathTellingBusy(path, &message, count, stalled ? PeerWait::None : PeerWait::Bounded, busy);
+    if (stalled && busy)
+        return ReportOutcome::Dropped;
+    bool stalls = false;
+    bool recovers = false;
+    {
+        // Only for the application the report was meant for: it may have changed meanwhile.
+        std::lock_guard<std::mutex> lock(reportingLock);
+        if (std::strcmp(path, reportingPath) == 0) {
+            stalls = busy && !reportingStalled;
+            recovers = sent > 0 && reportingStalled;
+            if (stalls || recovers)
+                reportingStalled = stalls;
+        }
+    }
+    if (stalls)
+        moxPrint("[MOX-DM] The application (%s) does not take reports: they are dropped until it takes one again\n",
+                 path);
+    if (recovers)
+        moxPrint("[MOX-DM] The application (%s) takes reports again\n", path);
+    return sent == static_cast<int>(count) ? ReportOutcome::Sent : ReportOutcome::Failed;
 }
 
 void DMWorker::sendEvent(const char* path, uint8_t type, uint16_t value)
@@ -30,18 +69,13 @@ void DMWorker::notifyProcess(bool toControl, uint8_t type)
 
 void DMWorker::reportEvent(uint8_t type)
 {
-    char path[IPC_PATH_CAPACITY];
-    copyReportingPath(path);
-    if (path[0] != '\0')
-        sendEvent(path, type, 0);
+    IpcMessage message = makeIpcMessage(type, 0);
+    if (sendReport(message, IPC_HEADER_SIZE) == ReportOutcome::Failed)
+        moxPrint("[MOX-DM] Couldn't send the DM event (%d:%d)\n", type, 0);
 }
 
 void DMWorker::reportKey(uint16_t code, int32_t value)
 {
-    char path[IPC_PATH_CAPACITY];
-    copyReportingPath(path);
-    if (path[0] == '\0')
-        return;
     // The payload is a key event as a 32-bit system lays it out: time (zero), type 0,
     // code and value.
     IpcMessage message = makeIpcMessage(MSG_HEADSET_KEY, 0);
@@ -49,8 +83,9 @@ void DMWorker::reportKey(uint16_t code, int32_t value)
     std::memcpy(message.payload + 10, &code, sizeof code);
     std::memcpy(message.payload + 12, &value, sizeof value);
     size_t total = IPC_HEADER_SIZE + message.length;
-    if (sendToPath(path, &message, total) < static_cast<int>(total))
+    ReportOutcome outcome = sendReport(message, total);
+    if (outcome == ReportOutcome::Failed)
         moxPrint("[MOX-DM] Couldn't send key event\n");
-    else
+    else if (outcome == ReportOutcome::Sent)
         moxVerbose("[MOX-DM]Key (%3d) is reported !\n", code);
 }

@@ -184,19 +184,14 @@ int DMWorker::handleMessage(int connection, const IpcMessage& message, ssize_t c
     case MSG_APP_SIGN_IN: {
         char path[IPC_PATH_CAPACITY];
         copyPayloadText(message, path, sizeof path);
-        {
-            std::lock_guard<std::mutex> lock(reportingLock);
-            std::memcpy(reportingPath, path, sizeof path);
-        }
+        setReportingPath(path);
         moxPrint("[MOX-DM] Updating reporting channel(%s)\n", path);
         break;
     }
-    case MSG_APP_SIGN_OUT: {
-        std::lock_guard<std::mutex> lock(reportingLock);
-        reportingPath[0] = '\0';
+    case MSG_APP_SIGN_OUT:
+        setReportingPath("");
         moxVerbose("[MOX-DM]Stop reporting\n");
         break;
-    }
     case MSG_RING:
         setRing(message.value != 0);
         break;

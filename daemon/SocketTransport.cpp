@@ -51,15 +51,19 @@ bool peerAllowed(int connection, PeerIdentity& peer)
 
 } // namespace
 
-int sendToSocket(const char* path, const void* bytes, size_t count, int* connection)
+namespace {
+
+int sendOnce(const char* path, const void* bytes, size_t count, int* connection, PeerWait wait, bool& busy)
 {
+    busy = false;
     if (path == nullptr || path[0] == '\0')
         return 0;
     sockaddr_un address;
     socklen_t length = 0;
     if (!makeAddress(path, address, length))
         return -3;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int type = SOCK_STREAM | SOCK_CLOEXEC | (wait == PeerWait::None ? SOCK_NONBLOCK : 0);
+    int fd = socket(AF_UNIX, type, 0);
     if (fd < 0) {
         moxPrint("[MOX-SKT] Can not open socket for sending control message ...\n");
         return -1;
@@ -70,10 +74,14 @@ int sendToSocket(const char* path, const void* bytes, size_t count, int* connect
     setTimeout(fd, SO_SNDTIMEO);
     setTimeout(fd, SO_RCVTIMEO);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-        moxPrint("[MOX-SKT]Can not connect to socket (%s)\n", path);
+        // A unix socket answers EAGAIN when the peer's queue of connections is full.
+        busy = errno == EAGAIN || errno == EWOULDBLOCK;
+        if (!busy || wait == PeerWait::Bounded)
+            moxPrint("[MOX-SKT]Can not connect to socket (%s)\n", path);
         close(fd);
         return -2;
     }
+    // A message fits an empty connection's buffer, so a non-blocking send takes it whole.
     ssize_t sent = send(fd, bytes, count, MSG_NOSIGNAL);
     if (connection != nullptr)
         *connection = fd;
@@ -82,9 +90,22 @@ int sendToSocket(const char* path, const void* bytes, size_t count, int* connect
     return static_cast<int>(sent);
 }
 
+} // namespace
+
+int sendToSocket(const char* path, const void* bytes, size_t count, int* connection)
+{
+    bool busy = false;
+    return sendOnce(path, bytes, count, connection, PeerWait::Bounded, busy);
+}
+
 int sendToPath(const char* path, const void* bytes, size_t count)
 {
     return sendToSocket(path, bytes, count, nullptr);
+}
+
+int sendToPathTellingBusy(const char* path, const void* bytes, size_t count, PeerWait wait, bool& busy)
+{
+    return sendOnce(path, bytes, count, nullptr, wait, busy);
 }
 
 ssize_t receiveMessage(int listenFd, void* buffer, size_t capacity, int flags, int* connection,

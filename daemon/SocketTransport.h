@@ -26,6 +26,13 @@ struct PeerIdentity {
 int sendToSocket(const char* path, const void* bytes, size_t count, int* connection);
 int sendToPath(const char* path, const void* bytes, size_t count);
 
+// Whether a send may wait for a peer whose queue of connections is full.
+enum class PeerWait { Bounded, None };
+// sendToPath that tells, in busy, whether the peer did not take the connection in time
+// (its queue stayed full: it does not accept). With PeerWait::None such a peer costs no
+// wait and is not logged; the result is then -2 as for any connection that failed.
+int sendToPathTellingBusy(const char* path, const void* bytes, size_t count, PeerWait wait, bool& busy);
+
 // Accepts one connection on listenFd and receives once, up to capacity bytes. A peer
 // that is neither this process's user nor root is refused (-1, nothing received).
 // With connection non-null the connection is handed over, else closed.

@@ -2,7 +2,10 @@
 // table, the product rule of the volume-up hold, and the part-connection reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <string>
 #include <unistd.h>
 
@@ -135,6 +138,56 @@ TEST(ListenerKeys, NothingIsSentAfterSignOut)
     r.worker.handleMessage(-1, out, 4, PeerIdentity{});
     r.callback.onHeadsetButtonPressed(button(HEADSET_BUTTON_TALK));
     EXPECT_FALSE(r.app.next(100ms));
+}
+
+// Fills the queue of connections of the listener at path, as an application that no
+// longer accepts would leave it. Returns how many connections wait there.
+int stallListener(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    int queued = 0;
+    for (; queued < 1000; ++queued) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        bool taken = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        // A closed client's connection stays queued until it is accepted.
+        close(fd);
+        if (!taken)
+            break;
+    }
+    return queued;
+}
+
+TEST(ListenerKeys, StalledApplicationCostsOneFailedReportAndGetsReportsOnceItTakesThemAgain)
+{
+    Reporting r(0xB666);
+    const int queued = stallListener(r.dir.path + "/app");
+    ASSERT_GT(queued, 0);
+    ::testing::internal::CaptureStdout();
+    for (int i = 0; i < 6; ++i)
+        r.callback.onHeadsetButtonPressed(button(HEADSET_BUTTON_TALK));
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    auto count = [&printed](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = printed.find(text); at != std::string::npos; at = printed.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    // Only the first report waited for the application; the others were dropped at once.
+    EXPECT_EQ(count("[MOX-DM] Couldn't send key event\n"), 1u) << printed;
+    EXPECT_EQ(count("does not take reports: they are dropped until it takes one again\n"), 1u) << printed;
+
+    // The application takes its waiting connections again, then the next report.
+    for (int i = 0; i < queued; ++i)
+        ASSERT_TRUE(r.app.next(2s)) << i;
+    ::testing::internal::CaptureStdout();
+    r.callback.onHeadsetButtonPressed(button(HEADSET_BUTTON_MUTE));
+    printed = ::testing::internal::GetCapturedStdout();
+    std::optional<Bytes> report = r.app.next(2s);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(*report, keyReport(248, 0));
+    EXPECT_EQ(count("takes reports again\n"), 1u) << printed;
 }
 
 } // namespace
