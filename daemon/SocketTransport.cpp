@@ -137,7 +137,7 @@ ssize_t receiveMessage(int listenFd, void* buffer, size_t capacity, int flags, i
     return received;
 }
 
-int createServerSocket(const char* path)
+int createServerSocket(const char* path, bool printErrors)
 {
     sockaddr_un address;
     socklen_t length = 0;
@@ -145,7 +145,8 @@ int createServerSocket(const char* path)
         return -4;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        std::perror("[MOX-SKT]cannot open unix socket");
+        if (printErrors)
+            std::perror("[MOX-SKT]cannot open unix socket");
         return -1;
     }
     unlink(path);
@@ -155,12 +156,14 @@ int createServerSocket(const char* path)
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), length);
     umask(previous);
     if (bound != 0) {
-        std::perror("[MOX-SKT]bind unix socket");
+        if (printErrors)
+            std::perror("[MOX-SKT]bind unix socket");
         close(fd);
         return -2;
     }
     if (listen(fd, 5) != 0) {
-        std::perror("[MOX-SKT]Can not listen on the control socket?!");
+        if (printErrors)
+            std::perror("[MOX-SKT]Can not listen on the control socket?!");
         close(fd);
         return -3;
     }

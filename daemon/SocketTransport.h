@@ -41,8 +41,8 @@ ssize_t receiveMessage(int listenFd, void* buffer, size_t capacity, int flags, i
 
 // A listening socket at path, readable and writable by the owner only; any file at
 // the path is replaced. -1: no socket, -2: bind failed, -3: listen failed, -4: the path
-// does not fit a socket address.
-int createServerSocket(const char* path);
+// does not fit a socket address. printErrors false: a failure is not printed.
+int createServerSocket(const char* path, bool printErrors = true);
 
 // One send on a connection, without SIGPIPE.
 ssize_t replyOnSocket(int connection, const void* bytes, size_t count);

@@ -3,7 +3,9 @@
 // is noticed within a supervision period.
 #include "Supervisor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,8 @@ bool workerRunning(SupervisorState& state)
         return true;
     if (result < 0 && errno == EINTR)
         return true;
+    if (result == state.workerPid)
+        state.workerStatus = status;
     return false;
 }
 
@@ -103,6 +107,7 @@ void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage&
         if (!fromWorker(state, sender))
             break;
         copyPayloadText(message, state.workerPath, sizeof state.workerPath);
+        state.workerReady = 1;
         state.managedDevice = message.value;
         moxVerbose("[MOX-MAIN]MOX4G is ready(%d @%s) \n", message.value, state.workerPath);
         if (!(state.commBits & COMM_NO_REMOVAL_OR_PATH))
@@ -139,6 +144,27 @@ void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage&
     }
 }
 
+namespace {
+
+// Accepts and handles one connection of the control socket when one comes within
+// timeoutMs.
+void serveOneConnection(SupervisorState& state, int timeoutMs)
+{
+    if (!waitReadable(state.controlSocket, timeoutMs))
+        return;
+    IpcMessage message;
+    std::memset(&message, 0, sizeof message);
+    int connection = -1;
+    PeerIdentity sender;
+    ssize_t count = receiveMessage(state.controlSocket, &message, sizeof message, 0, &connection, &sender);
+    if (count >= 1)
+        handleSupervisorMessage(connection, state, message, count, sender);
+    if (connection >= 0)
+        close(connection);
+}
+
+} // namespace
+
 int runSupervisor(SupervisorState& state)
 {
     if (state.controlSocket == -1) {
@@ -146,20 +172,50 @@ int runSupervisor(SupervisorState& state)
         if (state.controlSocket < 0)
             std::exit(1);
     }
-    while (workerRunning(state)) {
-        if (!waitReadable(state.controlSocket, SUPERVISION_PERIOD_MS))
-            continue;
-        IpcMessage message;
-        std::memset(&message, 0, sizeof message);
-        int connection = -1;
-        PeerIdentity sender;
-        ssize_t count = receiveMessage(state.controlSocket, &message, sizeof message, 0, &connection, &sender);
-        if (count >= 1)
-            handleSupervisorMessage(connection, state, message, count, sender);
-        if (connection >= 0)
-            close(connection);
-    }
+    while (workerRunning(state))
+        serveOneConnection(state, SUPERVISION_PERIOD_MS);
     moxPrint("[MOX-MAIN]Child (pid: %d) is terminated, what is happening ?!\n", state.workerPid);
     state.workerPid = 0;
     return -1;
+}
+
+RestartPlan planRestart(SupervisorState& state)
+{
+    if (state.workerReady) {
+        state.workerReady = 0;
+        state.failedStarts = 0;
+        return RestartPlan{0, false};
+    }
+    int wait = RESTART_FIRST_WAIT_MS;
+    for (int i = 0; i < state.failedStarts && wait < RESTART_MAX_WAIT_MS; ++i)
+        wait *= 2;
+    if (wait > RESTART_MAX_WAIT_MS)
+        wait = RESTART_MAX_WAIT_MS;
+    // Bounded, so that a run of any length never overflows the count.
+    if (state.failedStarts < 1000)
+        ++state.failedStarts;
+    return RestartPlan{wait, state.failedStarts == 1};
+}
+
+void awaitRestart(SupervisorState& state)
+{
+    RestartPlan plan = planRestart(state);
+    if (plan.runStarts) {
+        int status = state.workerStatus;
+        bool exited = WIFEXITED(status);
+        moxPrint("[MOX-MAIN]The MOX process ended before it was ready (%s %d): it is started again after waits "
+                 "that double up to %d ms until one is ready\n",
+                 exited ? "exit status" : "signal", exited ? WEXITSTATUS(status) : WTERMSIG(status),
+                 RESTART_MAX_WAIT_MS);
+    }
+    if (plan.waitMs <= 0)
+        return;
+    // The application is still answered while no worker runs.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(plan.waitMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        serveOneConnection(state, static_cast<int>(std::min<long long>(left.count(), SUPERVISION_PERIOD_MS)));
+    }
 }

@@ -17,6 +17,11 @@ struct SupervisorState {
     char appPath[IPC_PATH_CAPACITY];
     char workerPath[IPC_PATH_CAPACITY];
     int commBits;
+    // The restart back-off: whether the current worker has announced itself, how many
+    // workers in a row ended before they did, and how the last one ended (wait status).
+    int workerReady;
+    int failedStarts;
+    int workerStatus;
 };
 
 // -c bit 0: message 18 is not forwarded to the application and a newly ready worker
@@ -27,7 +32,26 @@ constexpr int COMM_NO_CALL_CONTROL = 0x2;
 // How long the supervisor waits for its socket before looking at the worker again.
 constexpr int SUPERVISION_PERIOD_MS = 500;
 
+// A worker that ends before it has announced itself (its socket cannot be made, say)
+// is started again after this wait, doubled for each further such worker in a row up
+// to the cap; one that got ready ends the run.
+constexpr int RESTART_FIRST_WAIT_MS = 500;
+constexpr int RESTART_MAX_WAIT_MS = 4000;
+
 void initSupervisorState(SupervisorState& state, int commBits);
+
+struct RestartPlan {
+    int waitMs;          // before the next worker is started
+    bool runStarts;      // this failure opens a run of failures: its reason is printed
+};
+
+// Called once the worker has gone: counts it as a failed start unless it was ready,
+// and says how the next start goes. Decides from the state alone, without a clock.
+RestartPlan planRestart(SupervisorState& state);
+
+// Between two workers: plans the restart, prints the reason of a run of failures once,
+// and serves the control socket for the planned wait.
+void awaitRestart(SupervisorState& state);
 
 // One supervision period: serves the control socket until the worker has gone, then
 // returns -1. Exits the process with status 1 when the control socket cannot be made.

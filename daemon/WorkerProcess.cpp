@@ -26,9 +26,13 @@ int runWorkerProcess(SupervisorState& state)
         moxPrint("[MOX-MAIN]Child: Waiting for parent's control socket to be ready\n");
         sleep(1);
     }
-    int socket = createServerSocket(WORKER_SOCKET_PATH);
+    // A worker started again within a run of failed starts keeps quiet about the same
+    // reason: the first of the run said it, and the supervisor said it keeps trying.
+    const bool firstOfRun = state.failedStarts == 0;
+    int socket = createServerSocket(WORKER_SOCKET_PATH, firstOfRun);
     if (socket < 0) {
-        moxError("[MOX-MAIN]Child: can not create socket \n");
+        if (firstOfRun)
+            moxError("[MOX-MAIN]Child: can not create socket \n");
         std::exit(1);
     }
     // Never deleted: the worker lives as long as the process.

@@ -86,8 +86,11 @@ int main(int argc, char** argv)
             return 0;
         }
         state.workerPid = pid;
+        state.workerReady = 0;
         moxPrint("[MOX-MAIN]MOX4G process (PID: %d) is created\n", pid);
-        if (runSupervisor(state) == -1)
+        if (runSupervisor(state) == -1) {
+            awaitRestart(state);
             moxPrint("[MOX-MAIN]Recreating MOX processs!\n");
+        }
     }
 }
