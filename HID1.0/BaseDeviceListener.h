@@ -13,7 +13,7 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "DeviceManager/ListenerSubscription.h"
-#include "HID1.0/MuteThrottle.h"
+#include "DeviceManager/MuteThrottle.h"
 
 namespace KRVDeviceManager {
 

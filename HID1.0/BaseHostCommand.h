@@ -19,7 +19,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
-#include "HID1.0/OutputWriterEntry.h"
+#include "DeviceManager/OutputWriterEntry.h"
 #include "Utility/DMEnums.h"
 #include "hid/VendorPages.h"
 

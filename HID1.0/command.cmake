@@ -1,7 +1,6 @@
 # The HID-1.0 host command: core, usage primitives, writers, pipe, calls, state,
 # registration and capabilities; the settings come from settings.cmake.
 target_sources(devicemanager PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/OutputWriterEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandUsages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseHostCommandWriters.cpp

@@ -1,9 +1,8 @@
-# HID-1.0 event side: the event source with its usage tables, the display decoder,
-# the listener and its mute throttle.
+# HID-1.0 event side: the event source with its usage tables, the display decoder
+# and the listener.
 target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceEventsUsages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HidPipeDataDecode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDeviceListener.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MuteThrottle.cpp
 )

@@ -23,7 +23,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
-#include "HID1.0/OutputWriterEntry.h"
+#include "DeviceManager/OutputWriterEntry.h"
 #include "hid/hid_parser.h"
 #include "packet/QVDeviceSettings.h"
 #include "hid/VendorPages.h"

@@ -1,7 +1,7 @@
 // The mute throttle's two states, idle and pending. Every decision is taken under one
 // lock, and an expiry acts only for the arming it belongs to, so a request that meets
 // an expiry already under way is neither lost nor applied twice.
-#include "HID1.0/MuteThrottle.h"
+#include "DeviceManager/MuteThrottle.h"
 
 #include <chrono>
 

@@ -1,5 +1,5 @@
 // OutputWriterEntry: the writer of one output report, released with its entry.
-#include "HID1.0/OutputWriterEntry.h"
+#include "DeviceManager/OutputWriterEntry.h"
 
 #include "hid/IDeviceUsage.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HID1.0/MuteThrottle.h"
+#include "DeviceManager/MuteThrottle.h"
 
 namespace {
 
