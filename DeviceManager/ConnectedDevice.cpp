@@ -8,10 +8,8 @@
 #include <new>
 #include <string>
 
-#include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/copyWideString.h"
 #include "Utility/DMUtility.h"
-#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 #include "hid2/BaseDeviceEvents2.h"
 #include "hid2/BaseDeviceListener2.h"
@@ -45,7 +43,7 @@ int leadingNumber(const wchar_t* text)
 
 ConnectedDevice::ConnectedDevice(IDevice* parent, const boost::shared_ptr<QVAddress>& address,
                                  const boost::shared_ptr<QVAddress>& sourceAddress)
-    : m_refCount(2), m_parent(parent), m_address(address), m_sourceAddress(sourceAddress)
+    : CountedDevice(2), m_parent(parent), m_address(address), m_sourceAddress(sourceAddress)
 {
     TRACE_METHOD();
     // Each family object reads the ones made before it from this device. A missing one
@@ -75,38 +73,6 @@ ConnectedDevice::~ConnectedDevice()
     m_hostCommand.reset();
     if (m_parent)
         m_parent->Release();
-}
-
-// ---- lifetime ------------------------------------------------------------------------
-
-void ConnectedDevice::Release()
-{
-    int left;
-    {
-        std::lock_guard<std::mutex> lock(m_refMutex);
-        left = --m_refCount;
-    }
-    if (left != 0)
-        return;
-    // The event source's destructor joins its worker, and the base may go with this
-    // device: never on one of the library's own threads.
-    if (DMUtility::LibraryThread::mustDefer()) {
-        if (!DeviceReaper::defer([this] { delete this; }))
-            LOG_ERROR("Connected device %p kept alive: no thread to destroy it on", static_cast<void*>(this));
-        return;
-    }
-    delete this;
-}
-
-void ConnectedDevice::AddRef()
-{
-    std::lock_guard<std::mutex> lock(m_refMutex);
-    ++m_refCount;
-}
-
-void ConnectedDevice::dispose()
-{
-    Release();
 }
 
 // ---- identity over the packet link -------------------------------------------------------

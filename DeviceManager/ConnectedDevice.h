@@ -6,10 +6,9 @@
 // go before that reference does. Ended only through Release, never on a library thread.
 #pragma once
 
-#include <mutex>
-
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/CountedDevice.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
@@ -21,8 +20,9 @@ namespace KRVDeviceManager {
 
 class BaseHostCommand2;
 
-class ConnectedDevice final : public IDevice, private Korvane::Embedded::noncopyable {
+class ConnectedDevice final : public CountedDevice<ConnectedDevice>, private Korvane::Embedded::noncopyable {
 public:
+    static constexpr const char* kLogName = "Connected device";
     static constexpr uint16_t VENDOR_ID = 0x0D7A;
 
     // parent: the base (not null); address: the device's own address; sourceAddress:
@@ -34,45 +34,18 @@ public:
     const boost::shared_ptr<QVAddress>& getSourceAddress() const { return m_sourceAddress; }
 
     // IDevice
-    void Release() override;
-    void AddRef() override;
-    void dispose() override;
-    IDevice* getParentDevice() override;
-    uint16_t getProductID() override;
-    uint16_t getVendorID() override;
-    int getReleaseNumber() override;
-    DMResult getDevicePath(wchar_t* buffer, int capacity) override;
-    DMResult getUniquePath(wchar_t* buffer, int capacity) override;
-    DMResult getDeviceTypeName(wchar_t* buffer, int capacity) override;
-    DMResult getProductName(wchar_t* buffer, int capacity) override;
-    DMResult getManufacturerName(wchar_t* buffer, int capacity) override;
-    DMResult getSerialNumberText(wchar_t* buffer, int capacity) override;
-    bool isAttached() override;
-    int attach() override;
-    int detach() override;
-    bool supportsUsage(uint16_t usage) override;
-    DMResult getDeviceAttributes(IDeviceAttributes** attributes) override;
-    DMResult getHostCommand(IHostCommand** hostCommand) override;
-    DMResult getDeviceEvents(IDeviceEvents** events) override;
-    DMResult getDeviceListener(IDeviceListener** listener) override;
-    DMResult deviceReserved21(int32_t first, void* second) override;
-    DMResult deviceReserved22(int32_t first, void* second, uint16_t third) override;
-    DMResult registerDeviceCallback(IDeviceCallback* callback) override;
-    DMResult unregisterDeviceCallback(IDeviceCallback* callback) override;
-    DMResult getFeatureCodes(uint32_t* capacity, int32_t* codes) override;
-    IDeviceManager* getDeviceManager() override;
+    KRV_DEVICE_OPERATIONS
 
 private:
     // Only Release ends a connected device.
     ~ConnectedDevice();
+    friend class CountedDevice<ConnectedDevice>;
 
     // The host command, when it is the HID-2.0 family's (null otherwise).
     BaseHostCommand2* family();
     // Reads a text of the packet link into the caller's buffer by the one copy rule.
     DMResult readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer, int capacity);
 
-    int m_refCount;
-    std::mutex m_refMutex;
     IDevice* m_parent;
     boost::shared_ptr<QVAddress> m_address;
     boost::shared_ptr<QVAddress> m_sourceAddress;

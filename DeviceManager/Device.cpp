@@ -9,7 +9,6 @@
 #include <new>
 
 #include "DeviceManager/ConnectedDevice.h"
-#include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/FeatureCodes.h"
 #include "DeviceManager/QVDevicesData.h"
 #include "DeviceManager/ReportDataEventArgs.h"
@@ -51,7 +50,7 @@ std::wstring uniquePathOf(IDevice* device)
 
 Device::Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
                const boost::shared_ptr<ManagerLink>& manager)
-    : m_refCount(1), m_dev(dev), m_strings(strings), m_info(info), m_attached(false), m_manager(manager),
+    : CountedDevice(1), m_dev(dev), m_strings(strings), m_info(info), m_attached(false), m_manager(manager),
       m_qvData(new (std::nothrow) QVDevicesData())
 {
     assert(dev != nullptr);
@@ -119,38 +118,6 @@ void Device::ReleaseConnectedDevices()
 bool Device::holdsConnectedDevice(const ConnectedDevice* device) const
 {
     return device != nullptr && m_qvData && m_qvData->holds(device->getAddress(), device);
-}
-
-// ---- lifetime ------------------------------------------------------------------------
-
-void Device::Release()
-{
-    int left;
-    {
-        std::lock_guard<std::mutex> lock(m_refMutex);
-        left = --m_refCount;
-    }
-    if (left != 0)
-        return;
-    // On a library thread (its own report reader above all) the destructor could stop
-    // and wait for that very thread: hand the destruction to the reaper instead.
-    if (DMUtility::LibraryThread::mustDefer()) {
-        if (!DeviceReaper::defer([this] { delete this; }))
-            LOG_ERROR("Device %p kept alive: no thread to destroy it on", static_cast<void*>(this));
-        return;
-    }
-    delete this;
-}
-
-void Device::AddRef()
-{
-    std::lock_guard<std::mutex> lock(m_refMutex);
-    ++m_refCount;
-}
-
-void Device::dispose()
-{
-    Release();
 }
 
 // ---- identity --------------------------------------------------------------------------

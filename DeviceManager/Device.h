@@ -12,6 +12,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/CountedDevice.h"
 #include "DeviceManager/DeviceObservables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
@@ -29,8 +30,10 @@ namespace KRVDeviceManager {
 class ConnectedDevice;
 class QVDevicesData;
 
-class Device : public IDevice, public IReportReaderCallback {
+class Device : public CountedDevice<Device>, public IReportReaderCallback {
 public:
+    static constexpr const char* kLogName = "Device";
+
     // dev: an open device (not null); the device closes it when it goes. manager: the
     // link to the manager that built it (empty for none).
     Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
@@ -58,33 +61,7 @@ public:
     bool holdsConnectedDevice(const ConnectedDevice* device) const;
 
     // IDevice
-    void Release() override;
-    void AddRef() override;
-    void dispose() override;
-    IDevice* getParentDevice() override;
-    uint16_t getProductID() override;
-    uint16_t getVendorID() override;
-    int getReleaseNumber() override;
-    DMResult getDevicePath(wchar_t* buffer, int capacity) override;
-    DMResult getUniquePath(wchar_t* buffer, int capacity) override;
-    DMResult getDeviceTypeName(wchar_t* buffer, int capacity) override;
-    DMResult getProductName(wchar_t* buffer, int capacity) override;
-    DMResult getManufacturerName(wchar_t* buffer, int capacity) override;
-    DMResult getSerialNumberText(wchar_t* buffer, int capacity) override;
-    bool isAttached() override;
-    int attach() override;
-    int detach() override;
-    bool supportsUsage(uint16_t usage) override;
-    DMResult getDeviceAttributes(IDeviceAttributes** attributes) override;
-    DMResult getHostCommand(IHostCommand** hostCommand) override;
-    DMResult getDeviceEvents(IDeviceEvents** events) override;
-    DMResult getDeviceListener(IDeviceListener** listener) override;
-    DMResult deviceReserved21(int32_t first, void* second) override;
-    DMResult deviceReserved22(int32_t first, void* second, uint16_t third) override;
-    DMResult registerDeviceCallback(IDeviceCallback* callback) override;
-    DMResult unregisterDeviceCallback(IDeviceCallback* callback) override;
-    DMResult getFeatureCodes(uint32_t* capacity, int32_t* codes) override;
-    IDeviceManager* getDeviceManager() override;
+    KRV_DEVICE_OPERATIONS
 
     // The access sections interleave on purpose: the virtual table's order is part of
     // the interface (the device operations, the destructor pair, then the report
@@ -92,6 +69,7 @@ public:
 protected:
     // Only Release ends a device.
     ~Device() override;
+    friend class CountedDevice<Device>;
 
 public:
     // IReportReaderCallback: runs on the node's reader thread.
@@ -110,8 +88,6 @@ private:
     // (false then, and nothing may be done).
     bool lockForAttach(std::unique_lock<std::mutex>& lock) const;
 
-    int m_refCount;
-    std::mutex m_refMutex;
     KRVHID::HIDAL_Device* m_dev;
     KRVHID::Product_Info m_strings;
     KRVHID::HID_Info m_info;
