@@ -20,6 +20,7 @@
 #include "hid/DeviceAttributes.h"
 #include "hid/UdevHolders.h"
 #include "hid/hidal.h"
+#include "hid2/BaseHostCommand2.h"
 
 DMResult getDeviceManagerInstance(IDeviceManager** manager)
 {
@@ -143,9 +144,28 @@ DeviceManager::~DeviceManager()
     const LogContext context{"*", {__FILE__, "~DeviceManager", __LINE__}};
     const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));
 
+    // The set-ups of openings in progress, and of those still to come, stop waiting.
+    std::vector<IDevice*> opening;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        m_stopping = true;
+        for (const auto& entry : m_opening) {
+            if (entry.second->device != nullptr) {
+                entry.second->device->AddRef();
+                opening.push_back(entry.second->device);
+            }
+        }
+    }
+    for (IDevice* device : opening) {
+        endWaits(device);
+        device->Release();
+    }
+
     // The work queue stops first: a task running now may still re-enumerate through the
-    // monitors or call the application, and must end before anything it uses goes.
+    // monitors or call the application, and must end before anything it uses goes. The
+    // connected devices' set-ups then end without waiting out their time-outs.
     m_executor.stop();
+    m_setUps.stop();
 
     if (m_hidMonitor != nullptr) {
         m_hidMonitor->Unregister(&DeviceManager::HandleHidDeviceNotification);
@@ -235,66 +255,138 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
     TRACE_METHOD();
     if (path == nullptr)
         return nullptr;
+    // Read before the node is looked up: a removal after this point is seen below.
+    const uint64_t removalsBefore = m_removals.load();
     // Keyed by the node's system path, so that every alias of a node finds one device.
     const std::wstring node = nodeSyspath(path);
     const std::wstring key = node.empty() ? canonicalSyspath(path) : node;
-    Device* dropped = nullptr;
+    std::shared_ptr<PendingOpen> pending;
+    bool removedMeanwhile = false;
+    {
+        std::unique_lock<std::mutex> lock(m_tableMutex);
+        for (;;) {
+            auto known = m_devices.find(key);
+            if (known != m_devices.end()) {
+                known->second->AddRef();
+                return known->second;
+            }
+            // A node that is gone is not opened again, even while the HID layer still
+            // holds it open for the devices the application keeps.
+            if (node.empty())
+                return nullptr;
+            auto opening = m_opening.find(key);
+            if (opening == m_opening.end())
+                break;
+            // Another thread is opening this node: its device, once entered, is this
+            // caller's too.
+            const std::shared_ptr<PendingOpen> other = opening->second;
+            m_openingDone.wait(lock, [&other] { return other->done; });
+            if (other->gone)
+                return nullptr;
+        }
+        pending = std::make_shared<PendingOpen>();
+        m_opening[key] = pending;
+        removedMeanwhile = m_removals.load() != removalsBefore;
+    }
+    // A removal between the look-up and the registration above did not see this opening:
+    // the node is looked up again, now that any later removal will.
+    if (removedMeanwhile && nodeSyspath(key.c_str()).empty()) {
+        finishOpen(key, pending, nullptr);
+        return nullptr;
+    }
+    return openDevice(key, pending);
+}
+
+// The node's I/O (opening, the family's probes of sibling nodes, the reader's start and
+// the HID-2.0 session set-up with its waits) runs without the table lock: a base's
+// reader thread needs that lock to deliver a disconnect, and every other caller would
+// wait out the set-up's time-outs behind it.
+IDevice* DeviceManager::openDevice(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending)
+{
+    HidalDeviceHolder dev(KRVHID::hidal_open(key.c_str()));
+    KRVHID::HID_Info info{};
+    KRVHID::Product_Info strings;
+    if (!dev || KRVHID::hidal_get_attributes(dev.get(), &info) != 0 ||
+        KRVHID::hidal_get_product_info(dev.get(), &strings) != 0) {
+        finishOpen(key, pending, nullptr);
+        return nullptr;
+    }
+    std::unique_ptr<KRVHID::DeviceAttributes> attributes(new (std::nothrow) KRVHID::DeviceAttributes(dev.get()));
+    Device* device = attributes ? new (std::nothrow) Device(dev.get(), info, strings, m_link) : nullptr;
+    if (device == nullptr) {
+        finishOpen(key, pending, nullptr);
+        return nullptr;
+    }
+    dev.release();   // the device closes it from now on
+    device->setAttributes(attributes.release());
+
+    if (info.vendorId != VENDOR_ID) {
+        // Another maker's device: built for the caller alone, never attached or kept.
+        setDeviceBehavior(device);
+        finishOpen(key, pending, nullptr);
+        return device;
+    }
+
+    bool entered = false;
+    if (isSupportedDevice(*device)) {
+        wchar_t uniquePath[PATH_CAPACITY] = {};
+        if (setDeviceBehavior(device) == 0 &&
+            device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
+            bool attachable = false;
+            bool stopping = false;
+            {
+                // From here a removal of the node ends the set-up's waits at once.
+                std::lock_guard<std::mutex> lock(m_tableMutex);
+                attachable = !pending->gone;
+                stopping = m_stopping;
+                if (attachable) {
+                    device->AddRef();
+                    pending->device = device;
+                }
+            }
+            // While the manager goes, a set-up would only hold up its teardown.
+            if (attachable && stopping)
+                endWaits(device);
+            // A reader that cannot start (the node went) leaves nothing to keep.
+            entered = attachable && device->attach() == 1 && finishOpen(key, pending, device);
+        }
+    } else {
+        const HidCaps* caps = device->getAttributes()->GetCaps();
+        LOG_WARN(" Found Korvane device HID usage page which is NOT supported, PID: %#x UsagePage: %#x ",
+                 static_cast<unsigned>(info.productId), caps ? static_cast<unsigned>(caps->usagePage) : 0u);
+    }
+    if (entered)
+        return device;
+    finishOpen(key, pending, nullptr);
+    // Released without the table lock: its destructor stops the reader it may have started.
+    device->Release();
+    return nullptr;
+}
+
+bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending, Device* device)
+{
+    Device* held = nullptr;
+    bool entered = false;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        auto known = m_devices.find(key);
-        if (known != m_devices.end()) {
-            known->second->AddRef();
-            return known->second;
+        if (pending->done)
+            return false;
+        held = pending->device;
+        pending->device = nullptr;
+        if (device != nullptr && !pending->gone) {
+            m_devices[key] = device;
+            device->AddRef();   // the caller's; the one it was built with is the table's
+            entered = true;
+        } else if (device != nullptr) {
+            pending->gone = true;   // waiters find nothing to share
         }
-        // A node that is gone is not opened again, even while the HID layer still
-        // holds it open for the devices the application keeps.
-        if (node.empty())
-            return nullptr;
-
-        HidalDeviceHolder dev(KRVHID::hidal_open(key.c_str()));
-        if (!dev)
-            return nullptr;
-        KRVHID::HID_Info info{};
-        if (KRVHID::hidal_get_attributes(dev.get(), &info) != 0)
-            return nullptr;
-        KRVHID::Product_Info strings;
-        if (KRVHID::hidal_get_product_info(dev.get(), &strings) != 0)
-            return nullptr;
-
-        std::unique_ptr<KRVHID::DeviceAttributes> attributes(new (std::nothrow) KRVHID::DeviceAttributes(dev.get()));
-        if (!attributes)
-            return nullptr;
-        Device* device = new (std::nothrow) Device(dev.get(), info, strings, m_link);
-        if (device == nullptr)
-            return nullptr;
-        dev.release();   // the device closes it from now on
-        device->setAttributes(attributes.release());
-
-        if (info.vendorId != VENDOR_ID) {
-            // Another maker's device: built for the caller alone, never attached or kept.
-            setDeviceBehavior(device);
-            return device;
-        }
-
-        if (isSupportedDevice(*device)) {
-            wchar_t uniquePath[PATH_CAPACITY] = {};
-            if (setDeviceBehavior(device) == 0 &&
-                device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
-                device->attach();
-                m_devices[key] = device;
-                device->AddRef();
-                return device;
-            }
-        } else {
-            const HidCaps* caps = device->getAttributes()->GetCaps();
-            LOG_WARN(" Found Korvane device HID usage page which is NOT supported, PID: %#x UsagePage: %#x ",
-                     static_cast<unsigned>(info.productId), caps ? static_cast<unsigned>(caps->usagePage) : 0u);
-        }
-        dropped = device;
+        pending->done = true;
+        m_opening.erase(key);
     }
-    // Never attached, so nothing of it runs on another thread; released after the lock.
-    dropped->Release();
-    return nullptr;
+    m_openingDone.notify_all();
+    if (held != nullptr)
+        held->Release();   // never the last one: the caller still holds the device
+    return entered;
 }
 
 // ---- enumeration ----------------------------------------------------------------------------
@@ -324,32 +416,38 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
         devices.push_back(device);
     }
 
+    // The devices behind packet links are taken from the table under its lock, and read
+    // (their product ID and serial text travel over the link) after it is given back.
+    std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        for (const auto& entry : m_devices)
-            LOG_DEBUG("path = %ls", entry.first.c_str());
-        // Devices reached through a base's packet link are listed once per serial text.
         for (const auto& entry : m_devices) {
-            IDevice* device = entry.second;
-            if (device->getParentDevice() == nullptr || device->getProductID() == 0)
-                continue;
-            wchar_t serial[kSerialCapacity] = {};
-            if (device->getSerialNumberText(serial, kSerialCapacity - 1) != DM_RESULT_SUCCESS || serial[0] == L'\0')
-                continue;
-            bool duplicate = false;
-            for (IDevice* listedDevice : devices) {
-                wchar_t other[kSerialCapacity] = {};
-                if (listedDevice->getSerialNumberText(other, kSerialCapacity - 1) == DM_RESULT_SUCCESS &&
-                    other[0] != L'\0' && std::wstring(other) == serial) {
-                    duplicate = true;
-                    break;
-                }
-            }
-            if (!duplicate) {
-                device->AddRef();
-                devices.push_back(device);
+            LOG_DEBUG("path = %ls", entry.first.c_str());
+            if (entry.second->getParentDevice() != nullptr) {
+                entry.second->AddRef();
+                connectedDevices.push_back(entry.second);
             }
         }
+    }
+    // Listed once per serial text; each listed device's text is read once.
+    auto serialOf = [](IDevice* device) {
+        wchar_t serial[kSerialCapacity] = {};
+        if (device->getSerialNumberText(serial, kSerialCapacity - 1) != DM_RESULT_SUCCESS)
+            return std::wstring();
+        serial[kSerialCapacity - 1] = L'\0';
+        return std::wstring(serial);
+    };
+    std::vector<std::wstring> listedSerials;
+    for (IDevice* device : devices)
+        listedSerials.push_back(serialOf(device));
+    for (IDevice* device : connectedDevices) {
+        const std::wstring serial = device->getProductID() != 0 ? serialOf(device) : std::wstring();
+        if (serial.empty() || std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end()) {
+            device->Release();
+            continue;
+        }
+        devices.push_back(device);   // the reference taken under the lock
+        listedSerials.push_back(serial);
     }
 
     if (devices.empty())
@@ -520,6 +618,15 @@ std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()
 }
 
 // ---- the table ----------------------------------------------------------------------------------
+
+void DeviceManager::endWaits(IDevice* device)
+{
+    IHostCommand* command = nullptr;
+    if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
+        return;
+    // Until a session can be ended from outside, its waits run out on their own.
+    (void)dynamic_cast<BaseHostCommand2*>(command);
+}
 
 void DeviceManager::releaseTableDevice(IDevice* device)
 {

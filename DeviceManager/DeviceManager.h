@@ -6,8 +6,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/ManagerLink.h"
+#include "DeviceManager/SetUpThreads.h"
 #include "Utility/Executor.h"
 #include "hid/IDeviceNotification.h"
 
@@ -116,6 +119,24 @@ private:
     // False when the worker could not be started: such a manager is not handed out.
     bool started() const { return m_started; }
 
+    // A node being opened, classified and attached outside the table lock. A removal of
+    // the node meanwhile marks it gone (and ends the waits of its device); another
+    // caller for the same node waits for it rather than opening the node a second time.
+    struct PendingOpen {
+        Device* device = nullptr;   // one reference of its own, once it is being attached
+        bool gone = false;
+        bool done = false;
+    };
+    // Opens, classifies and attaches the node of `key`, then enters it unless its node
+    // went meanwhile. Runs without the table lock; `pending` is registered under `key`.
+    IDevice* openDevice(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending);
+    // Ends the opening registered under `key`; enters `device` when it is to be kept.
+    // Answers whether it was entered (false: the caller drops it).
+    bool finishOpen(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending, Device* device);
+    // Ends every wait on the device's packet session at once, for good: its node, or
+    // its base's, is gone.
+    static void endWaits(IDevice* device);
+
     // The first device of the group with this vendor (and product, unless 0).
     DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
     bool hasHid2Sibling(Device* device);
@@ -138,6 +159,15 @@ private:
     IDeviceNotification* m_usbMonitor;
     std::mutex m_tableMutex;
     std::map<std::wstring, IDevice*> m_devices;
+    // Under the table lock: the openings in progress, the removals seen so far, and
+    // whether the manager is going (the set-ups of openings then wait for nothing).
+    std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
+    std::condition_variable m_openingDone;
+    std::atomic<uint64_t> m_removals{0};   // changed under the table lock
+    bool m_stopping = false;
+    // The set-ups of connected devices, off the worker so that announcements never wait
+    // for them.
+    SetUpThreads m_setUps{&DeviceManager::endWaits};
     // How devices (and the monitor handlers) reach this manager; severed before it goes.
     boost::shared_ptr<ManagerLink> m_link;
     bool m_started;

@@ -3,6 +3,7 @@
 // on a manager that exists and never build one.
 #include <vector>
 
+#include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
 #include "Utility/Log.h"
@@ -101,10 +102,20 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
 
     const std::wstring key = canonicalSyspath(path);
     IDevice* device = nullptr;
+    IDevice* opening = nullptr;
     std::vector<std::wstring> connectedPaths;
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
+        ++m_removals;
+        // A node being opened right now never enters the table.
+        auto pending = m_opening.find(key);
+        if (pending != m_opening.end()) {
+            pending->second->gone = true;
+            opening = pending->second->device;
+            if (opening != nullptr)
+                opening->AddRef();
+        }
         auto it = m_devices.find(key);
         if (it != m_devices.end()) {
             device = it->second;
@@ -119,6 +130,16 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
             }
             m_devices.erase(key);
         }
+    }
+    // Whatever waits on these devices' sessions now waits for a node that is gone: a
+    // set-up or transaction in progress ends at once, and so does every later one.
+    for (IDevice* connected : connectedDevices)
+        endWaits(connected);
+    if (device != nullptr)
+        endWaits(device);
+    if (opening != nullptr) {
+        endWaits(opening);
+        opening->Release();
     }
     // Released without the table lock: a device's destructor waits for its reader.
     for (IDevice* connected : connectedDevices)

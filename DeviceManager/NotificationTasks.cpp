@@ -134,9 +134,11 @@ void QVDeviceAddedTask::run()
         }
     }
     // The session set-up waits for replies that the base's reader thread delivers; that
-    // thread takes the table lock for a disconnect, so the set-up runs without it.
+    // thread takes the table lock for a disconnect, so the set-up runs without it, and
+    // on a thread of its own, so that no announcement waits for it.
     if (entered) {
-        entered->attach();
+        if (!m_manager->m_setUps.start(entered))
+            LOG_ERROR("Connected device %ls left without its set-up", m_path.c_str());
         entered->Release();
     }
     if (orphanedBase)

@@ -9,4 +9,5 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FamilyChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ManagerLink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotificationTasks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SetUpThreads.cpp
 )

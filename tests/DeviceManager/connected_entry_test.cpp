@@ -38,7 +38,12 @@ public:
     void Release() override { --m_references; }
     void AddRef() override { ++m_references; }
     void dispose() override { Release(); }
-    IDevice* getParentDevice() override { return m_parent; }
+    IDevice* getParentDevice() override
+    {
+        if (whenParentAsked)
+            whenParentAsked();
+        return m_parent;
+    }
     uint16_t getProductID() override { return m_productId; }
     uint16_t getVendorID() override { return 0x0D7A; }
     int getReleaseNumber() override { return 1; }
@@ -75,8 +80,10 @@ public:
     DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
     IDeviceManager* getDeviceManager() override { return m_parent ? m_parent->getDeviceManager() : nullptr; }
 
-    // Runs inside every serial text read, before the text is given.
+    // Run inside every serial text read, before the text is given, and inside every
+    // question for the parent.
     std::function<void()> whenSerialRead;
+    std::function<void()> whenParentAsked;
 
 private:
     IDevice* m_parent;
@@ -105,7 +112,7 @@ TEST(ConnectedEntry, GetDeviceNeverHandsOutAnotherProduct)
     ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
     ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &connected, connectedPath.c_str()),
               DM_RESULT_SUCCESS);
-    ASSERT_TRUE(eventually([&] { return connected.attaches() == 1; }));
+    ASSERT_TRUE(eventually([&] { return connected.attaches() == 1 && connected.references() == 2; }));
     // Other event values leave the table and the device as they are.
     for (int event : {2, -1})
         EXPECT_EQ(internal->HandleQVDeviceNotification(event, &connected, connectedPath.c_str()), DM_RESULT_SUCCESS);
@@ -168,7 +175,7 @@ TEST(ConnectedEntry, EnteredOnlyWhileItsBaseIsInTheTable)
     baseless.AddRef();
     const std::wstring baselessPath = L"/sys/devices/virtual/baseless";
     ASSERT_EQ(internal->HandleQVDeviceNotification(DEVICE_ADDED, &baseless, baselessPath.c_str()), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(eventually([&] { return baseless.attaches() == 1; }));
+    ASSERT_TRUE(eventually([&] { return baseless.attaches() == 1 && baseless.references() == 2; }));
     EXPECT_EQ(baseless.references(), 2);
     EXPECT_EQ(internal->removeDevice(baselessPath.c_str()), DM_RESULT_SUCCESS);
     EXPECT_EQ(baseless.references(), 1);
@@ -184,7 +191,7 @@ bool enter(StandInConnectedDevice& device, const std::wstring& path)
         return false;
     device.AddRef();   // the table's
     return internal->HandleQVDeviceNotification(DEVICE_ADDED, &device, path.c_str()) == DM_RESULT_SUCCESS &&
-           eventually([&] { return device.attaches() == 1; });
+           eventually([&] { return device.attaches() == 1 && device.references() == 2; });
 }
 
 TEST(ConnectedEntry, ListedOncePerSerialTextAndNeverWithoutOne)
@@ -223,6 +230,8 @@ TEST(ConnectedEntry, ListedOncePerSerialTextAndNeverWithoutOne)
     baseDevice->Release();
 }
 
+// The listing asks the table's devices for their parent under the table lock: a device
+// that stalls there keeps the lock, which removeDevice does not wait for.
 TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
 {
     ASSERT_TRUE(emu::Testbed::preloaded());
@@ -234,7 +243,48 @@ TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
     const std::wstring path = pathOf(base) + L"16000";
     ASSERT_TRUE(enter(connected, path));
 
-    // The listing reads the connected device's serial text under the table lock: held there.
+    testwait::Gate asked;
+    testwait::Gate release;
+    std::atomic<bool> held{false};
+    connected.whenParentAsked = [&] {
+        if (!held.exchange(true)) {
+            asked.open();
+            release.wait();
+        }
+    };
+    auto listing = std::async(std::launch::async, [&] {
+        IDeviceGroup* group = nullptr;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS)
+            group->Release();
+    });
+    ASSERT_TRUE(asked.wait());
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_FAIL);
+    EXPECT_EQ(connected.references(), 2);
+    release.open();
+    listing.get();
+    connected.whenParentAsked = nullptr;
+
+    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(connected.references(), 1);
+    baseDevice->Release();
+}
+
+// A connected device's serial text travels over its base's link and may take seconds:
+// the listing reads it with the table free, so a disconnect (which needs the table) is
+// never held up behind it, and the listed device stays valid for the listing.
+TEST(ConnectedEntry, ListingReadsConnectedDevicesWithTheTableFree)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    ScopedManager manager;
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+    StandInConnectedDevice connected(baseDevice, 0x0555);
+    const std::wstring path = pathOf(base) + L"16000";
+    ASSERT_TRUE(enter(connected, path));
+
     testwait::Gate reading;
     testwait::Gate release;
     connected.whenSerialRead = [&] {
@@ -243,19 +293,21 @@ TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
     };
     auto listing = std::async(std::launch::async, [&] {
         IDeviceGroup* group = nullptr;
-        if (manager->getDevices(&group) == DM_RESULT_SUCCESS)
+        int listed = 0;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS) {
+            listed = group->getRemainingCount();
             group->Release();
+        }
+        return listed;
     });
     ASSERT_TRUE(reading.wait());
     IDeviceManagerInternal* internal = nullptr;
     ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
-    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_FAIL);
-    EXPECT_EQ(connected.references(), 2);
-    release.open();
-    listing.get();
-
-    connected.whenSerialRead = nullptr;
     EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(connected.references(), 2);   // the test's and the listing's
+    release.open();
+    EXPECT_EQ(listing.get(), 2);   // the base and the device read before it left
+    connected.whenSerialRead = nullptr;
     EXPECT_EQ(connected.references(), 1);
     baseDevice->Release();
 }

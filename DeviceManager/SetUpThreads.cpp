@@ -1,0 +1,98 @@
+// Threads of the connected devices' set-ups. A device's reference is given up only after
+// its run is marked over under the lock, so stop never meets a device freed under it.
+#include "DeviceManager/SetUpThreads.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "DeviceManager/IDeviceManager.h"
+#include "Utility/LibraryThread.h"
+#include "Utility/Log.h"
+
+namespace KRVDeviceManager {
+
+bool SetUpThreads::start(IDevice* device)
+{
+    if (device == nullptr)
+        return false;
+    joinFinished();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return false;
+    std::unique_ptr<Run> run(new (std::nothrow) Run);
+    if (!run)
+        return false;
+    run->owner = this;
+    run->device = device;
+    device->AddRef();
+    const int error = pthread_create(&run->thread, nullptr, &SetUpThreads::routine, run.get());
+    if (error != 0) {
+        LOG_ERROR("cannot create a set-up thread: %s", std::strerror(error));
+        device->Release();
+        return false;
+    }
+    m_runs.push_back(std::move(run));
+    return true;
+}
+
+void* SetUpThreads::routine(void* argument)
+{
+    Run* run = static_cast<Run*>(argument);
+    const DMUtility::LibraryThread::Mark mark(run);
+    IDevice* device = run->device;
+    DMUtility::LibraryThread::guarded("connected device set-up", [device] { device->attach(); });
+    {
+        std::lock_guard<std::mutex> lock(run->owner->m_mutex);
+        run->device = nullptr;
+    }
+    // On a library thread: a last release goes to the reaper.
+    device->Release();
+    return nullptr;
+}
+
+void SetUpThreads::joinFinished()
+{
+    std::vector<std::unique_ptr<Run>> finished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_runs.begin(); it != m_runs.end();) {
+            if ((*it)->device == nullptr && !DMUtility::LibraryThread::isThreadOf(it->get())) {
+                finished.push_back(std::move(*it));
+                it = m_runs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& run : finished)
+        pthread_join(run->thread, nullptr);
+}
+
+void SetUpThreads::stop()
+{
+    std::vector<IDevice*> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopped = true;
+        for (const auto& run : m_runs) {
+            if (run->device != nullptr) {
+                run->device->AddRef();
+                running.push_back(run->device);
+            }
+        }
+    }
+    for (IDevice* device : running) {
+        m_endWaits(device);
+        device->Release();
+    }
+    std::list<std::unique_ptr<Run>> runs;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        runs.swap(m_runs);
+    }
+    for (const auto& run : runs)
+        pthread_join(run->thread, nullptr);
+}
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,50 @@
+// The set-ups of the devices found behind a base's packet link, each on a thread of its
+// own: a set-up waits for its device's answers (up to many seconds for a silent one), and
+// must hold up neither the manager's announcements nor another device's set-up. The
+// manager owns the threads and joins them; a set-up ends at once when the session it
+// waits on is ended (its base or its node gone, or the manager going).
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+
+class IDevice;
+
+namespace KRVDeviceManager {
+
+class SetUpThreads {
+public:
+    // endWaits: ends every wait of a device's session; stop uses it on the set-ups in
+    // progress.
+    explicit SetUpThreads(void (*endWaits)(IDevice*)) : m_endWaits(endWaits) {}
+    ~SetUpThreads() { stop(); }
+    SetUpThreads(const SetUpThreads&) = delete;
+    SetUpThreads& operator=(const SetUpThreads&) = delete;
+
+    // Runs device->attach() on a new thread, which holds one reference of the device
+    // meanwhile. False, with nothing run, when stopped or when no thread can be had.
+    bool start(IDevice* device);
+    // No set-up starts from now on; those in progress are ended, then joined.
+    void stop();
+
+private:
+    struct Run {
+        SetUpThreads* owner = nullptr;
+        IDevice* device = nullptr;   // held until the set-up is over; null from then on
+        pthread_t thread{};
+    };
+    static void* routine(void* argument);
+    // Joins the threads whose set-up is over. Never the caller's own.
+    void joinFinished();
+
+    void (*m_endWaits)(IDevice*);
+    std::mutex m_mutex;
+    std::list<std::unique_ptr<Run>> m_runs;
+    bool m_stopped = false;
+};
+
+}  // namespace KRVDeviceManager

@@ -1,0 +1,135 @@
+// A device's opening and session set-up beside the manager's other callers: the set-up
+// waits for its device's answers, and nothing else waits for it (listing and opening
+// other nodes, removals, announcements, the manager's own teardown); a node that goes
+// meanwhile ends the set-up at once and never enters the table. The set-up waits are
+// far longer here than any bound the tests wait for what they check.
+#include <future>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "emu/SimHid2.h"
+#include "emu/Testbed.h"
+#include "manager_test_support.h"
+#include "packet/QVDeviceSettings.h"
+
+namespace {
+
+using namespace dmtest;
+using emu::SimFault;
+using emu::SimFaultSpec;
+using emu::SimKind;
+
+constexpr auto kBound = 10s;
+
+// Set-up waits that a test never sits out: a set-up that ends within kBound was ended.
+class OpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        QVSessionTimeouts slow;
+        slow.version = 30s;
+        slow.metadata = 30s;
+        slow.response = 30s;
+        QVDeviceSettings::setDefaultTimeouts(slow);
+    }
+    void TearDown() override { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
+
+    // A HID-2.0 headset whose answers to the version offer are held back.
+    static SimFaultSpec heldForEver()
+    {
+        SimFaultSpec held{SimFault::Hold};
+        held.times = 0;
+        return held;
+    }
+
+    static std::future<IDevice*> openLater(IDeviceManager* manager, const std::wstring& path)
+    {
+        return std::async(std::launch::async, [manager, path] {
+            IDevice* device = nullptr;
+            return manager->getDevice(path.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
+        });
+    }
+
+    template <typename T>
+    static bool within(std::future<T>& future, std::chrono::milliseconds bound = kBound)
+    {
+        return future.wait_for(bound) == std::future_status::ready;
+    }
+};
+
+TEST_F(OpeningTest, OtherCallersGoOnWhileADeviceIsBeingSetUp)
+{
+    emu::SimHid2 slow;
+    slow.fault(SimKind::Version, heldForEver());
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+
+    const std::wstring slowPath = pathOf(slow.device());
+    auto first = openLater(manager.get(), slowPath);
+    ASSERT_TRUE(slow.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
+    auto second = openLater(manager.get(), slowPath);
+
+    // Another node opens, is announced and goes, all while the set-up waits.
+    auto other = std::make_unique<emu::EmulatedDevice>(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    const std::wstring otherPath = pathOf(*other);
+    auto opened = openLater(manager.get(), otherPath);
+    ASSERT_TRUE(within(opened)) << "opening another node waited for the set-up";
+    IDevice* otherDevice = opened.get();
+    ASSERT_NE(otherDevice, nullptr);
+    EXPECT_TRUE(callback.waitFor(true, otherPath));
+    other->unplug();
+    EXPECT_TRUE(callback.waitFor(false, otherPath));
+    otherDevice->Release();
+    EXPECT_EQ(first.wait_for(0s), std::future_status::timeout);
+
+    // Once answered, both callers of the slow node get its one device.
+    slow.clearFaults();
+    slow.releaseHeld();
+    ASSERT_TRUE(within(first));
+    ASSERT_TRUE(within(second));
+    IDevice* device = first.get();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(second.get(), device);
+    device->Release();
+    device->Release();
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+// A headset behind a base is set up off the manager's worker: one that does not answer
+// holds up neither the announcement of another headset nor that of another node.
+TEST_F(OpeningTest, AHeadsetsSetUpHoldsUpNoOtherAnnouncement)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base.device()).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+    const std::wstring silentPath = pathOf(base.device()) + L"16000";
+    const std::wstring answeringPath = pathOf(base.device()) + L"32000";
+
+    base.serveHeadset(1);
+    base.fault(SimKind::Version, heldForEver(), 1);
+    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
+                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(1)}, emu::kSimRoot));
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
+
+    base.connectHeadset(2);
+    EXPECT_TRUE(callback.waitFor(true, answeringPath, 1, kBound));
+    emu::EmulatedDevice other(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    EXPECT_TRUE(callback.waitFor(true, pathOf(other), 1, kBound));
+    EXPECT_EQ(callback.count(true, silentPath), 0);
+
+    base.clearFaults();
+    base.releaseHeld();
+    EXPECT_TRUE(callback.waitFor(true, silentPath, 1, kBound));
+    baseDevice->Release();
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+}  // namespace
