@@ -11,6 +11,7 @@
 // m_metadataLock last with nothing taken inside it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -663,6 +664,14 @@ public:
     static bool containsByte(const std::vector<uint8_t>& bytes, uint8_t value);
     static bool isValidSerialText(const uint8_t* bytes, uint32_t length);
 
+    // The node that carries this session's packets is gone (the device was removed, or
+    // for a connected device its base): every wait of the session ends at once with
+    // DM_RESULT_FAIL, and every later set-up or transaction fails at once and sends
+    // nothing. Callable from any thread holding none of the session's locks; the mark
+    // is never taken back.
+    void markLinkGone();
+    bool isLinkGone() const { return m_linkGone.load(); }
+
     IDevice* getDevice() const { return m_device; }
     const boost::shared_ptr<QVAddress>& getOwnAddress() const { return m_ownAddress; }
     QVMetadata getMetadata();
@@ -683,6 +692,12 @@ protected:
         bool command;   // the support check asks for a command id, else a setting id
     };
     enum class Look { Nothing, Success, Exception };
+    // How one wait on m_responseCondition ended.
+    enum class Wake { Signalled, TimedOut, LinkGone };
+
+    // Waits on m_responseCondition (its lock held by `condition`) until a wake-up or the
+    // deadline; a session whose link is gone does not wait at all.
+    Wake waitForWake(std::unique_lock<std::mutex>& condition, std::chrono::steady_clock::time_point deadline);
 
     // Encodes the request and writes it; DM_RESULT_ILLEGAL_ARGUMENT when it cannot be
     // encoded. Called with m_conditionLock held.
@@ -731,6 +746,9 @@ private:
     // never interleave.
     std::shared_ptr<std::mutex> m_nodeWriteLock;
     QVSessionTimeouts m_timeouts;
+    // Set once by markLinkGone; read by waiters under m_conditionLock, so that a mark
+    // made while a waiter decides to wait still wakes it.
+    std::atomic<bool> m_linkGone{false};
 };
 
 DMResult wrap_cdReset_nothrow(QVDeviceSettings* session, QVConnectedDevicePtr* connDevice);

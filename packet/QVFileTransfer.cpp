@@ -83,7 +83,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
 {
     TRACE_METHOD();
     std::unique_lock<std::recursive_mutex> session(m_sessionLock);
-    if (m_device == nullptr)
+    if (m_device == nullptr || m_linkGone.load())
         return DM_RESULT_FAIL;
     std::deque<uint8_t> bytes;
     if (request.encode(bytes) != DM_RESULT_SUCCESS) {
@@ -111,9 +111,10 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
-    const bool timedOut =
-        m_responseCondition.wait_until(condition, deadlineIn(m_timeouts.fileTransfer.count())) ==
-        std::cv_status::timeout;
+    const Wake wake = waitForWake(condition, deadlineIn(m_timeouts.fileTransfer.count()));
+    if (wake == Wake::LinkGone)
+        return DM_RESULT_FAIL;
+    const bool timedOut = wake == Wake::TimedOut;
     LOG_MSG("Request back from timed wait. %d", timedOut ? 1 : 0);
     if (guard.attachedHere) {
         condition.unlock();
@@ -157,8 +158,10 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
         const int64_t total = m_timeouts.fileTransferTotal.count();
         if (nowMillis() - start >= total)
             return DM_RESULT_FAIL;
-        const bool again = m_responseCondition.wait_until(condition, deadlineIn(total)) == std::cv_status::timeout;
-        LOG_MSG("Response back from timed wait. %d", again ? 1 : 0);
+        const Wake again = waitForWake(condition, deadlineIn(total));
+        if (again == Wake::LinkGone)
+            return DM_RESULT_FAIL;
+        LOG_MSG("Response back from timed wait. %d", again == Wake::TimedOut ? 1 : 0);
     }
 }
 

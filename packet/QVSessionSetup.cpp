@@ -17,7 +17,7 @@ constexpr uint16_t kPacketUsagePage = vendor_pages::kHid2;
 constexpr uint16_t kPacketUsage = 0xBE;
 
 // A connected device's answer may take several of the waits a root device gets.
-constexpr int kConnectedVersionWaits = 8;
+constexpr int kConnectedVersionAttempts = 7;
 
 boost::shared_ptr<qv_serializable> u8(uint8_t value)
 {
@@ -49,16 +49,13 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
 {
     TRACE_METHOD();
     std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    if (m_linkGone.load())
+        return DM_RESULT_FAIL;
     QVPacket offer(address);
     offer.setMessageType(QV_HOST_PROTOCOL_VERSION_MSG);
     offer.addPayloadElement(u8(MIN_PROTOCOL_VERSION));
     offer.addPayloadElement(u8(MAX_PROTOCOL_VERSION));
     offer.addPayloadElement(u8(0));
-
-    const auto waitLength = std::chrono::steady_clock::duration(m_timeouts.version);
-    // A root device answers within one wait; a connected device's answer travels over a
-    // radio link and gets several.
-    const auto versionDeadline = std::chrono::steady_clock::now() + (address ? kConnectedVersionWaits : 1) * waitLength;
 
     std::unique_lock<std::mutex> condition(m_conditionLock);
     {
@@ -71,18 +68,37 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
     if (sendPacket(offer) == DM_RESULT_ILLEGAL_ARGUMENT)
         return DM_RESULT_NOT_SUPPORTED;
 
+    // A root device answers within one wait, which other root packets do not cut short;
+    // a connected device's answer travels over a radio link and gets several waits,
+    // each used up by any wake-up.
+    const auto rootDeadline = std::chrono::steady_clock::now() + m_timeouts.version;
+    auto nextWait = [&] {
+        return waitForWake(condition, address ? std::chrono::steady_clock::now() + m_timeouts.version : rootDeadline);
+    };
+    Wake wake = nextWait();
+    if (wake == Wake::TimedOut)
+        LOG_WARN("timeout reached with result r = %d", ETIMEDOUT);
+
     int32_t picked = -1;
+    bool answered = false;
     LOG_DEBUG("entering negotiations loop ");
-    for (;;) {
-        const bool timedOut =
-            m_responseCondition.wait_until(condition, versionDeadline) == std::cv_status::timeout;
-        if (timedOut)
-            LOG_WARN("timeout reached with result r = %d", ETIMEDOUT);
+    for (int attempt = 0; !answered;) {
+        if (wake == Wake::LinkGone)
+            return DM_RESULT_FAIL;
         QVPacket answer;
-        bool found = false;
         bool rejected = false;
         {
             std::lock_guard<std::mutex> store(m_packetLock);
+            if (address) {
+                LOG_DEBUG("looking for address:");
+                const std::vector<uint8_t> own = address->getAddressBytes();
+                LOG_HEXDUMP(Log::LEVEL_DEBUG, own.data(), own.size());
+                for (const QVAddressPackets& entry : receivedPacketForAddress) {
+                    LOG_DEBUG("receivedPacketForAddress");
+                    const std::vector<uint8_t> bytes = entry.address->getAddressBytes();
+                    LOG_HEXDUMP(Log::LEVEL_DEBUG, bytes.data(), bytes.size());
+                }
+            }
             std::vector<QVPacket>* packets = packetsFor(address);
             if (packets == nullptr) {
                 LOG_ERROR("Init: Protocol response vector not found in receivedPacketForAddress");
@@ -91,7 +107,7 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
                     if (isProtocolVersionPacket(*it)) {
                         answer = *it;
                         packets->erase(it);
-                        found = true;
+                        answered = true;
                         break;
                     }
                     // A root device that refuses the protocol answers at once.
@@ -101,11 +117,13 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
                         break;
                     }
                 }
+                if (!answered && !rejected && address)
+                    LOG_ERROR("Init: Protocol response not received in receivedPacketForAddress ");
             }
         }
         if (rejected)
             return DM_RESULT_DATA_NOT_AVAILABLE;
-        if (found) {
+        if (answered) {
             uint8_t lowest = 0;
             uint8_t highest = 0;
             answer.readUint8(0, lowest);
@@ -115,24 +133,26 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
                 *version = picked;
             break;
         }
-        if (std::chrono::steady_clock::now() >= versionDeadline) {
-            if (!address) {
-                LOG_ERROR("Init: Protocol response not received. for root address ");
-                return DM_RESULT_DATA_NOT_AVAILABLE;
-            }
-            LOG_ERROR("Init: Protocol response not received in receivedPacketForAddress ");
-            return DM_RESULT_NOT_SUPPORTED;
+        if (!address && (wake == Wake::TimedOut || std::chrono::steady_clock::now() >= rootDeadline)) {
+            LOG_ERROR("Init: Protocol response not received. for root address ");
+            return DM_RESULT_DATA_NOT_AVAILABLE;
         }
+        // The last attempt's look is final: no wait follows that nothing would look at.
+        if (address && ++attempt >= kConnectedVersionAttempts)
+            return DM_RESULT_NOT_SUPPORTED;
+        wake = nextWait();
     }
     if (picked < 0)
         return DM_RESULT_NOT_SUPPORTED;
 
     // The metadata may already have been processed before this wait begins.
     const auto metadataDeadline = std::chrono::steady_clock::now() + m_timeouts.metadata;
-    const bool received = m_responseCondition.wait_until(condition, metadataDeadline, [this] {
-        return isMetadataReceived();
+    m_responseCondition.wait_until(condition, metadataDeadline, [this] {
+        return m_linkGone.load() || isMetadataReceived();
     });
-    if (!received) {
+    if (m_linkGone.load())
+        return DM_RESULT_FAIL;
+    if (!isMetadataReceived()) {
         LOG_ERROR("Init: Metadata not received.");
         return DM_RESULT_FAIL;
     }

@@ -210,6 +210,26 @@ void QVDeviceSettings::responseIsReceived()
     m_responseCondition.notify_all();
 }
 
+void QVDeviceSettings::markLinkGone()
+{
+    m_linkGone.store(true);
+    // A waiter reads the mark under m_conditionLock before it waits: taking the lock
+    // here once means it has either seen the mark or is waiting and gets the wake-up.
+    { std::lock_guard<std::mutex> condition(m_conditionLock); }
+    m_responseCondition.notify_all();
+}
+
+QVDeviceSettings::Wake QVDeviceSettings::waitForWake(std::unique_lock<std::mutex>& condition,
+                                                     std::chrono::steady_clock::time_point deadline)
+{
+    if (m_linkGone.load())
+        return Wake::LinkGone;
+    const bool timedOut = m_responseCondition.wait_until(condition, deadline) == std::cv_status::timeout;
+    if (m_linkGone.load())
+        return Wake::LinkGone;
+    return timedOut ? Wake::TimedOut : Wake::Signalled;
+}
+
 // ---- finding replies ------------------------------------------------------------------
 
 std::vector<QVPacket>* QVDeviceSettings::packetsFor(const boost::shared_ptr<QVAddress>& address)
@@ -277,6 +297,8 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
         LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
         return DM_RESULT_FAIL;
     }
+    if (m_linkGone.load())
+        return DM_RESULT_FAIL;
     const boost::shared_ptr<QVAddress> address = connDevice ? connDevice->address : boost::shared_ptr<QVAddress>();
     const std::chrono::steady_clock::duration timeout = m_timeouts.response;
 
@@ -297,7 +319,10 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     auto deadline = start + timeout;
     bool firstWait = true;
     for (;;) {
-        const bool timedOut = m_responseCondition.wait_until(condition, deadline) == std::cv_status::timeout;
+        const Wake wake = waitForWake(condition, deadline);
+        if (wake == Wake::LinkGone)
+            return DM_RESULT_FAIL;
+        const bool timedOut = wake == Wake::TimedOut;
         if (firstWait) {
             LOG_MSG("Response back from timed wait. result =%d, ", timedOut ? 1 : 0);
             firstWait = false;
@@ -376,6 +401,8 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
         LOG_ERROR("requestCommand = %d NOT SUPPORTED", requestCode);
         return DM_RESULT_NOT_SUPPORTED;
     }
+    if (m_linkGone.load())
+        return DM_RESULT_FAIL;
     static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
     std::unique_lock<std::mutex> condition(m_conditionLock);
     {
@@ -389,7 +416,10 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
     const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const bool timedOut = m_responseCondition.wait_until(condition, deadline) == std::cv_status::timeout;
+        const Wake wake = waitForWake(condition, deadline);
+        if (wake == Wake::LinkGone)
+            return DM_RESULT_FAIL;
+        const bool timedOut = wake == Wake::TimedOut;
         LOG_MSG("Request back from timed wait, %d", timedOut ? 1 : 0);
         {
             std::lock_guard<std::mutex> store(m_packetLock);

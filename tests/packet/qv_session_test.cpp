@@ -873,3 +873,105 @@ TEST_F(QVSessionTest, AFloodOfUnaskedRepliesStaysBoundedAndTheAwaitedReplyStillA
 }
 
 }  // namespace
+
+namespace {
+
+// ---- a node that goes -------------------------------------------------------------------
+
+// Once the node is gone, every wait of the session ends at once, however long its
+// time-out, and what comes after fails before anything is sent.
+TEST_F(QVSessionTest, AGoneLinkEndsEveryWaitAtOnceAndFailsWhatFollows)
+{
+    QVSessionTimeouts slow;
+    slow.version = 60s;
+    slow.metadata = 60s;
+    slow.response = 60s;
+    slow.fileTransfer = 60s;
+    slow.fileTransferTotal = 60s;
+    attach();
+
+    const uint16_t setting = kFlags[0];
+    const uint16_t command = 0x0F0A;
+    const uint16_t closeFile = 2;
+    struct Case {
+        const char* name;
+        std::function<QVDeviceSettings&()> session;   // made fresh where the case needs its own
+        std::function<DMResult(QVDeviceSettings&)> run;
+        SimKind kind;
+        std::optional<uint16_t> id;
+        std::optional<unsigned> port;
+    };
+    std::unique_ptr<QVDeviceSettings> own;
+    auto fresh = [&](boost::shared_ptr<QVAddress> address) -> std::function<QVDeviceSettings&()> {
+        return [&, address]() -> QVDeviceSettings& {
+            own.reset(new QVDeviceSettings(m_device, address));
+            return *own;
+        };
+    };
+    // A gone session stays gone: each transaction case gets a newly attached device.
+    std::unique_ptr<ProbeSession> probe;
+    auto attachedSession = [&]() -> QVDeviceSettings& {
+        own.reset();
+        probe.reset();
+        TearDown();
+        m_device = nullptr;
+        m_manager = nullptr;
+        QVDeviceSettings::setDefaultTimeouts(fastTimeouts());
+        return attach();
+    };
+    // The reader thread feeds only the attached session: a fresh root session never
+    // hears its version answer, and a probe that has it at once waits for metadata.
+    auto metadataWaiter = [&]() -> QVDeviceSettings& {
+        probe.reset(new ProbeSession(m_device));
+        probe->replyWithoutWakeUp({emu::simmsg::kPacketRouted, emu::simmsg::kDeviceVersion, emu::kSimRoot,
+                                   {SimElement::u8(1), SimElement::u8(2)}});
+        return *probe;
+    };
+    auto init = [](QVDeviceSettings& s) { return s.InitDevice(); };
+    const Case cases[] = {
+        {"root version answer", fresh(boost::shared_ptr<QVAddress>()), init, SimKind::Version, std::nullopt, 0u},
+        {"connected version answer", fresh(addressOf({0x10, 0, 0, 0})), init, SimKind::Version, std::nullopt, 1u},
+        {"metadata", metadataWaiter, init, SimKind::Version, std::nullopt, 0u},
+        {"setting", attachedSession,
+         [&](QVDeviceSettings& s) {
+             QVPacket request = settingRequest(setting);
+             return s.Response(request);
+         },
+         SimKind::Setting, setting, 0u},
+        {"command", attachedSession, [&](QVDeviceSettings& s) { return s.Request(commandRequest(command)); },
+         SimKind::Command, command, 0u},
+        {"tuning", attachedSession,
+         [&](QVDeviceSettings& s) {
+             QVPacket request = commandRequest(kTuning, {5, 0});
+             return s.TuningRequest(request, 60000);
+         },
+         SimKind::Command, kTuning, 0u},
+        {"file transfer", attachedSession, [&](QVDeviceSettings& s) { return s.CloseFile(7); }, SimKind::File,
+         closeFile, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVDeviceSettings& session = c.session();
+        if (c.id)
+            sim().fault(c.kind, *c.id, SimFaultSpec{SimFault::Silent, 0ms, 0, 1, 0, 0});
+        session.setTimeouts(slow);
+        sim().clearRequests();
+        auto outcome = std::async(std::launch::async, [&] { return c.run(session); });
+        ASSERT_TRUE(sim().waitForRequests(c.kind, c.id, 1, 5s, c.port));
+        session.markLinkGone();
+        ASSERT_EQ(outcome.wait_for(10s), std::future_status::ready) << "the wait outlived its node";
+        EXPECT_EQ(outcome.get(), DM_RESULT_FAIL);
+
+        // Later calls fail at once and send nothing.
+        const size_t written = sim().device().outputReports().size();
+        auto again = std::async(std::launch::async, [&] { return c.run(session); });
+        ASSERT_EQ(again.wait_for(10s), std::future_status::ready);
+        EXPECT_EQ(again.get(), DM_RESULT_FAIL);
+        EXPECT_EQ(sim().device().outputReports().size(), written);
+        EXPECT_TRUE(session.isLinkGone());
+    }
+    own.reset();
+    probe.reset();
+}
+
+}  // namespace
