@@ -4,8 +4,6 @@
 // interleave their buttons, and a sign-off never frees a writer while it writes.
 #include "HID1.0/BaseHostCommand.h"
 
-#include <new>
-
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/VendorUsageAccess.h"
@@ -17,52 +15,21 @@ void BaseHostCommand::initOutputReportBuffers()
     TRACE_METHOD();
     if (m_pDeviceAttributes == nullptr)
         return;
-    std::vector<uint8_t> ids;
-    try {
-        // Button records first, then value records, each in descriptor order.
-        ids = outputReportIds(*m_pDeviceAttributes, true);
-    } catch (const std::bad_alloc&) {
-        LOG_ERROR("No memory for the output report ids");
-        return;
-    }
     std::lock_guard<std::mutex> lock(m_writerMutex);
-    for (uint8_t id : ids) {
-        // A second sign-on keeps the writers it finds, with the buttons they hold.
-        if (findOutputWriter(id) != nullptr)
-            continue;
-        IDeviceUsage* writer = m_pDeviceAttributes->CreateUsage(REPORT_TYPE_OUTPUT);
-        OutputWriterEntry* entry = writer ? new (std::nothrow) OutputWriterEntry(id, writer) : nullptr;
-        if (entry == nullptr) {
-            disposeDeviceUsage(writer);
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
-            continue;
-        }
-        try {
-            m_outputWriters.push_back(entry);
-        } catch (const std::bad_alloc&) {
-            delete entry;
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
-        }
-    }
+    // Button reports first, then value reports; a second sign-on keeps the writers it
+    // finds, with the buttons they hold.
+    addOutputWriters(*m_pDeviceAttributes, true, m_outputWriters);
 }
 
 IDeviceUsage* BaseHostCommand::findOutputWriter(uint8_t id) const
 {
-    for (const OutputWriterEntry* entry : m_outputWriters) {
-        if (entry->reportId() == id)
-            return entry->writer();
-    }
-    return nullptr;
+    return outputWriterOf(m_outputWriters, id);
 }
 
 void BaseHostCommand::releaseOutputWriters()
 {
     std::lock_guard<std::mutex> lock(m_writerMutex);
-    for (OutputWriterEntry* entry : m_outputWriters) {
-        entry->releaseWriter();
-        delete entry;
-    }
-    m_outputWriters.clear();
+    clearOutputWriters(m_outputWriters);
 }
 
 DMResult BaseHostCommand::setOutputUsage(uint16_t usage, bool on)

@@ -1,8 +1,13 @@
 #include "hid/VendorUsageAccess.h"
 
 #include <algorithm>
+#include <new>
 
+#include "DeviceManager/OutputWriterEntry.h"
+#include "Utility/Log.h"
 #include "hid/ICapabilities.h"
+
+using KRVDeviceManager::OutputWriterEntry;
 
 DMResult readListedUsage(IDeviceAttributes* attributes, ReportType type, uint16_t page, uint16_t usage,
                          uint32_t flag, ScopedDeviceUsage& object)
@@ -74,4 +79,50 @@ std::vector<uint8_t> outputReportIds(const IDeviceAttributes& attributes, bool w
             collect(values[i].reportId);
     }
     return ids;
+}
+
+void addOutputWriters(IDeviceAttributes& attributes, bool withValueReports, std::vector<OutputWriterEntry*>& writers)
+{
+    std::vector<uint8_t> ids;
+    try {
+        ids = outputReportIds(attributes, withValueReports);
+    } catch (const std::bad_alloc&) {
+        LOG_ERROR("No memory for the output report ids");
+        return;
+    }
+    for (uint8_t id : ids) {
+        if (outputWriterOf(writers, id) != nullptr)
+            continue;
+        IDeviceUsage* writer = attributes.CreateUsage(REPORT_TYPE_OUTPUT);
+        OutputWriterEntry* entry = writer ? new (std::nothrow) OutputWriterEntry(id, writer) : nullptr;
+        if (entry == nullptr) {
+            disposeDeviceUsage(writer);
+            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
+            continue;
+        }
+        try {
+            writers.push_back(entry);
+        } catch (const std::bad_alloc&) {
+            delete entry;
+            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
+        }
+    }
+}
+
+IDeviceUsage* outputWriterOf(const std::vector<OutputWriterEntry*>& writers, uint8_t id)
+{
+    for (const OutputWriterEntry* entry : writers) {
+        if (entry->reportId() == id)
+            return entry->writer();
+    }
+    return nullptr;
+}
+
+void clearOutputWriters(std::vector<OutputWriterEntry*>& writers)
+{
+    for (OutputWriterEntry* entry : writers) {
+        entry->releaseWriter();
+        delete entry;
+    }
+    writers.clear();
 }

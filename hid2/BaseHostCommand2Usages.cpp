@@ -4,8 +4,6 @@
 // set-and-write on it runs under m_writerMutex.
 #include "hid2/BaseHostCommand2.h"
 
-#include <new>
-
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/VendorUsageAccess.h"
@@ -114,52 +112,21 @@ void BaseHostCommand2::initOutputReportBuffers()
     TRACE_METHOD();
     if (m_pDeviceAttributes == nullptr)
         return;
-    std::vector<uint8_t> ids;
-    try {
-        ids = outputReportIds(*m_pDeviceAttributes, false);
-    } catch (const std::bad_alloc&) {
-        LOG_ERROR("No memory for the output report ids");
-        return;
-    }
     std::lock_guard<std::mutex> lock(m_writerMutex);
-    for (uint8_t id : ids) {
-        // A second sign-on keeps the writers it finds, with the buttons they hold.
-        if (getDeviceUsageForReportId(id) != nullptr)
-            continue;
-        IDeviceUsage* writer = m_pDeviceAttributes->CreateUsage(REPORT_TYPE_OUTPUT);
-        OutputWriterEntry* entry = writer ? new (std::nothrow) OutputWriterEntry(id, writer) : nullptr;
-        if (entry == nullptr) {
-            disposeDeviceUsage(writer);
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
-            continue;
-        }
-        try {
-            m_outputWriters.push_back(entry);
-        } catch (const std::bad_alloc&) {
-            delete entry;
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
-        }
-    }
+    // A second sign-on keeps the writers it finds, with the buttons they hold.
+    addOutputWriters(*m_pDeviceAttributes, false, m_outputWriters);
 }
 
 void BaseHostCommand2::cleanupOutputReportUsages()
 {
     TRACE_METHOD();
     std::lock_guard<std::mutex> lock(m_writerMutex);
-    for (OutputWriterEntry* entry : m_outputWriters) {
-        entry->releaseWriter();
-        delete entry;
-    }
-    m_outputWriters.clear();
+    clearOutputWriters(m_outputWriters);
 }
 
 IDeviceUsage* BaseHostCommand2::getDeviceUsageForReportId(uint8_t id) const
 {
-    for (const OutputWriterEntry* entry : m_outputWriters) {
-        if (entry->reportId() == id)
-            return entry->writer();
-    }
-    return nullptr;
+    return outputWriterOf(m_outputWriters, id);
 }
 
 DMResult BaseHostCommand2::setOutputUsage(uint16_t page, uint16_t usage, bool on)
