@@ -132,6 +132,10 @@ BaseDeviceEvents::BaseDeviceEvents(IDevice* device)
     m_devAttrs = attributesOf(device);
     if (device->getHostCommand(&m_hostCommand) != DM_RESULT_SUCCESS || m_hostCommand == nullptr)
         LOG_ERROR("Event source built for a device without a host command");
+    else
+        // Asked once, as every event source of this family asks its command object at
+        // construction; no event depends on the answer, so it is not kept.
+        (void)m_hostCommand->isSupported(FEATURE_TYPE_MULTIPLE_INTERFACE_SUPPORT);
     InitReportIDs();
 }
 
@@ -497,16 +501,17 @@ DMResult BaseDeviceEvents::HandleUsageChanges(const uint8_t* report, int32_t len
     uint32_t count = n;
     if (usage->GetUsages(VENDOR_PAGE, current.data(), count, report, length) == DM_RESULT_FAIL)
         return DM_RESULT_FAIL;
-    if (m_previousUsages.size() < n)
-        m_previousUsages.resize(n, 0);
+    std::vector<uint16_t>& previous = m_previousUsages[report[0]];
+    if (previous.size() < n)
+        previous.resize(n, 0);
     std::vector<uint16_t> made(n, 0);
     std::vector<uint16_t> broken(n, 0);
-    usage->UsageListDifference(m_previousUsages.data(), current.data(), made.data(), broken.data(), n);
+    usage->UsageListDifference(previous.data(), current.data(), made.data(), broken.data(), n);
     for (uint32_t i = 0; i < n && made[i] != 0; ++i)
         HandleUsageAsserted(made[i], report, length);
     for (uint32_t i = 0; i < n && broken[i] != 0; ++i)
         HandleUsageReleased(broken[i], report, length);
-    m_previousUsages.swap(current);
+    previous.swap(current);
     return DM_RESULT_SUCCESS;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ private:
 
     IDevice* m_device;
     IHostCommand* m_hostCommand = nullptr;
-    std::vector<uint16_t> m_previousUsages;
+    // The usages pressed in the last report of each input report id: a report holds only
+    // its own buttons, so a report of another id never makes them look released.
+    std::map<uint8_t, std::vector<uint16_t>> m_previousUsages;
     DeviceEventsObservable m_deviceEventsObservers;
     DeviceEventsExtObservable m_deviceEventsExtObservers;
     BaseEventsObservable m_baseEventsObservers;

@@ -10,6 +10,10 @@
 
 namespace KRVDeviceManager {
 
+namespace {
+constexpr int kUniquePathCapacity = 256;
+}  // namespace
+
 BaseHostCommand::BaseHostCommand(IDevice* device)
     : m_pDevice(device),
       m_lastMocMuteChange(std::chrono::steady_clock::now()),
@@ -24,6 +28,10 @@ BaseHostCommand::BaseHostCommand(IDevice* device)
         LOG_ERROR("Host command built for a device without attributes");
         return;
     }
+    // Read once at construction, as every command object of this family reads it; no
+    // command depends on it, so it is not kept.
+    wchar_t uniquePath[kUniquePathCapacity] = {};
+    (void)device->getUniquePath(uniquePath, kUniquePathCapacity);
     initOutputReportBuffers();
 }
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -338,9 +339,9 @@ public:
     bool isValidMobileNumber(const wchar_t* number) const;
     // The caller identity last stored, as a copy.
     std::wstring callerIdText() const;
-    // The caller identity as a text that stays valid on the calling thread until that
-    // thread asks again, whatever other threads store meanwhile.
-    const wchar_t* callerIdCopy() const;
+    // The caller identity as a text that stays valid until this object's caller id
+    // changes twice (or the object goes), however often and wherever it is read.
+    const wchar_t* heldCallerId() const;
 
     IDevice* getDevice() const { return m_pDevice; }
     IDeviceAttributes* getAttributes() const { return m_pDeviceAttributes; }
@@ -383,7 +384,10 @@ protected:
     IDeviceAttributes* m_pDeviceAttributes = nullptr;
     IDevice* m_pDevice;
     mutable std::mutex m_callerIdMutex;
-    std::wstring m_callerId;
+    // The caller id and the one before it: a text handed out by heldCallerId stays
+    // valid until this object's caller id has changed twice.
+    std::unique_ptr<const std::wstring> m_callerId = std::make_unique<const std::wstring>();
+    std::unique_ptr<const std::wstring> m_retiredCallerId;
     mutable std::mutex m_audioMutex;
     // Guards the writers and every set-and-write sequence on them: one caller's
     // buttons never land in another's report, and sign-off never frees a writer in use.

@@ -5,6 +5,7 @@
 #include "HID1.0/BaseHostCommand.h"
 
 #include <cwchar>
+#include <memory>
 #include <new>
 
 #include "hid/IDeviceAttributes.h"
@@ -123,10 +124,16 @@ void BaseHostCommand::setCallerId(const wchar_t* text)
 {
     if (text == nullptr)
         return;
+    std::unique_ptr<const std::wstring> dropped;
     try {
-        std::wstring copy(text);
+        auto next = std::make_unique<const std::wstring>(text);
         std::lock_guard<std::mutex> lock(m_callerIdMutex);
-        m_callerId.swap(copy);
+        // The same text again is no change: what was handed out stays where it is.
+        if (*next == *m_callerId)
+            return;
+        dropped = std::move(m_retiredCallerId);
+        m_retiredCallerId = std::move(m_callerId);
+        m_callerId = std::move(next);
     } catch (const std::bad_alloc&) {
         // No memory for the text: the previous caller id stays.
     }
@@ -135,16 +142,16 @@ void BaseHostCommand::setCallerId(const wchar_t* text)
 std::wstring BaseHostCommand::callerIdText() const
 {
     std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerId;
+    return *m_callerId;
 }
 
-// The reader thread may replace the caller id at any moment: a pointer into the stored
-// text would dangle. Each thread gets its own copy, valid until it asks again.
-const wchar_t* BaseHostCommand::callerIdCopy() const
+// The stored text itself, never a per-thread copy: a second read, or a read on another
+// object, cannot free what a caller holds. The text outlives this object's next change,
+// so a reader racing a caller id from the device still reads a whole text.
+const wchar_t* BaseHostCommand::heldCallerId() const
 {
-    thread_local std::wstring copy;
-    copy = callerIdText();
-    return copy.c_str();
+    std::lock_guard<std::mutex> lock(m_callerIdMutex);
+    return m_callerId->c_str();
 }
 
 void BaseHostCommand::setProductId(uint32_t productId)

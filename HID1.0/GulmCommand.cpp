@@ -7,7 +7,6 @@
 #include <cwctype>
 
 #include "HID1.0/VariantSettings.h"
-#include "Utility/DMUtility.h"
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 
@@ -43,13 +42,10 @@ DMResult GulmCommand::getVersion(eVersionType type, wchar_t* buffer, uint32_t le
         return DM_RESULT_ILLEGAL_ARGUMENT;
     std::wstring text;
     switch (type) {
-    case VERSION_TYPE_USB: {
-        wchar_t digits[32];
-        if (DMUtility::longtoa(m_pDevice->getReleaseNumber(), digits, 32, 16) != 0)
+    case VERSION_TYPE_USB:
+        if (!variant::releaseNumberText(*this, text))
             return DM_RESULT_FAIL;
-        text = digits;
         break;
-    }
     case VERSION_TYPE_BASE:
     case VERSION_TYPE_REMOTE:
     case VERSION_TYPE_TUNING:
@@ -67,8 +63,7 @@ DMResult GulmCommand::getVersion(eVersionType type, wchar_t* buffer, uint32_t le
     auto end = begin;
     while (end != text.end() && !std::iswspace(*end))
         ++end;
-    if (begin == end)
-        return DM_RESULT_SUCCESS;
+    // An empty text still leaves a terminated one: a caller reads the buffer on success.
     const std::wstring word(begin, end);
     std::copy(word.begin(), word.end(), buffer);
     buffer[word.size()] = L'\0';
@@ -77,16 +72,8 @@ DMResult GulmCommand::getVersion(eVersionType type, wchar_t* buffer, uint32_t le
 
 bool GulmCommand::isSupported(eFeatureType feature) const
 {
-    GulmCommand& self = const_cast<GulmCommand&>(*this);
+    // The feature-mask bits and the rest are the base's answers.
     switch (feature) {
-    case FEATURE_TYPE_ANTI_STARTLE:
-        return (self.getFeatureSupported() & 0x1) != 0;
-    case FEATURE_TYPE_G616:
-        return (self.getFeatureSupported() & 0x2) != 0;
-    case FEATURE_TYPE_AUDIO_LIMITING:
-        return (self.getFeatureSupported() & 0x4) != 0;
-    case FEATURE_TYPE_TWA_PERIOD:
-        return (self.getFeatureSupported() & 0x8) != 0;
     case FEATURE_TYPE_DFU:
     case FEATURE_TYPE_BATTERY_LEVEL:
     case FEATURE_TYPE_HEADSET_CONFERENCE_MODE:
@@ -220,14 +207,14 @@ DMResult GulmCommand::writeData(const uint8_t* data, int32_t length)
 
 std::wstring GulmCommand::getFirmwareVersion(eVersionType type) const
 {
-    const uint16_t usage = variant::firmwareVersionUsage(type, false);
+    const uint16_t usage = variant::firmwareVersionUsage(type, variant::kGulmVersions);
     if (usage == 0)
         return std::wstring();
     uint32_t value = 0;
     bool found = false;
     if (variant::readVersionValue(*this, usage, value, found) != DM_RESULT_SUCCESS || !found)
         return std::wstring();
-    return variant::gulmVersionText(type, value);
+    return variant::versionText(type, value, variant::kGulmVersions);
 }
 
 }  // namespace KRVDeviceManager

@@ -6,7 +6,6 @@
 #include <cwchar>
 
 #include "HID1.0/VariantSettings.h"
-#include "Utility/DMUtility.h"
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 
@@ -80,10 +79,8 @@ DMResult ThuvarosCommand::getVersion(eVersionType type, wchar_t* buffer, uint32_
         return DM_RESULT_ILLEGAL_ARGUMENT;
     std::wstring text;
     if (type == VERSION_TYPE_USB) {
-        wchar_t digits[32];
-        if (DMUtility::longtoa(m_pDevice->getReleaseNumber(), digits, 32, 16) != 0)
+        if (!variant::releaseNumberText(*this, text))
             return DM_RESULT_FAIL;
-        text = digits;
     } else if (type >= VERSION_TYPE_BASE && type <= 6) {
         const DMResult read = GetFirmwareVersion(type, text);
         if (read != DM_RESULT_SUCCESS)
@@ -99,16 +96,8 @@ DMResult ThuvarosCommand::getVersion(eVersionType type, wchar_t* buffer, uint32_
 
 bool ThuvarosCommand::isSupported(eFeatureType feature) const
 {
-    ThuvarosCommand& self = const_cast<ThuvarosCommand&>(*this);
+    // The feature-mask bits and the rest are the base's answers.
     switch (feature) {
-    case FEATURE_TYPE_ANTI_STARTLE:
-        return (self.getFeatureSupported() & 0x1) != 0;
-    case FEATURE_TYPE_G616:
-        return (self.getFeatureSupported() & 0x2) != 0;
-    case FEATURE_TYPE_AUDIO_LIMITING:
-        return (self.getFeatureSupported() & 0x4) != 0;
-    case FEATURE_TYPE_TWA_PERIOD:
-        return (self.getFeatureSupported() & 0x8) != 0;
     case FEATURE_TYPE_DFU:
     case FEATURE_TYPE_AUTO_ANSWER:
     case FEATURE_TYPE_BATTERY_LEVEL:
@@ -229,7 +218,7 @@ DMResult ThuvarosCommand::MakeCall(const wchar_t* number, int32_t length)
 }
 
 DMResult ThuvarosCommand::requestCallerId() { return sendMobileCallCommand(kCallerIdCommand, 0); }
-const wchar_t* ThuvarosCommand::getCallerId() { return callerIdCopy(); }
+const wchar_t* ThuvarosCommand::getCallerId() { return heldCallerId(); }
 DMResult ThuvarosCommand::atdReserved6() { return DM_RESULT_NOT_SUPPORTED; }
 
 // ---- Own members --------------------------------------------------------------------------
@@ -243,14 +232,14 @@ bool ThuvarosCommand::HasDSPValueUsage() const
 DMResult ThuvarosCommand::GetFirmwareVersion(eVersionType type, std::wstring& text) const
 {
     text.clear();
-    const uint16_t usage = variant::firmwareVersionUsage(type, true);
+    const uint16_t usage = variant::firmwareVersionUsage(type, variant::kThuvarosVersions);
     if (usage == 0)
         return DM_RESULT_ILLEGAL_ARGUMENT;
     uint32_t value = 0;
     bool found = false;
     const DMResult read = variant::readVersionValue(*this, usage, value, found);
     if (read == DM_RESULT_SUCCESS && found)
-        text = variant::thuvarosVersionText(type, value);
+        text = variant::versionText(type, value, variant::kThuvarosVersions);
     return read;
 }
 

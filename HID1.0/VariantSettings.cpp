@@ -3,7 +3,9 @@
 #include "HID1.0/VariantSettings.h"
 
 #include <cwchar>
+#include <cwctype>
 
+#include "Utility/DMUtility.h"
 #include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
@@ -27,7 +29,7 @@ DMResult setAudioState(BaseHostCommand& command, eAudioState state)
     }
 }
 
-uint16_t firmwareVersionUsage(eVersionType type, bool withBluetooth)
+uint16_t firmwareVersionUsage(eVersionType type, const VersionStyle& style)
 {
     switch (static_cast<int32_t>(type)) {
     case VERSION_TYPE_BASE:
@@ -35,11 +37,11 @@ uint16_t firmwareVersionUsage(eVersionType type, bool withBluetooth)
     case VERSION_TYPE_REMOTE:
         return 0x85;
     case VERSION_TYPE_BLUETOOTH:
-        return withBluetooth ? 0x91 : 0;
+        return style.withBluetooth ? 0x91 : 0;
     case VERSION_TYPE_TUNING:
         return 0x8D;
     case 6:
-        return withBluetooth ? 0x86 : 0;
+        return style.withBluetooth ? 0x86 : 0;
     default:
         return 0;
     }
@@ -87,18 +89,20 @@ std::wstring tuningText(uint32_t value)
 
 }  // namespace
 
-std::wstring thuvarosVersionText(eVersionType type, uint32_t value)
+std::wstring versionText(eVersionType type, uint32_t value, const VersionStyle& style)
 {
+    if (firmwareVersionUsage(type, style) == 0)
+        return std::wstring();
     const uint32_t high = (value >> 8) & 0xFF;
     const uint32_t low = value & 0xFF;
     switch (static_cast<int32_t>(type)) {
     case VERSION_TYPE_REMOTE:
         if ((value & 0xFFFF) == 0xFFFF)
             return L"0";
-        return hex(high, 1) + L"." + hex(low, 1);
+        return hex(high, style.highDigits) + L"." + hex(low, 1);
     case VERSION_TYPE_BASE:
     case 6:
-        return hex(high, 1) + L"." + hex(low, 1);
+        return hex(high, style.highDigits) + L"." + hex(low, 1);
     case VERSION_TYPE_BLUETOOTH:
         return hex(value >> 24, 2) + L"." + hex((value >> 16) & 0xFF, 2) + L"." + hex(high, 2) + L", " + hex(low, 2);
     case VERSION_TYPE_TUNING:
@@ -108,22 +112,18 @@ std::wstring thuvarosVersionText(eVersionType type, uint32_t value)
     }
 }
 
-std::wstring gulmVersionText(eVersionType type, uint32_t value)
+bool releaseNumberText(const BaseHostCommand& command, std::wstring& text)
 {
-    const uint32_t high = (value >> 8) & 0xFF;
-    const uint32_t low = value & 0xFF;
-    switch (static_cast<int32_t>(type)) {
-    case VERSION_TYPE_REMOTE:
-        if ((value & 0xFFFF) == 0xFFFF)
-            return L"0";
-        return hex(high, 2) + L"." + hex(low, 1);
-    case VERSION_TYPE_BASE:
-        return hex(high, 2) + L"." + hex(low, 1);
-    case VERSION_TYPE_TUNING:
-        return tuningText(value);
-    default:
-        return std::wstring();
-    }
+    IDevice* device = command.getDevice();
+    if (device == nullptr)
+        return false;
+    wchar_t digits[32];
+    if (DMUtility::longtoa(device->getReleaseNumber(), digits, 32, 16) != 0)
+        return false;
+    text = digits;
+    for (wchar_t& digit : text)
+        digit = static_cast<wchar_t>(std::towlower(digit));
+    return true;
 }
 
 }  // namespace variant

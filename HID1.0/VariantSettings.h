@@ -55,16 +55,27 @@ inline DMResult setDsp(BaseHostCommand& command, const DspRow& row, int32_t valu
 // Output button 0xA1 for mono on and off; other states are not supported.
 DMResult setAudioState(BaseHostCommand& command, eAudioState state);
 
+// How a family writes its version texts: where the two families differ, and nothing else.
+struct VersionStyle {
+    int highDigits;       // least digits of bits 8-15 in the base and remote texts
+    bool withBluetooth;   // has the Bluetooth (0x91) and type-6 (0x86) versions
+};
+constexpr VersionStyle kThuvarosVersions{1, true};
+constexpr VersionStyle kGulmVersions{2, false};
+
 // The usage of a firmware version input value by version type; 0 for none.
-uint16_t firmwareVersionUsage(eVersionType type, bool withBluetooth);
+uint16_t firmwareVersionUsage(eVersionType type, const VersionStyle& style);
 
 // Reads one input value for a version text. A failed report read is answered; a value
 // that cannot be taken from the report leaves `found` false with DM_RESULT_SUCCESS.
 DMResult readVersionValue(const BaseHostCommand& command, uint16_t usage, uint32_t& value, bool& found);
 
-// The version texts of the two families.
-std::wstring thuvarosVersionText(eVersionType type, uint32_t value);
-std::wstring gulmVersionText(eVersionType type, uint32_t value);
+// The version text of a value read for that type; empty for a type the family lacks.
+std::wstring versionText(eVersionType type, uint32_t value, const VersionStyle& style);
+
+// The device's USB release number in lower-case hexadecimal without leading zeros
+// (empty for 0); false when the device gives none.
+bool releaseNumberText(const BaseHostCommand& command, std::wstring& text);
 
 }  // namespace variant
 }  // namespace KRVDeviceManager

@@ -268,6 +268,50 @@ std::vector<uint8_t> inputReportWith(IDeviceAttributes* attributes, uint16_t but
     return std::vector<uint8_t>(buffer, buffer + length);
 }
 
+// A report holds only its own buttons: one of another id neither releases nor presses
+// again what is held in the button report.
+TEST(HidEventsDirect, HeldButtonsStayHeldAcrossReportsOfAnotherId)
+{
+    SimDevice dev;   // not attached: only the test feeds the event source
+    ASSERT_TRUE(dev.ok());
+    LineLog log;
+    EventRecorder recorder(log);
+    ASSERT_TRUE(recorder.subscribeTo(dev.events));
+    IDeviceAttributes* attributes = dev.device->getAttributes();
+    ScopedDeviceUsage usage(attributes->CreateUsage(REPORT_TYPE_INPUT));
+    usage->AddUsage(0xFFA0, 0xB7, 1);
+    usage->AddUsage(0xFFA0, 0xD1, 1);
+    uint8_t* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(usage->GetReportBuffer(buffer, length), DM_RESULT_SUCCESS);
+    ASSERT_EQ(usage->ApplyUsages(), DM_RESULT_SUCCESS);
+    const std::vector<uint8_t> held(buffer, buffer + length);
+    const std::vector<uint8_t> released = inputReportWith(attributes, 0xD1, false);
+    ASSERT_FALSE(held.empty() || released.empty());
+    // An id no known report has, with no vendor button of the button report in it.
+    std::vector<uint8_t> other(held.size(), 0);
+    other[0] = 0x20;
+
+    struct Step {
+        const char* name;
+        const std::vector<uint8_t>& report;
+        Lines lines;
+    };
+    const Step steps[] = {
+        {"talk and a base button pressed", held, {"talk 7", "button 7", "base 17"}},
+        {"a report of another id", other, {}},
+        {"both still held", held, {}},
+        {"another id again", other, {}},
+        {"both released", released, {"base 18"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        EXPECT_EQ(dev.events->setInputReport(step.report.data(), int32_t(step.report.size())), DM_RESULT_SUCCESS)
+            << step.name;
+        EXPECT_EQ(log.lines(), step.lines) << step.name;
+    }
+}
+
 // A device that tells whether a dock change is real (usage 0xDF) is asked at once; the
 // question waits no longer than the lowered input-report time-out.
 TEST(HidEventsDirect, DockPollIsBoundedAndOnlyAConfirmedChangeCounts)

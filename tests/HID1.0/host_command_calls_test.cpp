@@ -249,7 +249,7 @@ TEST(HostCommandCalls, SharedDeviceFacts)
 
     internal->setCallerId(L"5550123");
     internal->setCallerId(nullptr);
-    const wchar_t* copy = command->callerIdCopy();
+    const wchar_t* copy = command->heldCallerId();
     internal->setCallerId(L"9");   // the copy handed out stays as it was
     EXPECT_EQ(std::wstring(copy), L"5550123");
     EXPECT_EQ(command->callerIdText(), L"9");

@@ -1,6 +1,7 @@
 // The Thuvaros and Gulm command objects through emulated devices of their products
 // (0xEA51 and 0xE941), and the families' version texts.
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,24 @@ TEST(VariantVersionText, FamiliesFormatTheirValues)
         {true, VERSION_TYPE_BLUETOOTH, 0x01020304, L""},
     };
     for (const auto& c : cases) {
-        const std::wstring text = c.gulm ? variant::gulmVersionText(c.type, c.value)
-                                         : variant::thuvarosVersionText(c.type, c.value);
+        const std::wstring text =
+            variant::versionText(c.type, c.value, c.gulm ? variant::kGulmVersions : variant::kThuvarosVersions);
         EXPECT_EQ(text, c.text) << c.gulm << " " << c.type << " " << std::hex << c.value;
+    }
+}
+
+// Both families give the USB release number in lower case, unlike the base class.
+TEST(VariantVersionText, UsbReleaseNumberIsLowerCaseHexadecimal)
+{
+    for (const uint16_t id : {kThuvarosProduct, kGulmProduct}) {
+        emu::SimHid1Options options = product(id);
+        options.release = 0x01AB;
+        OpenedSim opened(options);
+        ASSERT_TRUE(opened.open());
+        wchar_t buffer[8];
+        std::wmemset(buffer, L'x', 8);
+        EXPECT_EQ(opened.command->getVersion(VERSION_TYPE_USB, buffer, 8), DM_RESULT_SUCCESS);
+        EXPECT_STREQ(buffer, L"1ab") << std::hex << id;
     }
 }
 
@@ -217,6 +233,37 @@ TEST(ThuvarosCommand, MobileCallReportsAreByteExact)
     EXPECT_EQ(command->atdReserved6(), DM_RESULT_NOT_SUPPORTED);
 }
 
+// Texts longer than a string keeps in place, so a freed one is seen by the sanitizer.
+TEST(ThuvarosCommand, HandedOutCallerIdLastsUntilItsOwnDeviceChangesIt)
+{
+    OpenedSim first(product(kThuvarosProduct));
+    ASSERT_TRUE(first.open());
+    // The second device through the same manager, which has one instance.
+    emu::SimHid1 secondSim(product(kThuvarosProduct));
+    IDevice* second = nullptr;
+    ASSERT_TRUE(dmtest::eventually(
+        [&] { return first.manager->getDevice(secondSim.path().c_str(), &second) == DM_RESULT_SUCCESS; }));
+    std::unique_ptr<IDevice, void (*)(IDevice*)> releaseSecond(second, [](IDevice* d) { d->Release(); });
+    IHostCommand* secondCommand = nullptr;
+    ASSERT_EQ(second->getHostCommand(&secondCommand), DM_RESULT_SUCCESS);
+    auto* a = dynamic_cast<ThuvarosCommand*>(first.command);
+    auto* b = dynamic_cast<ThuvarosCommand*>(secondCommand);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a, b);
+
+    first.internal()->setCallerId(L"+44 20 7946 0000 first");
+    const wchar_t* held = a->getCallerId();
+    EXPECT_STREQ(a->getCallerId(), L"+44 20 7946 0000 first");   // read again, no change between
+    b->setCallerId(L"+1 555 0100 on the second device, longer");
+    EXPECT_STREQ(b->getCallerId(), L"+1 555 0100 on the second device, longer");
+    first.internal()->setCallerId(L"+44 20 7946 0000 first");    // the same text is no change
+    EXPECT_STREQ(held, L"+44 20 7946 0000 first");
+    first.internal()->setCallerId(L"+44 20 7946 0001 next one");
+    EXPECT_STREQ(held, L"+44 20 7946 0000 first");                // outlives one change
+    EXPECT_STREQ(a->getCallerId(), L"+44 20 7946 0001 next one");
+}
+
 TEST(ThuvarosCommand, VersionTextsFitTheirBufferOrAreRefused)
 {
     OpenedSim opened(product(kThuvarosProduct));
@@ -358,6 +405,10 @@ TEST(GulmCommand, VersionTextsAreWrittenOnlyWhenTheyFit)
     EXPECT_EQ(opened.command->getVersion(VERSION_TYPE_USB, buffer, 4), DM_RESULT_SUCCESS);
     EXPECT_STREQ(buffer, L"123");
     EXPECT_EQ(opened.command->getVersion(VERSION_TYPE_BLUETOOTH, buffer, 8), DM_RESULT_NOT_SUPPORTED);
+    // The device has no tuning version value: an empty text, still written on success.
+    std::wmemset(buffer, L'x', 8);
+    EXPECT_EQ(opened.command->getVersion(VERSION_TYPE_TUNING, buffer, 8), DM_RESULT_SUCCESS);
+    EXPECT_EQ(buffer[0], L'\0');
 }
 
 TEST(GulmCommand, DspByteSettingsAsTheOtherFamily)
