@@ -57,12 +57,12 @@ BaseDeviceEvents2::BaseDeviceEvents2(IDevice* device) : m_device(device), m_exec
         m_devAttrs = nullptr;
     device->getHostCommand(&m_hostCommand);
     m_hostCommand2 = dynamic_cast<BaseHostCommand2*>(m_hostCommand);
-    if (m_hostCommand2 == nullptr)
-        LOG_ERROR("HID-2.0 event source built without a HID-2.0 host command");
 
     InitReportIDs();
 
     m_workerStarted = m_executor.start() == DM_RESULT_SUCCESS;
+    // The one line beyond the tracers: a constructor has no result, and without its worker
+    // the source drops every packet event unseen.
     if (!m_workerStarted)
         LOG_ERROR("Unable to start the event worker");
 

@@ -231,10 +231,8 @@ void BaseDeviceEvents2::MuteReadBack(int32_t, const uint8_t*, int32_t)
     TRACE_METHOD();
     bool muted = false;
     // Without a read there is no state to announce.
-    if (m_hostCommand == nullptr || m_hostCommand->getMute(muted) != DM_RESULT_SUCCESS) {
-        LOG_DEBUG("Mute change not read back");
+    if (m_hostCommand == nullptr || m_hostCommand->getMute(muted) != DM_RESULT_SUCCESS)
         return;
-    }
     MuteChanged(muted);
 }
 

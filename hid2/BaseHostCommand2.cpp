@@ -46,7 +46,6 @@ BaseHostCommand2::BaseHostCommand2(IDevice* device, const boost::shared_ptr<QVAd
     if (device == nullptr || device->getDeviceAttributes(&m_pDeviceAttributes) != DM_RESULT_SUCCESS ||
         m_pDeviceAttributes == nullptr) {
         m_pDeviceAttributes = nullptr;
-        LOG_ERROR("Host command built for a device without attributes");
         return;
     }
     ScopedDeviceUsage input(m_pDeviceAttributes->CreateUsage(REPORT_TYPE_INPUT));

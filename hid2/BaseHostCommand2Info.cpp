@@ -72,6 +72,9 @@ constexpr size_t kEntryVersionReplyBytes = 10;
 
 DMResult BaseHostCommand2::releaseNumberVersion(wchar_t* buffer, uint32_t capacity) const
 {
+    // Not even the terminator fits: the same answer as for any other text too long.
+    if (capacity == 0)
+        return DM_RESULT_BUFFER_TOO_SMALL;
     const long release = m_pDevice ? static_cast<long>(m_pDevice->getReleaseNumber()) : 0;
     return DMUtility::longtoa(release, buffer, capacity, 16) == 0 ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
 }
@@ -79,8 +82,9 @@ DMResult BaseHostCommand2::releaseNumberVersion(wchar_t* buffer, uint32_t capaci
 DMResult BaseHostCommand2::getVersion(eVersionType type, wchar_t* buffer, uint32_t length)
 {
     TRACE_METHOD();
-    // A capacity past INT32_MAX is a negative length on the caller's side.
-    if (buffer == nullptr || length == 0 || length > static_cast<uint32_t>(INT32_MAX))
+    // A capacity past INT32_MAX is a negative length on the caller's side. A capacity of
+    // 0 is not refused here: no text fits it, which the copy-out answers.
+    if (buffer == nullptr || length > static_cast<uint32_t>(INT32_MAX))
         return DM_RESULT_ILLEGAL_ARGUMENT;
     std::wstring text;
     switch (static_cast<int>(type)) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DeviceManager/IDeviceManager.h"
@@ -469,6 +470,18 @@ TEST_F(Hid2CommandTest, VersionsOfEachKind)
     EXPECT_EQ(corded.getVersion(static_cast<eVersionType>(8), text, 16), DM_RESULT_NOT_SUPPORTED);
     EXPECT_EQ(corded.getVersion(VERSION_TYPE_USB, nullptr, 16), DM_RESULT_ILLEGAL_ARGUMENT);
     EXPECT_EQ(corded.getVersion(VERSION_TYPE_USB, text, 0x80000000u), DM_RESULT_ILLEGAL_ARGUMENT);
+    // No text fits a capacity of 0, not even the empty one; an unknown kind stays unknown.
+    const std::pair<int, DMResult> noRoom[] = {
+        {VERSION_TYPE_USB, DM_RESULT_BUFFER_TOO_SMALL},
+        {VERSION_TYPE_BASE, DM_RESULT_BUFFER_TOO_SMALL},
+        {7, DM_RESULT_BUFFER_TOO_SMALL},
+        {8, DM_RESULT_NOT_SUPPORTED},
+    };
+    for (const auto& [kind, expected] : noRoom) {
+        text[0] = L'#';
+        EXPECT_EQ(corded.getVersion(static_cast<eVersionType>(kind), text, 0), expected) << "kind " << kind;
+        EXPECT_EQ(text[0], L'#') << "kind " << kind;
+    }
 
     uint32_t length = 3;
     EXPECT_EQ(corded.getBaseVersion(text, &length), DM_RESULT_ILLEGAL_ARGUMENT);
