@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -388,8 +389,8 @@ public:
     // number's own length is refused.
     DMResult MakeCall(const wchar_t* number, int32_t length) override;
     DMResult requestCallerId() override;
-    // A copy of the caller id that stays valid on the calling thread until that thread
-    // asks again, whatever the event side stores meanwhile.
+    // The caller id; the text stays valid until this object's caller id changes (and
+    // for one change more), whoever asks meanwhile.
     const wchar_t* getCallerId() override;
     DMResult atdReserved6() override;
 
@@ -506,7 +507,11 @@ protected:
     IDevice* m_pDevice;
     boost::shared_ptr<QVAddress> m_address;
     mutable std::mutex m_callerIdMutex;
-    std::wstring m_callerId;
+    // A stored text is never written again: getCallerId hands out its characters, which
+    // stay put until the text is replaced. The text replaced last is kept too, so that a
+    // reader who took it just before an event-side change does not read freed memory.
+    std::shared_ptr<const std::wstring> m_callerId;
+    std::shared_ptr<const std::wstring> m_previousCallerId;
     // The device's packet session; it lives and dies with this object.
     // Mutable: the session's queries change its own state, not this object's.
     mutable QVDeviceSettings m_qvSettings;

@@ -4,6 +4,8 @@
 #include "hid2/BaseHostCommand2.h"
 
 #include <cwchar>
+#include <new>
+#include <utility>
 
 #include "Utility/DMUtility.h"
 #include "Utility/Log.h"
@@ -310,7 +312,16 @@ void BaseHostCommand2::setCallerId(const wchar_t* text)
     if (text == nullptr)
         return;
     std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    m_callerId = text;
+    // The same text again is no change: what was handed out stays where it is.
+    if (m_callerId && *m_callerId == text)
+        return;
+    try {
+        auto replacement = std::make_shared<const std::wstring>(text);
+        m_previousCallerId = std::move(m_callerId);
+        m_callerId = std::move(replacement);
+    } catch (const std::bad_alloc&) {
+        // Keeps the text it had.
+    }
 }
 
 DMResult BaseHostCommand2::retrieveDialedKey(uint32_t& key)
@@ -562,12 +573,8 @@ DMResult BaseHostCommand2::atdReserved6() { return DM_RESULT_NOT_SUPPORTED; }
 
 const wchar_t* BaseHostCommand2::getCallerId()
 {
-    // The event side may replace the text at any time; each calling thread keeps its
-    // own copy, so the pointer handed out never dangles under a concurrent store.
-    thread_local std::wstring copy;
     std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    copy = m_callerId;
-    return copy.c_str();
+    return m_callerId ? m_callerId->c_str() : L"";
 }
 
 // ---- Call state the event side reads ------------------------------------------------------------

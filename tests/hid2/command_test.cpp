@@ -705,12 +705,37 @@ TEST_F(Hid2CommandTest, DialedKeyAndCallerIdAreHandedOutSafely)
     const wchar_t* seen = command.getCallerId();
     std::thread([&command] { command.setCallerId(L"Somebody with a much longer name"); }).join();
     command.setCallerId(nullptr);
-    EXPECT_EQ(std::wstring(seen), L"Alice");   // this thread's copy stays as it was
+    EXPECT_EQ(std::wstring(seen), L"Alice");   // the text replaced last is still kept
     EXPECT_EQ(std::wstring(command.getCallerId()), L"Somebody with a much longer name");
 
     uint8_t serial[16];
     EXPECT_EQ(command.getSerialNumber(DEVICE_TYPE_BASE, nullptr, 16), DM_RESULT_ILLEGAL_ARGUMENT);
     EXPECT_EQ(command.getSerialNumber(DEVICE_TYPE_BASE, serial, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+}
+
+TEST_F(Hid2CommandTest, CallerIdLivesUntilItsOwnObjectChangesIt)
+{
+    BaseHostCommand2& command = attach();
+    // A second command object on the same node: its reads must never free the first's text.
+    BaseHostCommand2 other(m_device, boost::shared_ptr<QVAddress>());
+    // Texts long enough to live on the heap, the second longer than the first.
+    const std::wstring alice = L"Alice, calling from a number that does not fit inline";
+    const std::wstring bob = L"Bob, whose caller id is longer still than the first one to be read";
+    command.setCallerId(alice.c_str());
+    other.setCallerId(bob.c_str());
+
+    const wchar_t* first = command.getCallerId();
+    EXPECT_EQ(command.getCallerId(), first);   // asking again without a change
+    EXPECT_EQ(std::wstring(other.getCallerId()), bob);
+    command.setCallerId(alice.c_str());         // the same text is no change
+    EXPECT_EQ(std::wstring(first), alice);
+
+    const wchar_t* fromOtherThread = nullptr;
+    std::thread([&] { fromOtherThread = command.getCallerId(); }).join();
+    EXPECT_EQ(fromOtherThread, first);
+    command.setCallerId(L"Carol");
+    EXPECT_EQ(std::wstring(command.getCallerId()), L"Carol");
+    EXPECT_EQ(std::wstring(other.getCallerId()), bob);
 }
 
 // ---- Feature support ---------------------------------------------------------------------------------
