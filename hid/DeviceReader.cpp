@@ -82,6 +82,13 @@ void DeviceReader::remove(LinuxReportReader* reader)
     }
 }
 
+void DeviceReader::resume()
+{
+    std::lock_guard<std::mutex> guard(addRemMutex);
+    if (deviceReader)
+        deviceReader->wake();
+}
+
 bool DeviceReader::addReader(LinuxReportReader* reader)
 {
     {
@@ -144,18 +151,32 @@ void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
         return;
     // Bytes the read leaves out stay 0: the report is always the full input length.
     // An unnumbered report arrives as bare data: it goes in behind a report number 0.
+    // Every report the node holds is read (up to a bound, so that one busy node cannot
+    // starve the others): a burst costs one poll, not one per report.
     const size_t idByte = reader->numbered() ? 0 : 1;
-    m_readBuffer.assign(std::max<size_t>(reader->getInputLength(), idByte + 1), 0);
-    const ssize_t count = read(reader->getFd(), m_readBuffer.data() + idByte, m_readBuffer.size() - idByte);
-    if (count > 0) {
+    const size_t length = std::max<size_t>(reader->getInputLength(), idByte + 1);
+    const size_t reads = std::min<size_t>(kReadsPerPoll, reader->roomOrHoldBack());
+    if (reads == 0)
+        return;   // held back: the reports wait in the node until the queue has room
+    ssize_t count = 0;
+    for (size_t i = 0; i < reads; ++i) {
+        m_readBuffer.assign(length, 0);
+        count = read(reader->getFd(), m_readBuffer.data() + idByte, length - idByte);
+        if (count <= 0)
+            break;
         reader->pushReport(m_readBuffer);
-        return;
     }
-    if (count < 0 && (errno == EAGAIN || errno == EINTR))
+    if (count > 0 || (count < 0 && (errno == EAGAIN || errno == EINTR)))
         return;
     // EIO (hidraw after a disconnect) or end of file: the node is gone. Ignoring it
     // would spin, as poll keeps reporting the node readable.
     ended = true;
+}
+
+pollfd DeviceReader::entryOf(LinuxReportReader* reader)
+{
+    // Held back, the node is still polled for its end (error flags need no request).
+    return pollfd{reader->getFd(), static_cast<short>(reader->roomOrHoldBack() > 0 ? POLLIN : 0), 0};
 }
 
 void DeviceReader::run()
@@ -169,7 +190,7 @@ void DeviceReader::run()
             std::lock_guard<std::mutex> guard(m_lock);
             polled = m_readers;
             for (const Entry& entry : polled)
-                entries.push_back(pollfd{entry.reader->getFd(), POLLIN, 0});
+                entries.push_back(entryOf(entry.reader));
         }
 
         // No time-out: every change of the list and the end of the thread come through

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include <poll.h>
 #include <pthread.h>
 
 class LinuxReportReader;
@@ -20,6 +21,8 @@ public:
     static DeviceReader* instance();
     static void add(LinuxReportReader* reader);
     static void remove(LinuxReportReader* reader);
+    // A node held back with a full queue has room again: poll it anew.
+    static void resume();
 
     static DeviceReader* deviceReader;
     static std::mutex addRemMutex;
@@ -45,9 +48,12 @@ private:
     static void* thread_func(void* self);
     void run();
     void serve(LinuxReportReader* reader, short events, bool& ended);
+    // The poll entry of a node: no input asked while its queue is full.
+    static pollfd entryOf(LinuxReportReader* reader);
     void wake();
     void drainPipe();
 
+    static constexpr int kReadsPerPoll = 64;         // one node's reports read per poll
     const uint8_t m_wakeByte = 1;
     std::atomic<int> m_running{1};
     pthread_t m_thread{};

@@ -84,53 +84,92 @@ size_t LinuxReportReader::readerCount() const
 
 void LinuxReportReader::pushReport(const std::vector<uint8_t>& report)
 {
-    if (!enqueue(report)) {
-        // logged outside the queue lock, which the node thread waits for
-        LOG_WARN("report queue of %s full, report dropped", m_devnode.c_str());
-        return;
-    }
-    m_queueCondition.notify_one();   // only the node thread waits
+    size_t endedRun = 0;
+    const bool wasEmpty = enqueue(report, endedRun);
+    // Only the node thread waits, and only on an empty queue: a report joining others
+    // needs no wake-up.
+    if (wasEmpty)
+        m_queueCondition.notify_one();
+    // logged outside the queue lock, which the node thread waits for
+    if (endedRun > 0)
+        logDrops(endedRun);
 }
 
-bool LinuxReportReader::enqueue(const std::vector<uint8_t>& report)
+void LinuxReportReader::logDrops(size_t count) const
+{
+    LOG_WARN("report queue of %s full, %zu reports dropped", m_devnode.c_str(), count);
+}
+
+bool LinuxReportReader::enqueue(const std::vector<uint8_t>& report, size_t& endedRun)
 {
     std::lock_guard<std::mutex> guard(m_queueLock);
     if (m_queueCount == m_queue.size()) {
-        if (m_queue.size() >= kMaxQueuedReports)
+        if (m_queue.size() >= kMaxQueuedReports) {
+            ++m_droppedRun;
             return false;
+        }
         // Full ring: put it in order and add one slot at its end.
         std::rotate(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(m_queueHead), m_queue.end());
         m_queueHead = 0;
         m_queue.emplace_back();
     }
     m_queue[(m_queueHead + m_queueCount) % m_queue.size()].assign(report.begin(), report.end());
-    ++m_queueCount;
-    return true;
+    endedRun = m_droppedRun;
+    m_droppedRun = 0;
+    return m_queueCount++ == 0;
+}
+
+size_t LinuxReportReader::roomOrHoldBack()
+{
+    std::lock_guard<std::mutex> guard(m_queueLock);
+    const size_t room = kMaxQueuedReports - std::min(m_queueCount, kMaxQueuedReports);
+    if (room == 0)
+        m_heldBack = true;
+    return room;
 }
 
 void LinuxReportReader::clearQueue()
 {
-    std::lock_guard<std::mutex> guard(m_queueLock);
-    m_queue.clear();
-    m_queueHead = 0;
-    m_queueCount = 0;
+    size_t droppedRun;
+    {
+        std::lock_guard<std::mutex> guard(m_queueLock);
+        m_queue.clear();
+        m_queueHead = 0;
+        m_queueCount = 0;
+        droppedRun = m_droppedRun;
+        m_droppedRun = 0;
+    }
+    if (droppedRun > 0)
+        logDrops(droppedRun);
 }
 
 void LinuxReportReader::run()
 {
-    std::vector<uint8_t> report;
+    // Every report queued is taken at once (up to a batch), so a burst costs one lock
+    // and no wake-up per report.
+    constexpr size_t kBatch = 64;
+    m_batch.resize(kBatch);
     for (;;) {
+        size_t taken = 0;
+        bool wasHeldBack = false;
         {
             std::unique_lock<std::mutex> guard(m_queueLock);
             m_queueCondition.wait(guard, [this] { return m_queueCount > 0 || m_stop.load(); });
             if (m_stop.load())
                 break;
-            // The swap hands the buffer of the last report to the slot for reuse.
-            report.swap(m_queue[m_queueHead]);
-            m_queueHead = (m_queueHead + 1) % m_queue.size();
-            --m_queueCount;
+            // The swaps hand the buffers of the last batch to the slots for reuse.
+            for (; taken < kBatch && m_queueCount > 0; ++taken) {
+                m_batch[taken].swap(m_queue[m_queueHead]);
+                m_queueHead = (m_queueHead + 1) % m_queue.size();
+                --m_queueCount;
+            }
+            wasHeldBack = m_heldBack;
+            m_heldBack = false;
         }
-        deliver(KRVDeviceManager::makeReportDataEventArgs(report, m_syspath));
+        if (wasHeldBack)
+            DeviceReader::resume();
+        for (size_t i = 0; i < taken && !m_stop.load(); ++i)
+            deliver(KRVDeviceManager::makeReportDataEventArgs(m_batch[i], m_syspath));
     }
     detachAll();
     clearQueue();

@@ -38,7 +38,13 @@ public:
     // (a callback stopping its own reader must not wait for itself).
     void waitForDelivery(ReportReader* reader);
     // Queues a copy; a buffer delivered earlier is reused, so steady delivery allocates nothing.
+    // A report that finds the queue full is dropped and counted; each run of drops is
+    // logged once, with its count, when the run ends.
     void pushReport(const std::vector<uint8_t>& report);
+    // Reports the queue has room for. At 0 the device reader holds the node back (reads
+    // none, so they wait in the kernel's queue as for any slow reader) and the node
+    // thread wakes it as soon as it has taken reports off the full queue.
+    size_t roomOrHoldBack();
     // Stops the node thread, joins it, detaches every report reader; once.
     void shutdown();
     // The node is gone (unplugged): the node thread ends by itself and detaches the
@@ -63,7 +69,10 @@ private:
     void run();
     void deliver(const ReportDataEventArgs& report);
     void detachAll();
-    bool enqueue(const std::vector<uint8_t>& report);   // false when the queue is full
+    // False when the queue is full. `endedRun` gets the length of a run of drops that
+    // this report ends (0 when none).
+    bool enqueue(const std::vector<uint8_t>& report, size_t& endedRun);
+    void logDrops(size_t count) const;
     void clearQueue();
     bool onNodeThread() const;
 
@@ -77,9 +86,12 @@ private:
     std::vector<std::vector<uint8_t>> m_queue;   // guarded by m_queueLock
     size_t m_queueHead = 0;
     size_t m_queueCount = 0;
+    size_t m_droppedRun = 0;                         // guarded by m_queueLock
+    bool m_heldBack = false;                         // guarded by m_queueLock
     std::mutex m_queueLock;
     std::vector<ReportReader*> m_readers;
     std::vector<ReportReader*> m_delivery;           // node thread only: the readers of one report
+    std::vector<std::vector<uint8_t>> m_batch;       // node thread only: reports taken at once
     mutable std::mutex m_listLock;
     DMUtility::CallGate m_deliveries;                // entered under m_listLock
     pthread_t m_thread{};

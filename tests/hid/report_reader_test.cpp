@@ -14,6 +14,7 @@
 #include "hid/LinuxReportReader.h"
 #include "hid/ReportReader.h"
 #include "hid/hidal.h"
+#include "Utility/LogCapture.h"
 #include "hid_test_support.h"
 
 namespace {
@@ -375,6 +376,78 @@ TEST(ReportReader, NodeQueueKeepsOrderAndDropsBeyondItsCap)
     ASSERT_EQ(got.size(), 6 + LinuxReportReader::kMaxQueuedReports);
     for (size_t i = 0; i < LinuxReportReader::kMaxQueuedReports; ++i)
         ASSERT_EQ(got[6 + i], static_cast<uint8_t>(i)) << i;
+}
+
+TEST(ReportReader, DropsAreCountedAndLoggedOncePerRun)
+{
+    LogCapture& capture = LogCapture::instance();
+    const uint8_t level = Log::setLevel(4);
+    capture.drain();
+    auto dropLines = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : LogCapture::splitLines(capture.drain()))
+            if (line.find("reports dropped") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    // a callback holds one report while the queue fills and `extra` more arrive
+    auto overflow = [](LinuxReportReader& node, PermitCallback& gate, size_t extra) {
+        node.pushReport({0x01, 0, 0, 0});
+        ASSERT_TRUE(gate.waitUntilHeld(0));
+        for (size_t i = 0; i < LinuxReportReader::kMaxQueuedReports + extra; ++i)
+            node.pushReport({0x01, 0, 0, 0});
+        gate.permit(1 << 20);
+        ASSERT_TRUE(gate.waitForCount(1 + LinuxReportReader::kMaxQueuedReports));
+    };
+    {
+        PermitCallback gate;
+        LinuxReportReader node("/dev/none", L"/sys/none", 4);
+        ReportReader reader(&node);
+        reader.Start(&gate);
+        overflow(node, gate, 5);
+        EXPECT_TRUE(dropLines().empty());   // the run goes on until a report is queued again
+        node.pushReport({0x01, 0, 0, 0});
+        const std::vector<std::string> lines = dropLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("/dev/none full, 5 reports dropped"), std::string::npos) << lines[0];
+        reader.Stop();
+    }
+    {
+        PermitCallback gate;
+        LinuxReportReader node("/dev/none", L"/sys/none", 4);
+        ReportReader reader(&node);
+        reader.Start(&gate);
+        overflow(node, gate, 3);
+        reader.Stop();
+    }
+    // a run still open when the node goes is logged as it goes
+    const std::vector<std::string> lines = dropLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("3 reports dropped"), std::string::npos) << lines[0];
+    Log::setLevel(level);
+}
+
+TEST(ReportReader, FullQueueLeavesReportsInTheNodeUntilThereIsRoom)
+{
+    // the callback holds the first report while more than the queue holds arrives:
+    // the rest waits in the node, and every report comes through once it returns
+    const size_t total = 1 + LinuxReportReader::kMaxQueuedReports + 40;
+    OpenDevice node;
+    Collector collector;
+    collector.block();
+    auto reader = startReader(node, collector);
+    ASSERT_TRUE(reader);
+    auto report = [](size_t i) { return Report{0x01, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}; };
+    ASSERT_TRUE(node.emulated.pushInput(report(0)));
+    ASSERT_TRUE(collector.waitUntilBlocked());
+    for (size_t i = 1; i < total; ++i)
+        ASSERT_TRUE(node.emulated.pushInput(report(i), 5s)) << i;
+    collector.release();
+    ASSERT_TRUE(collector.waitForCount(total));
+    const std::vector<Report> got = collector.reports();
+    ASSERT_EQ(got.size(), total);
+    for (size_t i = 0; i < total; ++i)
+        ASSERT_EQ(got[i], padded(report(i))) << i;
 }
 
 TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
