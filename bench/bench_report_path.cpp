@@ -5,7 +5,8 @@
 // directly, without udev or the umockdev preload, so only the library's own cost is
 // measured. Every figure: median and p90 beside the raw read's, and their ratio.
 //   BM_ReportDelay/<nodes>: write -> callback (or -> raw read), one report on every
-//     node at once, the next round after all were delivered
+//     node at once, the next round after all were delivered; two_threads_p50_us is a
+//     raw read handed on to a second thread, the floor of the library's two stages
 //   BM_ReportThroughput/<nodes>: 256 reports per node as fast as they go, per round
 //   BM_ReportBurst: 20,000 reports written as fast as the node takes them; counters
 //     dropped and drop_runs (gaps in the sequence) for the library and the raw read
@@ -15,12 +16,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -175,16 +178,20 @@ struct LibraryNode {
     std::unique_ptr<ReportReader> reader;
 };
 
-// The baseline on one node: a thread that polls the node and reads each report.
+// The baseline on one node: a thread that polls the node and reads each report. With
+// `handOff` the reports go on to a second thread through a locked queue, as the
+// library's two stages do: the floor of a reader built of two threads.
 struct RawNode {
-    RawNode(const std::string& directory, int index, Collector& collector)
-        : fifo(directory, "raw" + std::to_string(index)), collector(collector)
+    RawNode(const std::string& directory, const std::string& name, Collector& collector, bool handOff = false)
+        : fifo(directory, name), collector(collector)
     {
         fd = open(fifo.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         wake = eventfd(0, EFD_CLOEXEC);
         if (fd < 0 || wake < 0)
             std::abort();
         thread = std::thread([this] { run(); });
+        if (handOff)
+            second = std::thread([this] { deliver(); });
     }
     ~RawNode()
     {
@@ -192,6 +199,14 @@ struct RawNode {
         if (write(wake, &one, sizeof one) < 0) {
         }
         thread.join();
+        if (second.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                stop = true;
+            }
+            changed.notify_one();
+            second.join();
+        }
         close(wake);
         close(fd);
     }
@@ -201,8 +216,31 @@ struct RawNode {
         pollfd entries[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
         while (poll(entries, 2, -1) >= 0 && !entries[1].revents) {
             const ssize_t count = read(fd, buffer, sizeof buffer);
-            if (count > 0)
+            if (count <= 0)
+                continue;
+            if (!second.joinable()) {
                 collector.note(buffer, static_cast<size_t>(count));
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                queue.emplace_back(buffer, buffer + count);
+            }
+            changed.notify_one();
+        }
+    }
+    void deliver()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            changed.wait(guard, [&] { return stop || !queue.empty(); });
+            if (stop)
+                return;
+            std::vector<uint8_t> report = std::move(queue.front());
+            queue.pop_front();
+            guard.unlock();
+            collector.note(report.data(), report.size());
+            guard.lock();
         }
     }
     Fifo fifo;
@@ -210,6 +248,11 @@ struct RawNode {
     int fd = -1;
     int wake = -1;
     std::thread thread;
+    std::thread second;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::vector<uint8_t>> queue;
+    bool stop = false;
 };
 
 struct Bench {
@@ -223,7 +266,7 @@ struct Bench {
         rawCollectors = std::vector<Collector>(static_cast<size_t>(nodes));
         for (int i = 0; i < nodes; ++i) {
             library.emplace_back(new LibraryNode(directory, i, libraryCollectors[static_cast<size_t>(i)]));
-            raw.emplace_back(new RawNode(directory, i, rawCollectors[static_cast<size_t>(i)]));
+            raw.emplace_back(new RawNode(directory, "raw" + std::to_string(i), rawCollectors[static_cast<size_t>(i)]));
         }
     }
     ~Bench()
@@ -277,9 +320,18 @@ void BM_ReportDelay(benchmark::State& state)
     for (auto& collector : b.rawCollectors)
         collector.keepDelays(true);
     uint64_t librarySent = 0, rawSent = 0;
+    // The floor of two threads: a raw read handed to a second thread.
+    std::vector<Collector> handOffCollectors(static_cast<size_t>(nodes));
+    std::vector<std::unique_ptr<RawNode>> handOff;
+    for (int i = 0; i < nodes; ++i) {
+        handOffCollectors[static_cast<size_t>(i)].keepDelays(true);
+        handOff.emplace_back(new RawNode(b.directory, "handoff" + std::to_string(i), handOffCollectors[static_cast<size_t>(i)], true));
+    }
+    uint64_t handOffSent = 0;
     for (auto _ : state) {
         round(b.library, b.libraryCollectors, 1, librarySent);
         round(b.raw, b.rawCollectors, 1, rawSent);
+        round(handOff, handOffCollectors, 1, handOffSent);
     }
     auto delays = [](std::vector<Collector>& collectors) {
         bench::Samples samples;
@@ -288,7 +340,11 @@ void BM_ReportDelay(benchmark::State& state)
                 samples.add(static_cast<double>(delay) / 1000.0);
         return samples;
     };
-    bench::report(state, delays(b.libraryCollectors), delays(b.rawCollectors), "us");
+    const bench::Samples library = delays(b.libraryCollectors), floor = delays(handOffCollectors);
+    bench::report(state, library, delays(b.rawCollectors), "us");
+    state.counters["two_threads_p50_us"] = floor.quantile(0.5);
+    state.counters["ratio_two_threads"] = library.quantile(0.5) / std::max(floor.quantile(0.5), 1e-9);
+    handOff.clear();
 }
 
 // A burst as fast as the node takes it: what arrives, and the runs of reports lost.
