@@ -27,7 +27,7 @@ int reportIndexOfTag(uint8_t tag)
 
 uint16_t firstUsageOf(const hid_main_item* mainItem)
 {
-    return mainItem && !mainItem->usages.empty() ? mainItem->usages.front()->usage : 0;
+    return mainItem && !mainItem->usages.empty() ? mainItem->usages.front().usage : 0;
 }
 
 // The fields that button and value capabilities share, from a main item inside a
@@ -65,8 +65,12 @@ bool hid_parser::parse(const uint8_t* descriptor, uint32_t length, uint16_t requ
         m_buttonCaps[t].clear();
         m_valueCaps[t].clear();
     }
-    // Records are separate allocations: running out of memory fails the parse instead
-    // of ending the process.
+    m_reportIds.clear();
+    m_items.clear();
+    m_mainItems.clear();
+    m_collections.clear();
+    m_vendorCollections.clear();
+    // Running out of memory fails the parse instead of ending the process.
     try {
         return tokenise(descriptor, length) && replay() && fileReports() && computeReportLengths() && choosePage()
             && buildCaps();
@@ -79,6 +83,16 @@ bool hid_parser::tokenise(const uint8_t* descriptor, uint32_t length)
 {
     if (!descriptor || length > hid_limits::kMaxDescriptorLength)
         return false;
+    // A first pass counts the items, so that the lists take their final size at once.
+    size_t items = 0, mainItems = 0;
+    for (uint32_t at = 0; at < length; at += 1u + ((descriptor[at] & 3) == 3 ? 4u : descriptor[at] & 3u)) {
+        ++items;
+        if (((descriptor[at] >> 2) & 3) == HID_ITEM_MAIN)
+            ++mainItems;
+    }
+    m_items.reserve(items);
+    m_mainItems.reserve(mainItems);
+    m_collections.reserve(mainItems);
     uint32_t position = 0;
     while (position < length) {
         const uint8_t prefix = descriptor[position];
@@ -88,15 +102,14 @@ bool hid_parser::tokenise(const uint8_t* descriptor, uint32_t length)
         // A last item whose data runs past the end is a truncated descriptor.
         if (size > length - position - 1)
             return false;
-        auto item = std::make_unique<hid_item>();
-        item->size = size;
-        item->type = (prefix >> 2) & 0x03;
-        item->tag = prefix >> 4;
+        hid_item& item = m_items.emplace_back();
+        item.size = size;
+        item.type = (prefix >> 2) & 0x03;
+        item.tag = prefix >> 4;
         for (uint8_t i = 0; i < size; ++i) {
-            item->data[i] = descriptor[position + 1 + i];
-            item->value |= uint32_t(item->data[i]) << (8 * i);
+            item.data[i] = descriptor[position + 1 + i];
+            item.value |= uint32_t(item.data[i]) << (8 * i);
         }
-        m_items.push_back(std::move(item));
         position += size + 1u;
     }
     return true;
@@ -107,10 +120,12 @@ bool hid_parser::replay()
     hid_global_state globals;
     std::vector<const hid_item*> locals;
     uint32_t counters[3] = {0, 0, 0};   // next data index per report type
-    std::unique_ptr<hid_usage> openRange;
+    // A range opened by one bound and closed by the other, possibly in a later main item.
+    hid_usage openRange;
+    bool rangeOpen = false;
 
-    for (const auto& owned : m_items) {
-        hid_item* item = owned.get();
+    for (hid_item& owned : m_items) {
+        hid_item* item = &owned;
         if (item->type == HID_ITEM_GLOBAL) {
             switch (item->tag) {
             case 0: globals.usagePage = item->value; break;
@@ -149,12 +164,12 @@ bool hid_parser::replay()
 
         // The model owns the main item from the start, so an entry's back pointer stays
         // valid whatever fails later.
-        m_mainItems.push_back(std::make_unique<hid_main_item>());
-        hid_main_item* mainItem = m_mainItems.back().get();
+        hid_main_item* mainItem = &m_mainItems.emplace_back();
         mainItem->item = item;
         mainItem->globals = globals;
         if (item->tag == HID_MAIN_COLLECTION)
             m_collections.push_back(mainItem);
+        mainItem->usages.reserve(locals.size());   // at most one entry per local item
         const bool counted = isReportTag(item->tag);
         uint32_t& counter = counters[reportIndexOfTag(item->tag)];
 
@@ -162,40 +177,42 @@ bool hid_parser::replay()
             const uint8_t low = uint8_t(local->value);
             switch (local->tag) {
             case 0: {
-                auto entry = std::make_unique<hid_usage>();
-                entry->usage = low;
-                entry->mainItem = mainItem;
+                hid_usage entry;
+                entry.usage = low;
+                entry.mainItem = mainItem;
                 if (counted) {
                     if (counter > hid_limits::kMaxDataIndex)
                         return false;
-                    entry->dataIndex = uint16_t(counter++);
+                    entry.dataIndex = uint16_t(counter++);
                 }
-                mainItem->usages.push_back(std::move(entry));
+                mainItem->usages.push_back(entry);
                 break;
             }
             case 1:
             case 2: {
                 if (local->size == 4)
                     mainItem->globals.usagePage = local->value >> 16;
-                if (!openRange) {
-                    openRange = std::make_unique<hid_usage>();
-                    openRange->isRange = true;
-                    openRange->mainItem = mainItem;
-                    (local->tag == 1 ? openRange->usage : openRange->usageMax) = low;
+                if (!rangeOpen) {
+                    openRange = hid_usage();
+                    openRange.isRange = true;
+                    openRange.mainItem = mainItem;
+                    (local->tag == 1 ? openRange.usage : openRange.usageMax) = low;
+                    rangeOpen = true;
                     break;
                 }
-                (local->tag == 1 ? openRange->usage : openRange->usageMax) = low;
+                (local->tag == 1 ? openRange.usage : openRange.usageMax) = low;
                 if (counted) {
-                    const uint32_t n = openRange->usageMax >= openRange->usage
-                        ? uint32_t(openRange->usageMax - openRange->usage)
-                        : uint32_t(openRange->usage - openRange->usageMax);
+                    const uint32_t n = openRange.usageMax >= openRange.usage
+                        ? uint32_t(openRange.usageMax - openRange.usage)
+                        : uint32_t(openRange.usage - openRange.usageMax);
                     if (counter + n > hid_limits::kMaxDataIndex)
                         return false;
-                    openRange->dataIndex = uint16_t(counter);
-                    openRange->dataIndexMax = uint16_t(counter + n);
+                    openRange.dataIndex = uint16_t(counter);
+                    openRange.dataIndexMax = uint16_t(counter + n);
                     counter += n + 1;
                 }
-                mainItem->usages.push_back(std::move(openRange));
+                mainItem->usages.push_back(openRange);
+                rangeOpen = false;
                 break;
             }
             case 3:
@@ -221,8 +238,8 @@ bool hid_parser::fileReports()
     // that follow have no collection.
     hid_main_item* current = nullptr;
     hid_main_item* previous = nullptr;
-    for (const auto& owned : m_mainItems) {
-        hid_main_item* mainItem = owned.get();
+    for (hid_main_item& owned : m_mainItems) {
+        hid_main_item* mainItem = &owned;
         const uint8_t tag = mainItem->item->tag;
         if (tag == HID_MAIN_COLLECTION) {
             previous = current;
@@ -234,13 +251,10 @@ bool hid_parser::fileReports()
             mainItem->collection = current;
         }
 
-        auto& info = m_reportIds[mainItem->globals.reportId];
-        if (!info) {
-            info = std::make_unique<hid_report_id_info>();
-            info->reportId = mainItem->globals.reportId;
-        }
-        mainItem->reportIdInfo = info.get();
-        info->items.push_back(mainItem);
+        hid_report_id_info& info = m_reportIds[mainItem->globals.reportId];
+        info.reportId = mainItem->globals.reportId;
+        mainItem->reportIdInfo = &info;
+        info.items.push_back(mainItem);
     }
     return true;
 }
@@ -248,7 +262,7 @@ bool hid_parser::fileReports()
 bool hid_parser::computeReportLengths()
 {
     for (auto& entry : m_reportIds) {
-        hid_report_id_info& info = *entry.second;
+        hid_report_id_info& info = entry.second;
         uint64_t bits[3] = {0, 0, 0};
         for (const hid_main_item* mainItem : info.items) {
             const uint8_t tag = mainItem->item->tag;
@@ -324,13 +338,12 @@ bool hid_parser::buildCaps()
 
     for (const Slot& slot : slots) {
         const int t = reportIndexOfTag(slot.tag);
-        for (const auto& owned : m_mainItems) {
-            const hid_main_item* mainItem = owned.get();
+        for (const hid_main_item& owned : m_mainItems) {
+            const hid_main_item* mainItem = &owned;
             if (mainItem->item->tag != slot.tag || !isVendor(mainItem->collection))
                 continue;
             const hid_global_state& g = mainItem->globals;
-            for (const auto& entry : mainItem->usages) {
-                const hid_usage& u = *entry;
+            for (const hid_usage& u : mainItem->usages) {
                 if (g.reportSize == 1) {
                     HidButtonCaps b = {};
                     fillSharedCaps(b, *mainItem, u);
@@ -379,7 +392,7 @@ bool hid_parser::buildCaps()
 
         uint32_t longest = 0;
         for (const auto& entry : m_reportIds) {
-            const hid_report_id_info& info = *entry.second;
+            const hid_report_id_info& info = entry.second;
             const hid_main_item* first = nullptr;
             for (const hid_main_item* mainItem : info.items)
                 if (mainItem->collection) {

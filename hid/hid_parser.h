@@ -98,7 +98,7 @@ struct hid_main_item {
     uint8_t stringMin = 0;
     uint8_t stringMax = 0;
     bool delimiter = false;
-    std::vector<std::unique_ptr<hid_usage>> usages;
+    std::vector<hid_usage> usages;
 };
 
 struct hid_report_id_info {
@@ -185,7 +185,8 @@ public:
     hid_parser& operator=(const hid_parser&) = delete;
 
     // Builds the whole model; false on any failure (malformed or over the limits of
-    // hid_limits). Called once per parser; after a failure the model is partial.
+    // hid_limits). Called once per parser (a second call starts from an empty model);
+    // after a failure the model is partial.
     bool parse(const uint8_t* descriptor, uint32_t length, uint16_t requestedPage);
 
     // ---- capability queries ----
@@ -279,9 +280,11 @@ private:
     // A usage listed past its item's Report Count has no field: the bits there are the next field's.
     bool hasOwnField(const hid_main_item* mainItem, uint16_t dataIndex) const;
 
-    std::map<uint8_t, std::unique_ptr<hid_report_id_info>> m_reportIds;
-    std::vector<std::unique_ptr<hid_item>> m_items;
-    std::vector<std::unique_ptr<hid_main_item>> m_mainItems;
+    // Held by value: the lists are sized once, before they are filled, so that the
+    // pointers between records (and those the lookups hand out) never move.
+    std::map<uint8_t, hid_report_id_info> m_reportIds;
+    std::vector<hid_item> m_items;
+    std::vector<hid_main_item> m_mainItems;
     std::vector<hid_main_item*> m_collections;
     std::vector<hid_main_item*> m_vendorCollections;
     HidCaps m_caps;

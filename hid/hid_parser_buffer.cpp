@@ -63,7 +63,7 @@ bool hid_parser::getUsageBufferOffset(uint16_t dataIndex, const hid_main_item* m
         return false;
     // A range takes one position: all its usages address the range's first field.
     for (size_t p = 0; p < mainItem->usages.size(); ++p)
-        if (mainItem->usages[p]->holdsDataIndex(dataIndex)) {
+        if (mainItem->usages[p].holdsDataIndex(dataIndex)) {
             const uint64_t result = start + uint64_t(mainItem->globals.reportSize) * p;
             if (result > uint64_t(INT32_MAX))
                 return false;
@@ -111,8 +111,8 @@ bool hid_parser::getUsages(ReportType type, uint16_t page, uint16_t* list, uint3
         return false;
     const uint8_t tag = mainTagOf(type);
     uint32_t listed = 0;
-    for (const auto& owned : m_mainItems) {
-        const hid_main_item* mainItem = owned.get();
+    for (const hid_main_item& owned : m_mainItems) {
+        const hid_main_item* mainItem = &owned;
         // The page is tested on the collection, not on the item itself.
         if (!tag || mainItem->item->tag != tag
             || (mainItem->collection && mainItem->collection->globals.usagePage != page))
@@ -120,16 +120,16 @@ bool hid_parser::getUsages(ReportType type, uint16_t page, uint16_t* list, uint3
         if (mainItem->globals.reportSize != 1
             || (report[0] != 0 && report[0] != mainItem->globals.reportId))
             continue;
-        for (const auto& entry : mainItem->usages) {
-            if (entry->isRange)
+        for (const hid_usage& entry : mainItem->usages) {
+            if (entry.isRange)
                 continue;
             uint32_t value = 0;
-            if (!readField(mainItem, entry.get(), value, report, reportLength)) {
+            if (!readField(mainItem, &entry, value, report, reportLength)) {
                 count = listed;
                 return false;
             }
             if (value != 0 && listed < capacity)
-                list[listed++] = entry->usage;
+                list[listed++] = entry.usage;
         }
     }
     count = listed;

@@ -26,16 +26,25 @@ bool validType(ReportType type)
 // The first entry, in descriptor order, of the main items `items` that `accept` takes
 // and of their usage entries that `holds` takes; null when none. Works on the owning
 // list and on a report record's list alike.
+const hid_main_item* addressOf(const hid_main_item& mainItem)
+{
+    return &mainItem;
+}
+const hid_main_item* addressOf(const hid_main_item* mainItem)
+{
+    return mainItem;
+}
+
 template <class Items, class Accept, class Holds>
 const hid_main_item* firstEntry(const Items& items, Accept accept, Holds holds, const hid_usage*& entry)
 {
     for (const auto& listed : items) {
-        const hid_main_item* mainItem = &*listed;
+        const hid_main_item* mainItem = addressOf(listed);
         if (!accept(*mainItem))
             continue;
-        for (const auto& u : mainItem->usages)
-            if (holds(*u)) {
-                entry = u.get();
+        for (const hid_usage& u : mainItem->usages)
+            if (holds(u)) {
+                entry = &u;
                 return mainItem;
             }
     }
@@ -86,7 +95,7 @@ bool hid_parser::getReportLength(uint8_t reportId, uint8_t mainTag, uint32_t& le
         return false;
     if (mainTag != HID_MAIN_INPUT && mainTag != HID_MAIN_OUTPUT && mainTag != HID_MAIN_FEATURE)
         return false;
-    length = it->second->lengthOf(mainTag);
+    length = it->second.lengthOf(mainTag);
     return true;
 }
 
@@ -104,10 +113,10 @@ unsigned hid_parser::getUsageCount(ReportType type) const
 {
     const uint8_t tag = mainTagOf(type);
     unsigned count = 0;
-    for (const auto& mainItem : m_mainItems)
-        if (tag && mainItem->item->tag == tag)
-            for (const auto& u : mainItem->usages)
-                if (!u->isRange)
+    for (const hid_main_item& mainItem : m_mainItems)
+        if (tag && mainItem.item->tag == tag)
+            for (const hid_usage& u : mainItem.usages)
+                if (!u.isRange)
                     ++count;
     return count;
 }
@@ -116,10 +125,10 @@ unsigned hid_parser::getMaxUsageListLength(ReportType type, uint16_t page) const
 {
     const uint8_t tag = mainTagOf(type);
     unsigned count = 0;
-    for (const auto& mainItem : m_mainItems)
-        if (tag && mainItem->item->tag == tag && mainItem->globals.reportSize == 1 && mainItem->collection
-            && mainItem->collection->globals.usagePage == page)
-            count += unsigned(mainItem->usages.size());
+    for (const hid_main_item& mainItem : m_mainItems)
+        if (tag && mainItem.item->tag == tag && mainItem.globals.reportSize == 1 && mainItem.collection
+            && mainItem.collection->globals.usagePage == page)
+            count += unsigned(mainItem.usages.size());
     return count;
 }
 
@@ -158,7 +167,7 @@ const hid_main_item* hid_parser::findInReport(uint8_t reportId, int mainTag, uin
     auto accept = [&](const hid_main_item& m) {
         return (mainTag == kAnyTag || m.item->tag == mainTag) && m.globals.usagePage == page;
     };
-    return firstEntry(it->second->items, accept, [&](const hid_usage& u) { return u.holdsUsage(usage); }, entry);
+    return firstEntry(it->second.items, accept, [&](const hid_usage& u) { return u.holdsUsage(usage); }, entry);
 }
 
 bool hid_parser::isOneShotControl(uint32_t bits, int32_t logicalMin, int32_t logicalMax)
@@ -191,8 +200,8 @@ bool hid_parser::numberedReports() const
 
 bool hid_parser::hasUsagePageFFA2() const
 {
-    for (const auto& item : m_items)
-        if (item->type == HID_ITEM_GLOBAL && item->tag == 0 && item->value == vendor_pages::kHid2)
+    for (const hid_item& item : m_items)
+        if (item.type == HID_ITEM_GLOBAL && item.tag == 0 && item.value == vendor_pages::kHid2)
             return true;
     return false;
 }
@@ -211,9 +220,9 @@ bool hid_parser::getReportIdOfUsage(uint16_t page, uint16_t usage, uint8_t& repo
 bool hid_parser::getUsagePageOfReport(uint8_t reportId, uint16_t& page) const
 {
     const auto it = m_reportIds.find(reportId);
-    if (it == m_reportIds.end() || it->second->items.empty())
+    if (it == m_reportIds.end() || it->second.items.empty())
         return false;
-    page = uint16_t(it->second->items.front()->globals.usagePage);
+    page = uint16_t(it->second.items.front()->globals.usagePage);
     return true;
 }
 

@@ -132,8 +132,8 @@ const char* hid_parser::itemName(uint8_t type, uint8_t tag)
 void hid_parser::dumpItems() const
 {
     std::printf("ALL ITEMS -------------------------------------------------\n");
-    for (const auto& item : m_items)
-        dumpItem(item.get());
+    for (const hid_item& item : m_items)
+        dumpItem(&item);
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -173,8 +173,8 @@ void hid_parser::dumpMainItem(const hid_main_item* mainItem) const
         std::printf("\tCOLLECTION");
         std::printf("\tusage_page: 0x%02x\n", mainItem->globals.usagePage);
         std::printf("\tusages: ");
-        for (const auto& u : mainItem->usages)
-            std::printf(" 0x%02x ", u->usage);
+        for (const hid_usage& u : mainItem->usages)
+            std::printf(" 0x%02x ", u.usage);
         return;
     }
     if (tag == HID_MAIN_END_COLLECTION) {
@@ -191,12 +191,12 @@ void hid_parser::dumpMainItem(const hid_main_item* mainItem) const
     }
     std::printf("\tusage_page: 0x%02x\n", mainItem->globals.usagePage);
     std::printf("\tusages: ");
-    for (const auto& u : mainItem->usages) {
-        if (u->isRange) {
-            std::printf("\tusage_min:  0x%02x\n", u->usage);
-            std::printf("\tusage_max:  0x%02x\n", u->usageMax);
+    for (const hid_usage& u : mainItem->usages) {
+        if (u.isRange) {
+            std::printf("\tusage_min:  0x%02x\n", u.usage);
+            std::printf("\tusage_max:  0x%02x\n", u.usageMax);
         } else {
-            std::printf(" 0x%02x ", u->usage);
+            std::printf(" 0x%02x ", u.usage);
         }
     }
     const hid_global_state& g = mainItem->globals;
