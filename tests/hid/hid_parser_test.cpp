@@ -130,6 +130,21 @@ TEST(HidParser, TopLevelCapsOfFixtures)
     }
 }
 
+TEST(HidParser, ASecondParseStartsFromAnEmptyModel)
+{
+    hid_parser fresh, reused;
+    ASSERT_TRUE(parseInto(fresh, emu::hid1HeadsetDescriptor()));
+    ASSERT_TRUE(parseInto(reused, emu::hid2HeadsetDescriptor(), 0xFFA2));
+    ASSERT_TRUE(parseInto(reused, emu::hid1HeadsetDescriptor()));
+    HidCaps expected, got;
+    ASSERT_TRUE(fresh.getCaps(&expected));
+    ASSERT_TRUE(reused.getCaps(&got));
+    EXPECT_EQ(std::memcmp(&expected, &got, sizeof(got)), 0);
+    for (ReportType type : {REPORT_TYPE_INPUT, REPORT_TYPE_OUTPUT, REPORT_TYPE_FEATURE})
+        EXPECT_EQ(reused.getUsageCount(type), fresh.getUsageCount(type)) << type;
+    EXPECT_FALSE(reused.hasUsagePageFFA2());
+}
+
 TEST(HidParser, CapabilityRecordsCarryItemState)
 {
     hid_parser parser;
