@@ -26,11 +26,26 @@
 #include "hid2/BaseDeviceListener2.h"
 #include "hid2/BaseHostCommand2.h"
 #include "manager_test_support.h"
+#include "packet/QVDeviceSettings.h"
 
 namespace {
 
 using namespace dmtest;
 using namespace KRVDeviceManager;
+
+// No headset here answers packets: the HID-2.0 set-up gives up at once instead of
+// waiting out the version and metadata time-outs, which no test here checks.
+class QuickSessionSetUp : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        QVSessionTimeouts timeouts;
+        timeouts.version = std::chrono::milliseconds(50);
+        timeouts.metadata = std::chrono::milliseconds(50);
+        QVDeviceSettings::setDefaultTimeouts(timeouts);
+    }
+};
+::testing::Environment* const kQuickSessionSetUp = ::testing::AddGlobalTestEnvironment(new QuickSessionSetUp);
 
 constexpr uint16_t kMaker = 0x0D7A;
 
