@@ -4,8 +4,11 @@
 // Runs on the umockdev testbed, so it needs the preload:
 //   LD_PRELOAD=libumockdev-preload.so.0 build/bench/bench_hotplug
 //   BM_PlugToAnnouncement/<devices plugged at once>: iteration time = plug -> last
-//   onDeviceAdded; counters bare_ms (plug -> the bare monitor saw the last node) and
-//   ratio (announcement / bare).
+//   onDeviceAdded; counters p50_us/p90_us beside bare_p50_us/bare_p90_us (plug -> the
+//   bare monitor saw the last node) and their ratio.
+//   BM_AddPathSteps: the steps of the add path one by one on a plugged node of another
+//   maker (which the manager passes by, so each step runs in full): step_<name>_us,
+//   the median of each.
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -25,14 +29,16 @@
 #include <benchmark/benchmark.h>
 #include <libudev.h>
 
+#include "BenchStats.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
 #include "emu/Testbed.h"
+#include "hid/hidal.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using namespace std::chrono_literals;
 
 std::wstring wide(const std::string& text)
@@ -146,11 +152,6 @@ emu::DeviceSpec headset(uint16_t productId)
     return spec;
 }
 
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 void BM_PlugToAnnouncement(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -164,7 +165,7 @@ void BM_PlugToAnnouncement(benchmark::State& state)
     Arrivals bare;
     BareMonitor monitor(bare);
 
-    std::vector<double> announceMs, bareMs;
+    bench::Samples announce, bareSeen;
     for (auto _ : state) {
         announced.arrivals.clear();
         bare.clear();
@@ -181,8 +182,8 @@ void BM_PlugToAnnouncement(benchmark::State& state)
             break;
         }
         state.SetIterationTime(std::chrono::duration<double>(announcedAt - plugged).count());
-        announceMs.push_back(ms(announcedAt - plugged));
-        bareMs.push_back(ms(bareAt - plugged));
+        announce.add(announcedAt - plugged);
+        bareSeen.add(bareAt - plugged);
         // Unplugged outside the measured span; the removals settle before the next plug.
         state.PauseTiming();
         devices.clear();
@@ -191,19 +192,66 @@ void BM_PlugToAnnouncement(benchmark::State& state)
     }
     manager->unregisterCallback(&announced);
     manager->Release();
-    if (announceMs.empty())
-        return;
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    const double announce = median(announceMs), floor = median(bareMs);
-    state.counters["announce_ms_p50"] = announce;
-    state.counters["bare_ms_p50"] = floor;
-    state.counters["ratio"] = floor > 0 ? announce / floor : 0;
+    bench::report(state, announce, bareSeen);
 }
 
 BENCHMARK(BM_PlugToAnnouncement)->Arg(1)->Arg(3)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The add path's steps, each timed on its own. The node belongs to another maker, so
+// the manager keeps nothing of it open and every open here is a first open.
+void BM_AddPathSteps(benchmark::State& state)
+{
+    emu::DeviceSpec spec = headset(0x0111);
+    spec.vendorId = 0x1234;
+    emu::EmulatedDevice device(spec);
+    const std::wstring path = wide(device.hidrawSyspath());
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bench::Samples samples;
+    };
+    std::vector<Step> steps;
+    steps.push_back({"vendor_check", [&] { benchmark::DoNotOptimize(KRVHID::hidal_is_vendor_device(path.c_str())); }, {}});
+    steps.push_back({"udev_context", [&] { udev_unref(udev_new()); }, {}});
+    steps.push_back({"key_lookup", [&] {
+                         udev* context = udev_new();
+                         const std::string narrow(path.begin(), path.end());
+                         udev_device* node = udev_device_new_from_syspath(context, narrow.c_str());
+                         if (node)
+                             udev_device_unref(node);
+                         udev_unref(context);
+                     }, {}});
+    steps.push_back({"open_parse_close", [&] {
+                         if (KRVHID::HIDAL_Device* opened = KRVHID::hidal_open(path.c_str()))
+                             KRVHID::hidal_close(opened);
+                     }, {}});
+    // Another node for the steps on an open device: held open, it would make the open
+    // above a shared one.
+    emu::EmulatedDevice second(spec);
+    const std::wstring secondPath = wide(second.hidrawSyspath());
+    KRVHID::HIDAL_Device* held = KRVHID::hidal_open(secondPath.c_str());
+    steps.push_back({"attributes_and_texts", [&] {
+                         KRVHID::HID_Info info{};
+                         KRVHID::Product_Info texts;
+                         KRVHID::hidal_get_attributes(held, &info);
+                         KRVHID::hidal_get_product_info(held, &texts);
+                     }, {}});
+    steps.push_back({"sibling_enumeration", [&] {
+                         for (const std::wstring& node : KRVHID::hidal_get_hidraw_paths())
+                             benchmark::DoNotOptimize(KRVHID::hidal_get_vid_pid(node));
+                     }, {}});
+    for (auto _ : state)
+        for (Step& step : steps) {
+            const Clock::time_point start = Clock::now();
+            step.run();
+            step.samples.add(Clock::now() - start);
+        }
+    if (held)
+        KRVHID::hidal_close(held);
+    for (const Step& step : steps)
+        state.counters[std::string("step_") + step.name + "_us"] = step.samples.quantile(0.5);
+}
+BENCHMARK(BM_AddPathSteps)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
