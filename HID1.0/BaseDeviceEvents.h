@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeviceManager/DeviceObservables.h"
+#include "DeviceManager/EventTables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
@@ -94,7 +95,7 @@ public:
     bool HasMuteChangedUsage() const;
 
     // One row of the usage tables: what a vendor usage that became set (or clear) fires.
-    struct UsageAction;
+    using UsageAction = UsageActionRow<BaseDeviceEvents>;
 
 private:
     // Whether an input report of one kind exists, and its id.

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <type_traits>
 
+#include "DeviceManager/EventTables.h"
 #include "Utility/Log.h"
 #include "Utility/Observable.h"
 #include "hid/IDeviceAttributes.h"
@@ -25,66 +26,12 @@ constexpr uint16_t kPivantrelUsage = 0xA3;
 constexpr uint16_t kAudioLinkStateUsage = 0xA5;
 constexpr int32_t kNoDefaultLine = 3;
 
-struct CodeMap {
-    int32_t from;
-    int32_t to;
-};
-
-template <size_t N>
-const int32_t* lookUp(const CodeMap (&table)[N], int32_t from)
-{
-    for (const CodeMap& row : table) {
-        if (row.from == from)
-            return &row.to;
-    }
-    return nullptr;
-}
-
-// Audio state of a link-state event.
-constexpr CodeMap kAudioStates[] = {
-    {1, HS_STATE_CHANGE_MONO_ON},
-    {2, HS_STATE_CHANGE_MONO_OFF},
-};
-
-// Headset states; the proximity state is mapped by its reading below.
-constexpr CodeMap kHeadsetStates[] = {
-    {HEADSET_STATE_IN_RANGE, HS_STATE_CHANGE_IN_RANGE},
-    {HEADSET_STATE_OUT_OF_RANGE, HS_STATE_CHANGE_OUT_OF_RANGE},
-    {HEADSET_STATE_DOCKED, HS_STATE_CHANGE_DOCKED},
-    {HEADSET_STATE_UNDOCKED, HS_STATE_CHANGE_UNDOCKED},
-    {HEADSET_STATE_IN_CONFERENCE, HS_STATE_CHANGE_IN_CONFERENCE},
-    {HEADSET_STATE_DON, HS_STATE_CHANGE_DON},
-    {HEADSET_STATE_DOFF, HS_STATE_CHANGE_DOFF},
-    {HEADSET_STATE_DOCKED_CHARGING, HS_STATE_CHANGE_DOCKED_CHARGING},
-    {HEADSET_STATE_PRODUCT_NAME, HS_STATE_CHANGE_PRODUCT_NAME},
-    {HEADSET_STATE_BATTERY_INFO, HS_STATE_CHANGE_BATTERY_LEVEL},
-    {HEADSET_STATE_SERIAL_NUMBER, HS_STATE_CHANGE_SERIAL_NUMBER},
-};
-
-constexpr CodeMap kProximities[] = {
-    {0, HS_STATE_CHANGE_PROXIMITY_UNKNOWN},
-    {1, HS_STATE_CHANGE_NEAR},
-    {2, HS_STATE_CHANGE_FAR},
-    {3, HS_STATE_CHANGE_PROXIMITY_DISABLED},
-    {4, HS_STATE_CHANGE_PROXIMITY_ENABLED},
-};
-
-// Base event types.
-constexpr CodeMap kBaseButtons[] = {
-    {5, BASE_BUTTON_VOIP_TALK},
-    {6, BASE_BUTTON_PSTN_TALK},
-    {7, BASE_BUTTON_MOBILE_TALK},
-    {8, BASE_BUTTON_VOIP_TALK_HELD},
-    {9, BASE_BUTTON_PSTN_TALK_HELD},
-    {10, BASE_BUTTON_MOBILE_TALK_HELD},
-    {20, BASE_BUTTON_PSTN_TALK_AND_VOIP_TALK_HELD},
-    {21, BASE_BUTTON_PSTN_TALK_AND_MOBILE_TALK_HELD},
-    {22, BASE_BUTTON_VOID_TALK_AND_MOBILE_TALK_HELD},
-    {23, BASE_BUTTON_PSTN_TALK_AND_SUBSCRIBE_HELD},
-    {24, BASE_BUTTON_SUBSCRIBE},
-    {25, BASE_BUTTON_SUBSCRIBE_HELD},
-    {26, BASE_BUTTON_DIAL_PAD},
-};
+using listener_codes::kAudioStates;
+using listener_codes::kBaseATDStates;
+using listener_codes::kBaseButtons;
+using listener_codes::kHeadsetStates;
+using listener_codes::kPresenceStates;
+using listener_codes::kProximities;
 
 constexpr CodeMap kBaseStates[] = {
     {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
@@ -98,21 +45,6 @@ constexpr CodeMap kBaseStates[] = {
     {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
     {32, 16},   // no name
     {33, 17},   // no name
-};
-
-constexpr CodeMap kBaseATDStates[] = {
-    {17, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_ON},
-    {18, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_OFF},
-    {31, ATD_STATE_CHANGE_DESKPHONE_HEADSET},
-};
-
-// Mobile call states of a presence event.
-constexpr CodeMap kPresenceStates[] = {
-    {MOBILE_CALL_STATE_IDLE, ATD_STATE_CHANGE_MOBILE_CALL_ENDED},
-    {MOBILE_CALL_STATE_INCOMING, ATD_STATE_CHANGE_MOBILE_INCOMING},
-    {MOBILE_CALL_STATE_OUTGOING, ATD_STATE_CHANGE_MOBILE_ON_CALL},
-    {MOBILE_CALL_STATE_ONCALL, ATD_STATE_CHANGE_MOBILE_ON_CALL},
-    {MOBILE_CALL_STATE_CALLER_ID, ATD_STATE_CHANGE_MOBILE_CALLER_ID},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DeviceManager/DeviceObservables.h"
+#include "DeviceManager/EventTables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
@@ -98,7 +99,7 @@ public:
     void AsyncProcess(const QVPacket& packet);
 
     // One row of the usage tables: what a vendor usage that became set (or clear) fires.
-    struct UsageAction;
+    using UsageAction = UsageActionRow<BaseDeviceEvents2>;
 
 protected:
     // On the report-reader thread: a complete packet other than an event goes to the

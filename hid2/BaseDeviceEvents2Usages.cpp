@@ -9,19 +9,6 @@
 
 namespace KRVDeviceManager {
 
-struct BaseDeviceEvents2::UsageAction {
-    enum Kind : uint8_t { NOTHING, BUTTON, BASE, HANDLER };
-    using Slot = void (IDeviceEventsCallback::*)(const DeviceEventArgs&);
-    using Handler = void (BaseDeviceEvents2::*)(int32_t arg, const uint8_t* report, int32_t length);
-
-    uint16_t usage;
-    Kind kind;
-    int32_t code;             // button code, base event code, or the handler's argument
-    Slot first = nullptr;     // BUTTON: the callback slots, in firing order
-    Slot second = nullptr;
-    Handler handler = nullptr;
-};
-
 namespace {
 
 using Action = BaseDeviceEvents2::UsageAction;

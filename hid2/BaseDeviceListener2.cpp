@@ -6,6 +6,7 @@
 
 #include <type_traits>
 
+#include "DeviceManager/EventTables.h"
 #include "Utility/Log.h"
 #include "Utility/Observable.h"
 #include "hid/IDeviceAttributes.h"
@@ -26,73 +27,18 @@ constexpr uint16_t kHid2VendorPage = vendor_pages::kHid2;
 constexpr uint16_t kMuteUsage = 0xB5;
 constexpr uint16_t kDefaultLineUsage = 0xC3;
 
-struct CodeMap {
-    int32_t from;
-    int32_t to;
-};
+using listener_codes::kAudioStates;
+using listener_codes::kBaseATDStates;
+using listener_codes::kBaseButtons;
+using listener_codes::kPresenceStates;
+using listener_codes::kProximities;
 
-template <size_t N>
-const int32_t* lookUp(const CodeMap (&table)[N], int32_t from)
-{
-    for (const CodeMap& row : table) {
-        if (row.from == from)
-            return &row.to;
-    }
-    return nullptr;
-}
-
-constexpr CodeMap kAudioStates[] = {
-    {1, HS_STATE_CHANGE_MONO_ON},
-    {2, HS_STATE_CHANGE_MONO_OFF},
-};
-
-// Headset states; the proximity state is mapped by its reading below.
-constexpr CodeMap kHeadsetStates[] = {
-    {HEADSET_STATE_IN_RANGE, HS_STATE_CHANGE_IN_RANGE},
-    {HEADSET_STATE_OUT_OF_RANGE, HS_STATE_CHANGE_OUT_OF_RANGE},
-    {HEADSET_STATE_DOCKED, HS_STATE_CHANGE_DOCKED},
-    {HEADSET_STATE_UNDOCKED, HS_STATE_CHANGE_UNDOCKED},
-    {HEADSET_STATE_IN_CONFERENCE, HS_STATE_CHANGE_IN_CONFERENCE},
-    {HEADSET_STATE_DON, HS_STATE_CHANGE_DON},
-    {HEADSET_STATE_DOFF, HS_STATE_CHANGE_DOFF},
-    {HEADSET_STATE_DOCKED_CHARGING, HS_STATE_CHANGE_DOCKED_CHARGING},
-    {HEADSET_STATE_PRODUCT_NAME, HS_STATE_CHANGE_PRODUCT_NAME},
-    {HEADSET_STATE_BATTERY_INFO, HS_STATE_CHANGE_BATTERY_LEVEL},
-    {HEADSET_STATE_SERIAL_NUMBER, HS_STATE_CHANGE_SERIAL_NUMBER},
+// Headset states of this family beyond those both families share.
+constexpr CodeMap kConnectionStates[] = {
     {14, HS_STATE_CHANGE_CONNECTED},
     {15, HS_STATE_CHANGE_DISCONNECTED},
     {20, HS_STATE_CHANGE_QD_CONNECTED},
     {21, HS_STATE_CHANGE_QD_DISCONNECTED},
-};
-
-constexpr CodeMap kProximities[] = {
-    {0, HS_STATE_CHANGE_PROXIMITY_UNKNOWN},
-    {1, HS_STATE_CHANGE_NEAR},
-    {2, HS_STATE_CHANGE_FAR},
-    {3, HS_STATE_CHANGE_PROXIMITY_DISABLED},
-    {4, HS_STATE_CHANGE_PROXIMITY_ENABLED},
-};
-
-constexpr CodeMap kBaseButtons[] = {
-    {5, BASE_BUTTON_VOIP_TALK},
-    {6, BASE_BUTTON_PSTN_TALK},
-    {7, BASE_BUTTON_MOBILE_TALK},
-    {8, BASE_BUTTON_VOIP_TALK_HELD},
-    {9, BASE_BUTTON_PSTN_TALK_HELD},
-    {10, BASE_BUTTON_MOBILE_TALK_HELD},
-    {20, BASE_BUTTON_PSTN_TALK_AND_VOIP_TALK_HELD},
-    {21, BASE_BUTTON_PSTN_TALK_AND_MOBILE_TALK_HELD},
-    {22, BASE_BUTTON_VOID_TALK_AND_MOBILE_TALK_HELD},
-    {23, BASE_BUTTON_PSTN_TALK_AND_SUBSCRIBE_HELD},
-    {24, BASE_BUTTON_SUBSCRIBE},
-    {25, BASE_BUTTON_SUBSCRIBE_HELD},
-    {26, BASE_BUTTON_DIAL_PAD},
-};
-
-constexpr CodeMap kBaseATDStates[] = {
-    {17, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_ON},
-    {18, ATD_STATE_CHANGE_PSTN_INCOMING_CALL_RING_OFF},
-    {31, ATD_STATE_CHANGE_DESKPHONE_HEADSET},
 };
 
 constexpr CodeMap kBaseStates[] = {
@@ -109,13 +55,11 @@ constexpr CodeMap kBaseStates[] = {
     {36, 19},   // a connected device went
 };
 
-constexpr CodeMap kPresenceStates[] = {
-    {0, ATD_STATE_CHANGE_MOBILE_CALL_ENDED},
-    {1, ATD_STATE_CHANGE_MOBILE_INCOMING},
-    {2, ATD_STATE_CHANGE_MOBILE_ON_CALL},
-    {3, ATD_STATE_CHANGE_MOBILE_ON_CALL},
-    {4, ATD_STATE_CHANGE_MOBILE_CALLER_ID},
-};
+const int32_t* headsetStateCode(int32_t state)
+{
+    const int32_t* code = lookUp(listener_codes::kHeadsetStates, state);
+    return code ? code : lookUp(kConnectionStates, state);
+}
 
 }  // namespace
 
@@ -350,7 +294,7 @@ void BaseDeviceListener2::onHeadsetStateChanged(const HeadsetStateEventArgs& arg
 {
     TRACE_METHOD();
     const int32_t* code = args.state == HEADSET_STATE_PROXIMITY ? lookUp(kProximities, args.proximity)
-                                                                 : lookUp(kHeadsetStates, args.state);
+                                                                 : headsetStateCode(args.state);
     if (code != nullptr)
         notifyHeadsetState(*code);
 }
