@@ -22,6 +22,7 @@ constexpr uint8_t kHeadsetSerialRequest = 'R';
 constexpr uint8_t kBaseSerialMessage = 80;
 constexpr uint8_t kHeadsetSerialMessage = 82;
 constexpr uint16_t kVersionRequest = 0xF2;
+constexpr uint16_t kMute = 0xB5;
 
 uint8_t tagOf(Hid1Kind kind)
 {
@@ -504,6 +505,10 @@ void SimHid1::onOutput(const Report& report)
             ++m_counters->versionAnswers;
         }
     }
+    uint8_t muteId = 0;
+    const Layout::Placement* mute = m_layout->find(Hid1Kind::Output, kMute, &muteId);
+    if (m_options.muteOutputSetsFeature && mute && id == muteId && m_layout->find(Hid1Kind::Feature, kMute))
+        setFeatureButton(kMute, Layout::read(report, *mute) != 0);
     if (id == m_options.pipeId && report.size() > 1 && m_options.answerSerialRequest &&
         (report[1] == kBaseSerialRequest || report[1] == kHeadsetSerialRequest)) {
         pushSerialNumber(report[1] == kHeadsetSerialRequest);

@@ -12,6 +12,8 @@
 //   - output button 0xF2 becoming set: the version report, then the product report are
 //     pushed (the version report carries the headset id and the feature mask: the low
 //     and high byte of its input value 0xAA);
+//   - with muteOutputSetsFeature, the mute output button 0xB5: the feature button 0xB5
+//     takes its state;
 //   - a pipe output report (usage 0x30) whose byte 1 is 'P' (0x50) or 'R' (0x52): a
 //     pipe input message of type 80 (base) or 82 (headset) with the 16 serial bytes at
 //     bytes 2-17.
@@ -95,6 +97,9 @@ struct SimHid1Options {
 
     bool answerVersionRequest = true;
     bool answerSerialRequest = true;
+    // True: the mute output button (0xB5) sets the mute feature button, as a headset that
+    // mutes when told does; false leaves the feature image to the test.
+    bool muteOutputSetsFeature = false;
 
     SimHid1Options();
     // Removes a usage from the lists of one report kind (buttons and values alike).

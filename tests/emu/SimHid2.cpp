@@ -606,6 +606,9 @@ struct SimHid2::Core {
                     return {packet(port, simmsg::kCommandException, exceptionElements(r.id))};
                 e.settings[setter->second] = *value;
                 refreshMirrors(port);
+            } else if (e.spec.keepsCommands) {
+                keepCommand(e, r);
+                refreshMirrors(port);
             }
             // Echo: a reply row whose types the arguments have (the tuning command's byte
             // array, say) carries the arguments back; any other row its zero values.
@@ -619,6 +622,32 @@ struct SimHid2::Core {
         case SimKind::File: return fileReply(e, r);
         default: return {};
         }
+    }
+
+    // A command's arguments kept as the setting it changes (see keepsCommands).
+    static void keepCommand(Endpoint& e, const SimRequest& r)
+    {
+        const std::optional<uint16_t> settingId = simSettingOfCommand(r.id);
+        const std::optional<SimTypes> row = settingId ? simSettingReplyTypes(*settingId) : std::nullopt;
+        if (!row || row->empty())
+            return;
+        if (auto value = r.argsAs(*row)) {
+            e.settings[*settingId] = *value;
+            return;
+        }
+        // One byte per line: the command names the line ahead of the value.
+        auto lineAndValue = r.argsAs({SimType::U8, SimType::U8});
+        if (*row != SimTypes{SimType::Bytes} || !lineAndValue)
+            return;
+        auto stored = e.settings.find(*settingId);
+        std::vector<uint8_t> bytes;
+        if (stored != e.settings.end() && !stored->second.empty() && stored->second[0].type == SimType::Bytes)
+            bytes = stored->second[0].bytes;
+        const size_t line = (*lineAndValue)[0].number;
+        if (bytes.size() <= line)
+            bytes.resize(line + 1, 0);
+        bytes[line] = static_cast<uint8_t>((*lineAndValue)[1].number);
+        e.settings[*settingId] = {SimElement::byteArray(std::move(bytes))};
     }
 
     std::vector<SimPacket> fileReply(Endpoint& e, const SimRequest& r)

@@ -125,6 +125,12 @@ struct SimEndpointSpec {
     std::vector<uint16_t> settings;
     std::vector<uint16_t> events;
     std::vector<uint8_t> metadataExtra;  // element 3 of the metadata
+    // True: a command with no handler and no bound setter stores its arguments as the
+    // setting it changes (simSettingOfCommand) when they fit that setting's reply row,
+    // element for element, or as byte `line` of a per-line byte-array setting when they
+    // are (line, value); other commands are acknowledged and change nothing, as by
+    // default. The demo's devices keep what they are told.
+    bool keepsCommands = false;
     // Headsets: replies carry the address with a leading 0 hop (port 1 -> 01 00 00 00),
     // as a base forwards them; true sends the plain path (10 00 00 00).
     bool replyInPathForm = false;

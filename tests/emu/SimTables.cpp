@@ -1,6 +1,7 @@
 // The simulator's protocol tables, parsed once from their text form.
 #include "emu/SimTables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -91,6 +92,11 @@ constexpr const char* kKnownSettings =
     "0x0F2C, 0x0F2E, 0x0F3A, 0x0F40, 0x0F42, 0x0F50 to 0x0F55, 0x1001, 0x1003, 0x1005, 0x1006, "
     "0x1009, 0x1100, 0x1102, 0x1104, 0x1106, 0xFF0A, 0xFF10";
 
+// Commands whose setting is read back under another id: "command setting" pairs.
+constexpr const char* kSetterPairs =
+    "0x0204 0x0206, 0x0208 0x020A, 0x020C 0x020E, 0x0210 0x0212, 0x0216 0x0214, 0x0218 0x021A, "
+    "0x0400 0x0402, 0x0404 0x0406, 0x0A08 0x0A0A, 0x0A0C 0x0A0E, 0x0A20 0x0A22, 0x0A24 0x0A26, "
+    "0x0A2E 0x0A30, 0x0A32 0x0A34";
 
 using Rows = std::map<uint16_t, SimTypes>;
 
@@ -213,6 +219,26 @@ SimElements simZeroElements(const std::optional<SimTypes>& types)
         for (SimType type : *types)
             elements.push_back(SimElement::zero(type));
     return elements;
+}
+
+std::optional<uint16_t> simSettingOfCommand(uint16_t command)
+{
+    static const std::map<uint16_t, uint16_t> pairs = [] {
+        std::map<uint16_t, uint16_t> result;
+        for (const std::string& pair : split(kSetterPairs, ',')) {
+            const size_t start = pair.find_first_not_of(' ');
+            const size_t space = pair.find(' ', start);
+            result.emplace(parseId(pair.substr(start, space - start)), parseId(pair.substr(space + 1)));
+        }
+        return result;
+    }();
+    auto found = pairs.find(command);
+    if (found != pairs.end())
+        return found->second;
+    const std::vector<uint16_t>& settings = simKnownSettings();
+    if (std::binary_search(settings.begin(), settings.end(), command))
+        return command;
+    return std::nullopt;
 }
 
 const std::vector<uint16_t>& simKnownCommands() { static const auto ids = parseIds(kKnownCommands); return ids; }

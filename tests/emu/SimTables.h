@@ -32,6 +32,12 @@ bool simEventShapeOk(uint16_t id, const SimElements& elements);
 // The zero value of each element of a row (an empty list when there is no row).
 SimElements simZeroElements(const std::optional<SimTypes>& types);
 
+// The setting a command changes on a device that keeps what it is told: the setting of
+// the same id where the protocol knows both, else the getter id of the command's
+// catalogue row (0x0204 answer on don is read back through 0x0206, ...); nullopt for a
+// command that changes no setting.
+std::optional<uint16_t> simSettingOfCommand(uint16_t command);
+
 // Every id the protocol knows, ascending.
 const std::vector<uint16_t>& simKnownCommands();
 const std::vector<uint16_t>& simKnownSettings();

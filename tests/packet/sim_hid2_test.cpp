@@ -192,6 +192,41 @@ TEST(SimHid2, AnswersSettingsFromItsStoreAndCommandsBySetters)
     EXPECT_EQ(reply->messageType, 4);
 }
 
+// A device that keeps what it is told stores a command's arguments as the setting the
+// command changes; one that does not (the default) only acknowledges.
+TEST(SimHid2, KeepsWhatCommandsSetWhenAskedTo)
+{
+    struct Case {
+        const char* name;
+        emu::SimElements command;          // id first
+        uint16_t setting;
+        std::optional<emu::SimElements> kept;
+    };
+    const Case cases[] = {
+        {"same id", {SimElement::u16(0x0F24), SimElement::boolean(true)}, 0x0F24, {{SimElement::boolean(true)}}},
+        {"getter of its own", {SimElement::u16(0x0204), SimElement::boolean(true)}, 0x0206,
+         {{SimElement::boolean(true)}}},
+        {"sent signed, read unsigned", {SimElement::u16(0x0410), SimElement::i8(2)}, 0x0410, {{SimElement::u8(2)}}},
+        {"one byte of a per-line array", {SimElement::u16(0x0F1A), SimElement::u8(1), SimElement::u8(4)}, 0x0F1A,
+         {{SimElement::byteArray({0, 4})}}},
+        {"arguments that do not fit", {SimElement::u16(0x0808), SimElement::boolean(true), SimElement::u16(7)},
+         0x0808, std::nullopt},
+    };
+    for (bool keeps : {true, false}) {
+        emu::SimHid2Spec spec;
+        spec.root.keepsCommands = keeps;
+        emu::SimHid2 sim(spec);
+        Host host(sim);
+        for (const Case& c : cases) {
+            host.send(request(1, 5, c.command));
+            auto reply = host.receive();
+            ASSERT_TRUE(reply) << c.name;
+            EXPECT_EQ(reply->messageType, 6) << c.name;
+            EXPECT_EQ(sim.setting(c.setting), keeps ? c.kept : std::nullopt) << c.name << (keeps ? "" : ", not kept");
+        }
+    }
+}
+
 TEST(SimHid2, ReassemblesLongRequestsAndCountsBrokenFragments)
 {
     emu::SimHid2 sim;
