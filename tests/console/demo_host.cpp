@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -59,6 +62,7 @@ public:
     {
         emu::SimHid1Options options;
         options.product = "Demo HID-1.0 Headset";
+        options.muteOutputSetsFeature = true;
         m_sim = std::make_unique<emu::SimHid1>(options);
     }
 
@@ -114,7 +118,9 @@ private:
 };
 
 // The simulated HID-2.0 base, speaking the packet protocol, with one headset connected
-// on port 1. The headset's own events travel as packets through the base.
+// on port 1. The headset's own events travel as packets through the base. Both keep
+// the settings they are told, and the headset answers its name and product ID over
+// its own address, as a real one does.
 class Hid2Base {
 public:
     Hid2Base()
@@ -122,11 +128,30 @@ public:
         emu::SimHid2Spec spec;
         spec.device.productId = 0x0AB0;
         spec.device.product = "Demo HID-2.0 Base";
+        spec.root.keepsCommands = true;
         m_sim = std::make_unique<emu::SimHid2>(spec);
-        m_sim->connectHeadset(kPort);
+        connectHeadset();
     }
     emu::SimHid2& sim() { return *m_sim; }
+
+    void connectHeadset()
+    {
+        // The type name, the product name a device list shows, the maker and the product ID.
+        constexpr uint16_t kTypeName = 0x0A00, kProductName = 0x0A18, kMaker = 0x0A36, kProductId = 0x0A02;
+        constexpr uint16_t kConnected = 0x0C00;
+        emu::SimEndpointSpec headset;
+        headset.keepsCommands = true;
+        m_sim->serveHeadset(kPort, headset);
+        for (uint16_t id : {kTypeName, kProductName})
+            m_sim->setSetting(id, {emu::SimElement::string(kHeadsetName)}, kPort);
+        m_sim->setSetting(kMaker, {emu::SimElement::string(m_sim->spec().device.manufacturer)}, kPort);
+        m_sim->setSetting(kProductId, {emu::SimElement::u16(kHeadsetProductId)}, kPort);
+        m_sim->raiseEvent(kConnected, {emu::SimElement::u8(kPort)});
+    }
+
     static constexpr unsigned kPort = 1;
+    static constexpr const char* kHeadsetName = "Demo HID-2.0 Headset";
+    static constexpr uint16_t kHeadsetProductId = 0x0AB2;
 
 private:
     std::unique_ptr<emu::SimHid2> m_sim;
@@ -154,7 +179,8 @@ public:
     explicit ConnectedHeadset(Hid2Base& base) : m_base(base) {}
     std::string describe() const override
     {
-        return "headset: the HID-2.0 headset behind the base; don, doff, unplug (disconnect), plug (connect)\n";
+        return std::string("headset: ") + Hid2Base::kHeadsetName +
+               " behind the base; don, doff, unplug (disconnect), plug (connect)\n";
     }
     std::string act(const std::string& verb, const std::string&) override
     {
@@ -169,7 +195,7 @@ public:
         }
         if (verb == "plug") {
             if (!m_base.sim().headsetConnected(Hid2Base::kPort))
-                m_base.sim().connectHeadset(Hid2Base::kPort);
+                m_base.connectHeadset();
             return answer(true);
         }
         return "headset does not know " + verb + "\n";
@@ -237,6 +263,43 @@ int listenOn(const std::string& path)
     return fd;
 }
 
+// One demo per control socket: a second one would take the socket over, and after it
+// quit the first one's control commands would find nobody. The claim is an abstract
+// socket named after the control socket's full path; the kernel drops it when the
+// process ends, however it ends, so no stale lock is ever left behind.
+int claimSocketPath(const std::string& socketPath)
+{
+    std::string full = socketPath;
+    const size_t slash = socketPath.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : socketPath.substr(0, slash == 0 ? 1 : slash);
+    if (char* real = realpath(dir.c_str(), nullptr)) {
+        full = std::string(real) + "/" + socketPath.substr(slash == std::string::npos ? 0 : slash + 1);
+        std::free(real);
+    }
+    char name[40];
+    std::snprintf(name, sizeof name, "dm_demo_host:%016zx", std::hash<std::string>()(full));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name, std::strlen(name));
+    const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::strlen(name));
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        if (errno == EADDRINUSE)
+            std::fprintf(stderr,
+                         "A demo is already running with the control socket %s.\n"
+                         "Act on it from this terminal (bash scripts/demo.sh list, press talk, doff headset, ...)\n"
+                         "or quit it before you start another.\n",
+                         socketPath.c_str());
+        else
+            std::perror("demo lock");
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void serveOne(int listener, Devices& devices)
 {
     int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -261,6 +324,9 @@ int serve(const std::string& socketPath, const std::string& program)
         std::fprintf(stderr, "run me under the umockdev preload (LD_PRELOAD=libumockdev-preload.so.0)\n");
         return 1;
     }
+    const int claim = claimSocketPath(socketPath);
+    if (claim < 0)
+        return 1;
     Devices devices;
     devices["hid1"] = std::make_unique<Hid1Headset>();
     Hid2Base base;
@@ -292,6 +358,7 @@ int serve(const std::string& socketPath, const std::string& program)
     }
     close(listener);
     unlink(socketPath.c_str());
+    close(claim);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
 
