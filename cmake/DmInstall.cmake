@@ -1,0 +1,68 @@
+# What `cmake --install` puts in place for an application built against an installed
+# copy: the static library, the public headers laid out as an application includes
+# them ("DeviceManager/IDeviceManager.h" below include/devicemanager), the two
+# programs, a CMake package (find_package(devicemanager), target
+# devicemanager::devicemanager) and a pkg-config file (devicemanager.pc).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(DM_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/devicemanager)
+set(DM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/devicemanager)
+
+# The interface headers an application includes, and the headers they include in turn.
+set(DM_PUBLIC_HEADERS
+  DeviceManager/DeviceEventRecords.h
+  DeviceManager/DeviceListenerEventArgs.h
+  DeviceManager/DeviceObservables.h
+  DeviceManager/FeatureCodes.h
+  DeviceManager/IDeviceEvents.h
+  DeviceManager/IDeviceListener.h
+  DeviceManager/IDeviceManager.h
+  DeviceManager/IHostCommand.h
+  DeviceManager/Internal.h
+  DeviceManager/ReportDataEventArgs.h
+  DeviceManager/copyWideString.h
+  Utility/CallGate.h
+  Utility/DMEnums.h
+  Utility/DMResult.h
+  Utility/IDisposable.h
+  Utility/Log.h
+  Utility/Observable.h
+  hid/ICapabilities.h
+  hid/IDeviceAttributes.h
+  hid/IDeviceUsage.h
+  hid/hid_parser.h)
+foreach(header ${DM_PUBLIC_HEADERS})
+  get_filename_component(folder ${header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${DM_INSTALL_INCLUDEDIR}/${folder})
+endforeach()
+
+target_include_directories(devicemanager INTERFACE $<INSTALL_INTERFACE:${DM_INSTALL_INCLUDEDIR}>)
+install(TARGETS devicemanager EXPORT devicemanagerTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(EXPORT devicemanagerTargets NAMESPACE devicemanager:: DESTINATION ${DM_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/devicemanager-config.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
+  INSTALL_DESTINATION ${DM_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config-version.cmake
+  VERSION 1.0.0 COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config-version.cmake
+        DESTINATION ${DM_INSTALL_CMAKEDIR})
+
+# pkg-config: the library is static only, so libudev and the thread library are
+# public requirements rather than private ones.
+# The prefix is found from the file's own place, so `cmake --install --prefix DIR` gives
+# a working file wherever DIR is.
+file(RELATIVE_PATH DM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" DM_PC_TO_PREFIX "${DM_PC_TO_PREFIX}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/devicemanager.pc.in ${CMAKE_CURRENT_BINARY_DIR}/devicemanager.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/devicemanager.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The console test tool is a user program; the daemon is a system program run by root.
+if(TARGET dmconsole)
+  install(TARGETS dmconsole RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TARGET MOX4G)
+  install(TARGETS MOX4G RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
+endif()
