@@ -6,41 +6,68 @@
 #   bash scripts/demo.sh press talk       from a second terminal: press a headset button
 #   bash scripts/demo.sh undock | dock | doff | don | unplug | plug | list
 #
+#   JOBS            build jobs at once (default: every core)
+#   DEMO_BUILD_DIR  build directory (default build-demo); one that is configured already
+#                   is reused as it is: no packages are looked for, nothing is reconfigured
+#   DEMO_SOCKET     control socket (default DEMO_BUILD_DIR/demo.sock)
+#   DEMO_PRELOAD    what the demo host runs under (default the umockdev preload; a
+#                   sanitizer build puts its runtime first, as its tests do)
+#
 # With real headsets attached, run build-demo/console/dmconsole by itself instead.
 set -euo pipefail
+build=$(realpath -m "${DEMO_BUILD_DIR:-$(dirname "$0")/../build-demo}")
+socket=$(realpath -m "${DEMO_SOCKET:-$build/demo.sock}")
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build="$root/build-demo"
-socket="$build/demo.sock"
+host="$build/tests/console/dm_demo_host"
 
 if [ $# -gt 0 ]; then
-  exec "$build/tests/console/dm_demo_host" send "$socket" "$@"
+  if [ ! -x "$host" ]; then
+    echo "no demo has been built in $build: start one with \"bash scripts/demo.sh\"" >&2
+    exit 1
+  fi
+  exec "$host" send "$socket" "$@"
 fi
 
-packages=(cmake ninja-build g++ pkg-config libboost-dev libudev-dev
-          googletest libgtest-dev libgmock-dev umockdev libumockdev-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "== installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A second demo on the same socket is refused before anything is rebuilt under the
+# first one's feet (the host says why; it refuses again should two start at once).
+if [ -S "$socket" ] && [ -x "$host" ]; then
+  status=0
+  "$host" check "$socket" || status=$?
+  [ "$status" -ne 1 ] || exit 1
 fi
 
-echo "== building dmconsole and the demo host"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target dmconsole dm_demo_host -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  packages=(cmake ninja-build g++ pkg-config libboost-dev libudev-dev
+            googletest libgtest-dev libgmock-dev umockdev libumockdev-dev)
+  missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "== installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  echo "== first build of dmconsole and the demo host in $build ($jobs jobs; JOBS=n changes that)"
+  echo "   It usually takes about 2 minutes on an idle 8-core machine; later starts reuse it."
+  log="$build.configure.log"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_BUILD_BENCH=OFF >"$log" 2>&1 \
+    || { cat "$log"; exit 1; }
+  rm -f "$log"
+else
+  echo "== building dmconsole and the demo host in $build"
+fi
+cmake --build "$build" --target dmconsole dm_demo_host -j "$jobs"
 
 cat <<EOT
 == dmconsole on simulated headsets
    Type "help" for the commands and "quit" to leave. From a second terminal:
      bash scripts/demo.sh press talk      (buttons: volup voldown flash talk play pause reject)
      bash scripts/demo.sh undock          (dock, doff, don, unplug, plug; "list" shows every device)
-     bash scripts/demo.sh doff headset    (the HID-2.0 headset behind the base; "unplug headset")
+     bash scripts/demo.sh doff headset    (the HID-2.0 headset behind the base; "select" it to see its events)
 EOT
-exec env LD_PRELOAD=libumockdev-preload.so.0 "$build/tests/console/dm_demo_host" serve "$socket" \
-  "$build/console/dmconsole"
+exec env LD_PRELOAD="${DEMO_PRELOAD:-libumockdev-preload.so.0}" "$host" serve "$socket" "$build/console/dmconsole"

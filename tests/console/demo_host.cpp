@@ -4,6 +4,7 @@
 //
 //   dm_demo_host serve SOCKET DMCONSOLE     (under the umockdev preload)
 //   dm_demo_host send SOCKET WORDS...       (from any terminal)
+//   dm_demo_host check SOCKET               (fails, saying so, while a demo serves SOCKET)
 //
 // Test-side tooling only: a machine with real headsets runs dmconsole by itself.
 #include <poll.h>
@@ -396,6 +397,13 @@ int main(int argc, char** argv)
         return serve(argv[2], argv[3]);
     if (argc >= 3 && std::strcmp(argv[1], "send") == 0)
         return sendControl(argv[2], std::vector<std::string>(argv + 3, argv + argc));
-    std::fprintf(stderr, "usage: %s serve SOCKET DMCONSOLE | send SOCKET WORDS...\n", argv[0]);
+    if (argc == 3 && std::strcmp(argv[1], "check") == 0) {
+        const int claim = claimSocketPath(argv[2]);
+        if (claim < 0)
+            return 1;
+        close(claim);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s serve SOCKET DMCONSOLE | send SOCKET WORDS... | check SOCKET\n", argv[0]);
     return 2;
 }
