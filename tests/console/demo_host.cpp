@@ -130,16 +130,25 @@ public:
         spec.device.productId = 0x0AB0;
         spec.device.product = "Demo HID-2.0 Base";
         spec.root.keepsCommands = true;
+        spec.announcesHeadsetsOnSession = true;
         m_sim = std::make_unique<emu::SimHid2>(spec);
-        connectHeadset();
+        serveHeadset();
     }
     emu::SimHid2& sim() { return *m_sim; }
 
+    // Announced at once: the console has a session with the base by then.
     void connectHeadset()
+    {
+        serveHeadset();
+        m_sim->raiseEvent(kConnected, {emu::SimElement::u8(kPort)});
+    }
+
+    // The headset on its port with its identity; the base announces it to every host
+    // that opens a session with it.
+    void serveHeadset()
     {
         // The type name, the product name a device list shows, the maker and the product ID.
         constexpr uint16_t kTypeName = 0x0A00, kProductName = 0x0A18, kMaker = 0x0A36, kProductId = 0x0A02;
-        constexpr uint16_t kConnected = 0x0C00;
         emu::SimEndpointSpec headset;
         headset.keepsCommands = true;
         m_sim->serveHeadset(kPort, headset);
@@ -147,10 +156,10 @@ public:
             m_sim->setSetting(id, {emu::SimElement::string(kHeadsetName)}, kPort);
         m_sim->setSetting(kMaker, {emu::SimElement::string(m_sim->spec().device.manufacturer)}, kPort);
         m_sim->setSetting(kProductId, {emu::SimElement::u16(kHeadsetProductId)}, kPort);
-        m_sim->raiseEvent(kConnected, {emu::SimElement::u8(kPort)});
     }
 
     static constexpr unsigned kPort = 1;
+    static constexpr uint16_t kConnected = 0x0C00;
     static constexpr const char* kHeadsetName = "Demo HID-2.0 Headset";
     static constexpr uint16_t kHeadsetProductId = 0x0AB2;
 

@@ -479,7 +479,21 @@ struct SimHid2::Core {
             if (!metadataFault && fault && (fault->fault == SimFault::Late || fault->fault == SimFault::Hold))
                 metadataFault = fault;
             queueWithFault({metadataPacket(request.port, *e)}, metadataFault, 0);
+            if (request.port == 0 && spec.announcesHeadsetsOnSession)
+                queueWithFault(connectionEvents(), metadataFault, 0);
         }
+    }
+
+    // The connection event of every headset served (lock held).
+    std::vector<SimPacket> connectionEvents() const
+    {
+        std::vector<SimPacket> events;
+        for (const auto& entry : endpoints) {
+            if (entry.first != 0)
+                events.push_back(packet(0, simmsg::kEvent, {SimElement::u16(kConnectedEvent),
+                                                           SimElement::u8(static_cast<uint8_t>(entry.first))}));
+        }
+        return events;
     }
 
     static bool offerMeets(const Endpoint& e, const SimRequest& offer)

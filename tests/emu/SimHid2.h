@@ -154,6 +154,11 @@ struct SimHid2Spec {
     DeviceSpec device = defaultDevice();   // hid2HeadsetDescriptor(), "Test HID2 Headset"
     SimEndpointSpec root;
     uint8_t packetReportId = 7;            // input and output packet report (usage 0xFFA2:0xBE)
+    // True: every version answer of the root is followed, after its metadata, by the
+    // connection event (0x0C00) of every headset served then, as a base tells a host
+    // that has just opened a session what is connected to it. The demo's base does;
+    // by default a headset is announced only by connectHeadset.
+    bool announcesHeadsetsOnSession = false;
     size_t reportLength = 64;              // packet report bytes with the ID byte
     // Vendor usages in reports of their own, described by the descriptor (withUsages).
     // Their feature reports read 0 until a test sets them. The default device instead
