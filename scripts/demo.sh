@@ -38,7 +38,7 @@ if [ -S "$socket" ] && [ -x "$host" ]; then
   [ "$status" -ne 1 ] || exit 1
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
+if [ ! -f "$build/build.ninja" ]; then
   packages=(cmake ninja-build g++ pkg-config libboost-dev libudev-dev
             googletest libgtest-dev libgmock-dev umockdev libumockdev-dev)
   missing=()
@@ -53,11 +53,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
   echo "== first build of dmconsole and the demo host in $build ($jobs jobs; JOBS=n changes that)"
-  echo "   It usually takes about 2 minutes on an idle 8-core machine; later starts reuse it."
-  log="$build.configure.log"
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_BUILD_BENCH=OFF >"$log" 2>&1 \
-    || { cat "$log"; exit 1; }
-  rm -f "$log"
+  echo "   It compiles about 120 files, some four minutes of processor time: one to three minutes"
+  echo "   on most machines, by their cores and load. Later starts reuse it."
+  mkdir -p "$build"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDM_BUILD_BENCH=OFF \
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 else
   echo "== building dmconsole and the demo host in $build"
 fi

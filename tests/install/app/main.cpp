@@ -1,7 +1,12 @@
-// An application of the installed library: takes the device manager and lets it go.
+// An application of the installed library: every interface family's header, and the
+// device manager asked for.
 #include <cstdio>
 
+#include "DeviceManager/IDeviceEvents.h"
+#include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/IHostCommand.h"
+#include "hid/IDeviceAttributes.h"
 
 int main()
 {
