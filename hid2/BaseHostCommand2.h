@@ -502,7 +502,6 @@ protected:
     // Replaces one field (mask in place, value below it) of the packed settings usage
     // 0xAA by a read-modify-write of the device's byte.
     DMResult writePackedField(uint32_t mask, unsigned shift, uint32_t value);
-    DMResult sendCallCommand(uint16_t id, const std::string* number);
 
     IDevice* m_pDevice;
     boost::shared_ptr<QVAddress> m_address;

@@ -9,8 +9,6 @@
 
 #include "Utility/DMUtility.h"
 #include "Utility/Log.h"
-#include "packet/QVElement.h"
-#include "packet/QVPacket.h"
 #include "hid/IDeviceAttributes.h"
 
 namespace KRVDeviceManager {
@@ -43,10 +41,6 @@ constexpr uint16_t kReject = 0xDD;
 constexpr uint16_t kVolumeSync = 0xEF;
 constexpr uint16_t kAudioEnable = 0x54;
 constexpr uint32_t kNoDialedKey = 255;
-constexpr uint16_t kCallAnswerCommand = 0x0E04;
-constexpr uint16_t kCallEndCommand = 0x0E06;
-constexpr uint16_t kMakeCallCommand = 0x0E0C;
-constexpr uint16_t kRedialCommand = 0x0E0E;
 
 // The usage of a line's active link and of its hold; 0 for a line without one.
 uint16_t activeLinkUsage(eLineType line)
@@ -530,42 +524,41 @@ bool BaseHostCommand2::getMOCInputStateF5() { return false; }
 
 // ---- IATDCommand -------------------------------------------------------------------------------
 
-// One call-control command to the device of this object's packet session: the root
-// device, or the connected device this object was made for.
-DMResult BaseHostCommand2::sendCallCommand(uint16_t id, const std::string* number)
-{
-    const QVConnectedDevicePtr connDevice = m_qvSettings.GetQVConnectedDeviceData();
-    QVPacket request(connDevice ? connDevice->address : boost::shared_ptr<QVAddress>());
-    request.setMessageType(QV_COMMAND_MSG);
-    request.addPayloadElement(makeQVValueElement(id));
-    if (number != nullptr)
-        request.addPayloadElement(makeQVValueElement(*number));
-    std::lock_guard<std::mutex> lock(m_callMutex);
-    return m_qvSettings.RequestX(request, connDevice);
-}
+// Call control goes to the device of this object's packet session (the root device, or
+// the connected device this object was made for): the empty reference addresses it.
+// One request of this object is in flight at a time.
 
 DMResult BaseHostCommand2::callAnswer()
 {
-    return sendCallCommand(kCallAnswerCommand, nullptr);
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    return m_qvSettings.callAnswerX(QVConnectedDevicePtr());
 }
 
 DMResult BaseHostCommand2::callEnd()
 {
-    return sendCallCommand(kCallEndCommand, nullptr);
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    return m_qvSettings.callEndX(QVConnectedDevicePtr());
 }
 
 DMResult BaseHostCommand2::Redial()
 {
-    return sendCallCommand(kRedialCommand, nullptr);
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    return m_qvSettings.RedialX(QVConnectedDevicePtr());
 }
 
 DMResult BaseHostCommand2::MakeCall(const wchar_t* number, int32_t length)
 {
-    // The number reaches the device as given: it must hold the characters it claims.
+    // The number reaches the device exactly as given: it must hold the characters it
+    // claims, and each of them must travel as one ASCII character. Anything else is
+    // refused before a byte is sent, whatever the process locale.
     if (number == nullptr || length <= 0 || wcsnlen(number, static_cast<size_t>(length)) < static_cast<size_t>(length))
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    const std::string text = toMultiByte(std::wstring(number, static_cast<size_t>(length)).c_str());
-    return sendCallCommand(kMakeCallCommand, &text);
+    for (int32_t i = 0; i < length; ++i) {
+        if (number[i] < 0 || number[i] > 0x7F)
+            return DM_RESULT_ILLEGAL_ARGUMENT;
+    }
+    std::lock_guard<std::mutex> lock(m_callMutex);
+    return m_qvSettings.MakeCallX(number, static_cast<uint32_t>(length), QVConnectedDevicePtr());
 }
 
 DMResult BaseHostCommand2::requestCallerId() { return DM_RESULT_NOT_SUPPORTED; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -669,6 +670,16 @@ TEST_F(Hid2CommandTest, PhoneAdapterCallControlSendsItsCommands)
     EXPECT_EQ(command.MakeCall(L"12", 5), DM_RESULT_ILLEGAL_ARGUMENT);
     EXPECT_EQ(command.MakeCall(L"12", -1), DM_RESULT_ILLEGAL_ARGUMENT);
     EXPECT_EQ(command.MakeCall(L"12", 0), DM_RESULT_ILLEGAL_ARGUMENT);
+    // A character that cannot travel as one ASCII character is refused, whatever the
+    // process locale would make of it.
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        if (std::setlocale(LC_ALL, locale) == nullptr)
+            continue;
+        EXPECT_EQ(command.MakeCall(L"12\u00e934", 5), DM_RESULT_ILLEGAL_ARGUMENT) << locale;
+        EXPECT_EQ(command.MakeCall(L"555\u20ac", 4), DM_RESULT_ILLEGAL_ARGUMENT) << locale;
+    }
+    std::setlocale(LC_ALL, before.c_str());
     EXPECT_TRUE(m_sim->requests(SimKind::Command).empty());
     EXPECT_EQ(command.requestCallerId(), DM_RESULT_NOT_SUPPORTED);
 }
