@@ -15,7 +15,7 @@ namespace {
 
 DMResult bareCommand(QVDeviceSettings& session, QVConnectedDevicePtr connDevice, uint16_t id)
 {
-    return Target::connected(session, std::move(connDevice)).setValue(id);
+    return Target(session, std::move(connDevice)).setValue(id);
 }
 
 const size_t kMaxSimulationEntries = 100;
@@ -45,7 +45,7 @@ DMResult QVDeviceSettings::RedialX(QVConnectedDevicePtr connDevice)
 DMResult QVDeviceSettings::MakeCallX(const wchar_t* number, uint32_t numberLength, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     if (number == nullptr)
@@ -64,19 +64,19 @@ DMResult QVDeviceSettings::MakeCallX(const wchar_t* number, uint32_t numberLengt
 DMResult QVDeviceSettings::getLanguageX(uint16_t& language, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).getValue(0x0E1A, language);
+    return Target(*this, connDevice).getValue(0x0E1A, language);
 }
 
 DMResult QVDeviceSettings::setLanguageX(uint16_t language, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0E1A, language);
+    return Target(*this, connDevice).setValue(0x0E1A, language);
 }
 
 DMResult QVDeviceSettings::getSupportedLanguagesX(uint16_t* languages, uint32_t& count, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0E1B);
@@ -96,32 +96,32 @@ DMResult QVDeviceSettings::getSupportedLanguagesX(uint16_t* languages, uint32_t&
 DMResult QVDeviceSettings::getMuteOffVoicePromptX(bool& enabled, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).getValue(0x0407, enabled);
+    return Target(*this, connDevice).getValue(0x0407, enabled);
 }
 
 DMResult QVDeviceSettings::setMuteOffVoicePromptX(bool enabled, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0407, enabled);
+    return Target(*this, connDevice).setValue(0x0407, enabled);
 }
 
 DMResult QVDeviceSettings::getMutePromptIntervalX(uint16_t& interval, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).getValue(0x0A22, interval);
+    return Target(*this, connDevice).getValue(0x0A22, interval);
 }
 
 DMResult QVDeviceSettings::setMutePromptIntervalX(uint16_t interval, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0A20, interval);
+    return Target(*this, connDevice).setValue(0x0A20, interval);
 }
 
 DMResult QVDeviceSettings::getCallerNameAnnouncementX(bool& enabled, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
     uint8_t raw = 0;
-    const DMResult result = Target::connected(*this, connDevice).getValue(0x0804, raw);
+    const DMResult result = Target(*this, connDevice).getValue(0x0804, raw);
     if (result == DM_RESULT_SUCCESS)
         enabled = raw != 0;
     return result;
@@ -131,14 +131,14 @@ DMResult QVDeviceSettings::setCallerNameAnnouncementX(bool enabled, QVConnectedD
 {
     TRACE_METHOD();
     const uint8_t raw = enabled ? 255 : 0;
-    return Target::connected(*this, connDevice).setValue(0x0804, raw);
+    return Target(*this, connDevice).setValue(0x0804, raw);
 }
 
 DMResult QVDeviceSettings::getAnswerIgnoreVoiceCommandX(bool& enabled, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
     uint8_t raw = 0;
-    const DMResult result = Target::connected(*this, connDevice).getValue(0x040C, raw);
+    const DMResult result = Target(*this, connDevice).getValue(0x040C, raw);
     if (result == DM_RESULT_SUCCESS)
         enabled = raw != 0;
     return result;
@@ -148,7 +148,7 @@ DMResult QVDeviceSettings::setAnswerIgnoreVoiceCommandX(bool enabled, QVConnecte
 {
     TRACE_METHOD();
     const int8_t raw = enabled ? 1 : 0;
-    return Target::connected(*this, connDevice).setValue(0x040C, raw);
+    return Target(*this, connDevice).setValue(0x040C, raw);
 }
 
 // ---- Partitions, power state and firmware update ----------------------------------------
@@ -157,7 +157,7 @@ DMResult QVDeviceSettings::getPartitionInfoX(uint16_t& partition, uint16_t& firs
                                              QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0E1C);
@@ -179,33 +179,33 @@ DMResult QVDeviceSettings::getPartitionInfoX(uint16_t& partition, uint16_t& firs
 DMResult QVDeviceSettings::removePartitionX(const uint16_t& partition, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0E1C, partition);
+    return Target(*this, connDevice).setValue(0x0E1C, partition);
 }
 
 DMResult QVDeviceSettings::getTargetPartitionX(uint16_t& partition, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).getValue(0x0E24, partition);
+    return Target(*this, connDevice).getValue(0x0E24, partition);
 }
 
 DMResult QVDeviceSettings::setTargetPartitionX(const uint16_t& partition, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0E24, partition);
+    return Target(*this, connDevice).setValue(0x0E24, partition);
 }
 
 DMResult QVDeviceSettings::mountPartitionX(const uint16_t& first, const uint16_t& second, const uint16_t& third,
                                            QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0E26, first, second, third);
+    return Target(*this, connDevice).setValue(0x0E26, first, second, third);
 }
 
 DMResult QVDeviceSettings::getDevicePowerStateX(const uint8_t& selector, uint16_t& state,
                                                 QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0814);
@@ -223,13 +223,13 @@ DMResult QVDeviceSettings::getDevicePowerStateX(const uint8_t& selector, uint16_
 DMResult QVDeviceSettings::setDevicePowerStateX(const uint8_t& state, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0814, state);
+    return Target(*this, connDevice).setValue(0x0814, state);
 }
 
 DMResult QVDeviceSettings::getOTADFUReadyX(bool& ready, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).getValue(0x0818, ready);
+    return Target(*this, connDevice).getValue(0x0818, ready);
 }
 
 // ---- Signal strength --------------------------------------------------------------------
@@ -237,7 +237,7 @@ DMResult QVDeviceSettings::getOTADFUReadyX(bool& ready, QVConnectedDevicePtr con
 DMResult QVDeviceSettings::setSignalStrengthEventsX(SignalStrengthConfiguration c, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice)
+    return Target(*this, connDevice)
         .setValue(0x0800, c.selector, c.flag1, c.flag2, c.flag3, c.flag4, c.flag5, c.flag6, c.value1, c.value2,
                   c.value3);
 }
@@ -246,7 +246,7 @@ DMResult QVDeviceSettings::getCurrentSignalStrengthEventsX(uint8_t selector, uin
                                                            uint32_t& third, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0800);
@@ -266,7 +266,7 @@ DMResult QVDeviceSettings::getCurrentSignalStrengthEventsX(uint8_t selector, uin
 DMResult QVDeviceSettings::getSignalStrengthConfiguration(uint8_t selector, SignalStrengthConfiguration& configuration)
 {
     TRACE_METHOD();
-    const Target target = Target::root(*this);
+    const Target target(*this);
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0806);
     request.addPayloadElement(makeQVValueElement(selector));
     const DMResult result = target.get(request);
@@ -296,13 +296,13 @@ DMResult QVDeviceSettings::setAudioTransmitGainX(uint8_t gain, QVConnectedDevice
 {
     TRACE_METHOD();
     const uint16_t value = gain;
-    return Target::connected(*this, connDevice).setValue(0x0E08, value);
+    return Target(*this, connDevice).setValue(0x0E08, value);
 }
 
 DMResult QVDeviceSettings::setTestInterface(bool enable)
 {
     TRACE_METHOD();
-    return Target::root(*this).setValue(0x1000, enable);
+    return Target(*this).setValue(0x1000, enable);
 }
 
 std::vector<uint8_t> QVDeviceSettings::eventSimulationArray(const IndirectEventSimulationData& data)
@@ -334,7 +334,7 @@ DMResult QVDeviceSettings::setIndirectEventSimulation(uint16_t eventId, const In
     TRACE_METHOD();
     if (data.wordCount > kMaxSimulationEntries || data.byteCount > kMaxSimulationEntries)
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    return Target::root(*this).setValue(0x1004, eventId, eventSimulationArray(data));
+    return Target(*this).setValue(0x1004, eventId, eventSimulationArray(data));
 }
 
 DMResult QVDeviceSettings::setDspTuningCommand(const uint8_t* data, uint32_t length, uint8_t* reply,
@@ -345,7 +345,7 @@ DMResult QVDeviceSettings::setDspTuningCommand(const uint8_t* data, uint32_t len
     // command could never be matched to its reply.
     if (data == nullptr || length < 2)
         return DM_RESULT_FAIL;
-    QVPacket request = Target::root(*this).newRequest(QV_COMMAND_MSG, 0x0301);
+    QVPacket request = Target(*this).newRequest(QV_COMMAND_MSG, 0x0301);
     request.addPayloadElement(makeQVValueElement(std::vector<uint8_t>(data, data + length)));
     const DMResult result = TuningRequest(request, timeoutMs);
     if (result != DM_RESULT_SUCCESS)

@@ -78,7 +78,7 @@ DMResult setBytes(const Target& target, uint16_t id, const uint8_t* data, uint32
 
 DMResult getDate(QVDeviceSettings& session, uint16_t id, uint16_t& first, uint16_t& second, uint32_t& third)
 {
-    const Target target = Target::root(session);
+    const Target target(session);
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, id);
     const DMResult result = target.get(request);
     if (result != DM_RESULT_SUCCESS)
@@ -95,7 +95,7 @@ DMResult getDate(QVDeviceSettings& session, uint16_t id, uint16_t& first, uint16
 
 DMResult setDate(QVDeviceSettings& session, uint16_t id, uint16_t first, uint16_t second, uint32_t third)
 {
-    const Target target = Target::root(session);
+    const Target target(session);
     QVPacket request = target.newRequest(QV_COMMAND_MSG, id);
     request.addPayloadElement(makeQVValueElement(first));
     request.addPayloadElement(makeQVValueElement(second));
@@ -129,7 +129,7 @@ DMResult readBattery(const Target& target, BatteryReply& battery)
 DMResult QVDeviceSettings::getUSBPIDX(uint16_t& productId, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0A02);
@@ -146,7 +146,7 @@ DMResult QVDeviceSettings::getUSBPIDX(uint16_t& productId, QVConnectedDevicePtr 
 DMResult QVDeviceSettings::getModelIDX(uint16_t& modelId, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     modelId = 0;
@@ -156,7 +156,7 @@ DMResult QVDeviceSettings::getModelIDX(uint16_t& modelId, QVConnectedDevicePtr c
 DMResult QVDeviceSettings::getHeadsetProductIdX(uint32_t& productId, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     uint16_t value = 0;
@@ -169,14 +169,14 @@ DMResult QVDeviceSettings::getHeadsetProductIdX(uint32_t& productId, QVConnected
 DMResult QVDeviceSettings::setHeadsetProductIdX(const uint16_t& productId, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return Target::connected(*this, connDevice).setValue(0x0A13, productId);
+    return Target(*this, connDevice).setValue(0x0A13, productId);
 }
 
 DMResult QVDeviceSettings::getStackVersionX(uint8_t& first, uint16_t& second, uint16_t& third,
                                             QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0A1F);
@@ -196,7 +196,7 @@ DMResult QVDeviceSettings::getStackVersionX(uint8_t& first, uint16_t& second, ui
 std::wstring QVDeviceSettings::getFirmwareVersionX(eVersionType, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return std::wstring();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0A04);
@@ -209,19 +209,19 @@ std::wstring QVDeviceSettings::getFirmwareVersionX(eVersionType, QVConnectedDevi
 DMResult QVDeviceSettings::getHeadsetProductNameX(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return getText(Target::connected(*this, connDevice), 0x0A00, name, capacity);
+    return getText(Target(*this, connDevice), 0x0A00, name, capacity);
 }
 
 DMResult QVDeviceSettings::getBinominalProductName(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return getText(Target::connected(*this, connDevice), 0x0A18, name, capacity);
+    return getText(Target(*this, connDevice), 0x0A18, name, capacity);
 }
 
 DMResult QVDeviceSettings::getManufacturerX(wchar_t* name, uint32_t capacity, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return getText(Target::connected(*this, connDevice), 0x0A36, name, capacity);
+    return getText(Target(*this, connDevice), 0x0A36, name, capacity);
 }
 
 // ---- Serial numbers, build codes, identity GUID, storage, tombstone ---------------------
@@ -230,7 +230,7 @@ DMResult QVDeviceSettings::getManufacturerX(wchar_t* name, uint32_t capacity, QV
     DMResult QVDeviceSettings::name(uint8_t* buffer, uint32_t& length, QVConnectedDevicePtr connDevice) \
     {                                                                                            \
         TRACE_METHOD();                                                                          \
-        const Target target = Target::connected(*this, connDevice);                              \
+        const Target target(*this, connDevice);                              \
         if (target.guard() != DM_RESULT_SUCCESS)                                                 \
             return target.guard();                                                               \
         return getBytes(target, id, buffer, length);                                             \
@@ -248,57 +248,57 @@ DMResult QVDeviceSettings::setHeadsetQuelmSerialNumberX(const uint8_t* data, uin
                                                         QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return setBytes(Target::connected(*this, connDevice), 0x0A15, data, length, true);
+    return setBytes(Target(*this, connDevice), 0x0A15, data, length, true);
 }
 
 DMResult QVDeviceSettings::setHeadsetTattooSerialNumberX(const uint8_t* data, uint32_t& length,
                                                          QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return setBytes(Target::connected(*this, connDevice), 0x0A17, data, length, false);
+    return setBytes(Target(*this, connDevice), 0x0A17, data, length, false);
 }
 
 DMResult QVDeviceSettings::setHeadsetTattooBuildCodeX(const uint8_t* data, uint32_t& length,
                                                       QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    return setBytes(Target::connected(*this, connDevice), 0x0A19, data, length, false);
+    return setBytes(Target(*this, connDevice), 0x0A19, data, length, false);
 }
 
 DMResult QVDeviceSettings::setTattooSerialNumber(const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    return setBytes(Target::root(*this), 0x0A01, data, length, false);
+    return setBytes(Target(*this), 0x0A01, data, length, false);
 }
 
 DMResult QVDeviceSettings::setTattooBuildCode(const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    return setBytes(Target::root(*this), 0x0A03, data, length, false);
+    return setBytes(Target(*this), 0x0A03, data, length, false);
 }
 
 DMResult QVDeviceSettings::setQuelmGUID(const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    return setBytes(Target::root(*this), 0x0A1E, data, length, true);
+    return setBytes(Target(*this), 0x0A1E, data, length, true);
 }
 
 DMResult QVDeviceSettings::getUserDefinedStorage(uint8_t* buffer, uint32_t& length)
 {
     TRACE_METHOD();
-    return getBytes(Target::root(*this), 0x0A0F, buffer, length);
+    return getBytes(Target(*this), 0x0A0F, buffer, length);
 }
 
 DMResult QVDeviceSettings::setUserDefinedStorage(const uint8_t* data, uint32_t length)
 {
     TRACE_METHOD();
-    return setBytes(Target::root(*this), 0x0A0F, data, length, false);
+    return setBytes(Target(*this), 0x0A0F, data, length, false);
 }
 
 DMResult QVDeviceSettings::getTombstone(std::vector<uint8_t>& record)
 {
     TRACE_METHOD();
-    const Target target = Target::root(*this);
+    const Target target(*this);
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0A38);
     const DMResult result = target.get(request);
     if (result != DM_RESULT_SUCCESS)
@@ -326,7 +326,7 @@ DMResult QVDeviceSettings::getBatteryInfoX(eBTBatteryStatus* status, int32_t* mi
                                            QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     if (status == nullptr || minutesOfTalkTime == nullptr || chargingStatus == nullptr || level == nullptr)
@@ -364,7 +364,7 @@ DMResult QVDeviceSettings::getBatteryInfoX(eBTBatteryStatus* status, int32_t* mi
 DMResult QVDeviceSettings::getBatteryLevelX(eBatteryLevel& level, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     level = BATTERY_LEVEL_EMPTY;
@@ -389,7 +389,7 @@ DMResult QVDeviceSettings::getBatteryLevelX(eBatteryLevel& level, QVConnectedDev
 DMResult QVDeviceSettings::getHeadsetStateX(eHeadsetState& state, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     state = HEADSET_STATE_UNKNOWN;
@@ -403,7 +403,7 @@ DMResult QVDeviceSettings::getHeadsetStateX(eHeadsetState& state, QVConnectedDev
 DMResult QVDeviceSettings::getHeadsetCallStatusX(QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0E22);
@@ -413,13 +413,13 @@ DMResult QVDeviceSettings::getHeadsetCallStatusX(QVConnectedDevicePtr connDevice
 DMResult QVDeviceSettings::getCallStatus(uint8_t& status)
 {
     TRACE_METHOD();
-    return Target::root(*this).getValue(0x0E02, status);
+    return Target(*this).getValue(0x0E02, status);
 }
 
 DMResult QVDeviceSettings::getAudioStatus(uint8_t& first, uint8_t& second, uint8_t& third, uint8_t& fourth)
 {
     TRACE_METHOD();
-    const Target target = Target::root(*this);
+    const Target target(*this);
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0E1E);
     const DMResult result = target.get(request);
     if (result != DM_RESULT_SUCCESS)
@@ -438,14 +438,14 @@ DMResult QVDeviceSettings::getAudioStatus(uint8_t& first, uint8_t& second, uint8
 DMResult QVDeviceSettings::getHeadsetConnectedState(bool& connected)
 {
     TRACE_METHOD();
-    return Target::root(*this).getValue(0x0E09, connected);
+    return Target(*this).getValue(0x0E09, connected);
 }
 
 DMResult QVDeviceSettings::getConnectionStatus(uint8_t* first, uint32_t& firstLength, uint8_t* second,
                                                uint32_t& secondLength, uint8_t& status)
 {
     TRACE_METHOD();
-    const Target target = Target::root(*this);
+    const Target target(*this);
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0C00);
     const DMResult result = target.get(request);
     if (result != DM_RESULT_SUCCESS)
@@ -474,7 +474,7 @@ DMResult QVDeviceSettings::getConnectionTechnologies(std::vector<uint8_t>& techn
     TRACE_METHOD();
     if (!isSettingSupportedX(connDevice, 0x0C04))
         return DM_RESULT_NOT_SUPPORTED;
-    const Target target = Target::connected(*this, connDevice);
+    const Target target(*this, connDevice);
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0C04);

@@ -40,10 +40,8 @@ bool takeLineByte(const QVPacket& reply, unsigned index, uint8_t& value)
 
 DMResult isLineSupported(const SettingTarget& target, eLineType line, bool& supported)
 {
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, kSupportedLines);
-    const DMResult result = target.get(request);
+    QVPacket request;
+    const DMResult result = qvsettings::readSetting(target, kSupportedLines, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     std::vector<uint8_t> lines;
@@ -63,8 +61,8 @@ DMResult readLineValue(const SettingTarget& target, const LineValue& ids, eLineT
     const bool perLine = target.hasSetting(newId);
     if (!perLine && !target.hasSetting(ids.allLines))
         return DM_RESULT_NOT_SUPPORTED;
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, perLine ? newId : ids.allLines);
-    const DMResult result = target.get(request);
+    QVPacket request;
+    const DMResult result = qvsettings::readSetting(target, perLine ? newId : ids.allLines, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     malformed = perLine ? !request.readUint8(1, raw) : !takeLineByte(request, static_cast<unsigned>(line), raw);
@@ -152,11 +150,10 @@ DMResult setLineBandwidth(const SettingTarget& target, eLineType line, eAudioBan
     return writeLineValue(target, kBandwidth, line, static_cast<uint32_t>(bandwidth));
 }
 
-DMResult getToneControl(QVDeviceSettings& session, eLineType line, eToneLevel& out)
+DMResult getToneControl(const SettingTarget& target, eLineType line, eToneLevel& out)
 {
-    const SettingTarget target = SettingTarget::root(session);
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, kToneControl);
-    const DMResult result = target.get(request);
+    QVPacket request;
+    const DMResult result = qvsettings::readSetting(target, kToneControl, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     uint8_t raw = 0;
@@ -165,9 +162,10 @@ DMResult getToneControl(QVDeviceSettings& session, eLineType line, eToneLevel& o
     return DM_RESULT_SUCCESS;
 }
 
-DMResult setToneControl(QVDeviceSettings& session, eLineType line, eToneLevel level)
+DMResult setToneControl(const SettingTarget& target, eLineType line, eToneLevel level)
 {
-    const SettingTarget target = SettingTarget::root(session);
+    if (target.guard() != DM_RESULT_SUCCESS)
+        return target.guard();
     QVPacket request = target.newRequest(QV_COMMAND_MSG, kToneControl);
     request.addPayloadElement(makeQVValueElement(static_cast<uint8_t>(line)));
     request.addPayloadElement(makeQVValueElement(static_cast<uint8_t>(level)));
@@ -180,27 +178,33 @@ DMResult setToneControl(QVDeviceSettings& session, eLineType line, eToneLevel le
 
 DMResult QVDeviceSettings::isPSTNSupportedX(bool& supported, QVConnectedDevicePtr connDevice)
 {
-    return isLineSupported(SettingTarget::connected(*this, connDevice), LINE_TYPE_PSTN, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this, connDevice), LINE_TYPE_PSTN, supported);
 }
 DMResult QVDeviceSettings::isVOIPSupportedX(bool& supported, QVConnectedDevicePtr connDevice)
 {
-    return isLineSupported(SettingTarget::connected(*this, connDevice), LINE_TYPE_VOIP, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this, connDevice), LINE_TYPE_VOIP, supported);
 }
 DMResult QVDeviceSettings::isMobileSupportedX(bool& supported, QVConnectedDevicePtr connDevice)
 {
-    return isLineSupported(SettingTarget::connected(*this, connDevice), LINE_TYPE_MOBILE, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this, connDevice), LINE_TYPE_MOBILE, supported);
 }
 DMResult QVDeviceSettings::isPSTNSupported(bool& supported)
 {
-    return isLineSupported(SettingTarget::root(*this), LINE_TYPE_PSTN, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this), LINE_TYPE_PSTN, supported);
 }
 DMResult QVDeviceSettings::isVOIPSupported(bool& supported)
 {
-    return isLineSupported(SettingTarget::root(*this), LINE_TYPE_VOIP, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this), LINE_TYPE_VOIP, supported);
 }
 DMResult QVDeviceSettings::isMobileSupported(bool& supported)
 {
-    return isLineSupported(SettingTarget::root(*this), LINE_TYPE_MOBILE, supported);
+    TRACE_METHOD();
+    return isLineSupported(SettingTarget(*this), LINE_TYPE_MOBILE, supported);
 }
 
 // ---- ring tone, ring volume, bandwidth ----------------------------------------------------
@@ -208,27 +212,33 @@ DMResult QVDeviceSettings::isMobileSupported(bool& supported)
 #define QV_LINE_OPERATIONS(Line, LINE)                                                                        \
     DMResult QVDeviceSettings::get##Line##RingX(eDeviceRingTone& ring, QVConnectedDevicePtr connDevice)       \
     {                                                                                                         \
-        return getLineValue(SettingTarget::connected(*this, connDevice), kRing, LINE, ring);                  \
+        TRACE_METHOD();                                                                                       \
+        return getLineValue(SettingTarget(*this, connDevice), kRing, LINE, ring);                  \
     }                                                                                                         \
     DMResult QVDeviceSettings::set##Line##RingX(eDeviceRingTone ring, QVConnectedDevicePtr connDevice)        \
     {                                                                                                         \
-        return setLineValue(SettingTarget::connected(*this, connDevice), kRing, LINE, ring);                  \
+        TRACE_METHOD();                                                                                       \
+        return setLineValue(SettingTarget(*this, connDevice), kRing, LINE, ring);                  \
     }                                                                                                         \
     DMResult QVDeviceSettings::get##Line##RingVolumeX(eVolumeLevel& volume, QVConnectedDevicePtr connDevice)  \
     {                                                                                                         \
-        return getLineValue(SettingTarget::connected(*this, connDevice), kRingVolume, LINE, volume);          \
+        TRACE_METHOD();                                                                                       \
+        return getLineValue(SettingTarget(*this, connDevice), kRingVolume, LINE, volume);          \
     }                                                                                                         \
     DMResult QVDeviceSettings::set##Line##RingVolumeX(eVolumeLevel volume, QVConnectedDevicePtr connDevice)   \
     {                                                                                                         \
-        return setLineValue(SettingTarget::connected(*this, connDevice), kRingVolume, LINE, volume);          \
+        TRACE_METHOD();                                                                                       \
+        return setLineValue(SettingTarget(*this, connDevice), kRingVolume, LINE, volume);          \
     }                                                                                                         \
     DMResult QVDeviceSettings::get##Line##BandwidthX(eAudioBandwidth& bandwidth, QVConnectedDevicePtr connDevice) \
     {                                                                                                         \
-        return getLineBandwidth(SettingTarget::connected(*this, connDevice), LINE, bandwidth);                \
+        TRACE_METHOD();                                                                                       \
+        return getLineBandwidth(SettingTarget(*this, connDevice), LINE, bandwidth);                \
     }                                                                                                         \
     DMResult QVDeviceSettings::set##Line##BandwidthX(eAudioBandwidth bandwidth, QVConnectedDevicePtr connDevice) \
     {                                                                                                         \
-        return setLineBandwidth(SettingTarget::connected(*this, connDevice), LINE, bandwidth);                \
+        TRACE_METHOD();                                                                                       \
+        return setLineBandwidth(SettingTarget(*this, connDevice), LINE, bandwidth);                \
     }
 
 QV_LINE_OPERATIONS(PSTN, LINE_TYPE_PSTN)
@@ -240,36 +250,42 @@ QV_LINE_OPERATIONS(Mobile, LINE_TYPE_MOBILE)
 
 DMResult QVDeviceSettings::getPSTNToneControl(eToneLevel& level) const
 {
-    return getToneControl(self(), LINE_TYPE_PSTN, level);
+    TRACE_METHOD();
+    return getToneControl(SettingTarget(self()), LINE_TYPE_PSTN, level);
 }
 DMResult QVDeviceSettings::setPSTNToneControl(eToneLevel level)
 {
-    return setToneControl(*this, LINE_TYPE_PSTN, level);
+    TRACE_METHOD();
+    return setToneControl(SettingTarget(*this), LINE_TYPE_PSTN, level);
 }
 DMResult QVDeviceSettings::getVOIPToneControl(eToneLevel& level) const
 {
-    return getToneControl(self(), LINE_TYPE_VOIP, level);
+    TRACE_METHOD();
+    return getToneControl(SettingTarget(self()), LINE_TYPE_VOIP, level);
 }
 DMResult QVDeviceSettings::setVOIPToneControl(eToneLevel level)
 {
-    return setToneControl(*this, LINE_TYPE_VOIP, level);
+    TRACE_METHOD();
+    return setToneControl(SettingTarget(*this), LINE_TYPE_VOIP, level);
 }
 
 DMResult QVDeviceSettings::getPhoneLine(eLineType& line) const
 {
-    return qvsettings::getSetting(SettingTarget::root(self()), kDefaultLineRow, line);
+    TRACE_METHOD();
+    return qvsettings::getSetting(SettingTarget(self()), kDefaultLineRow, line);
 }
 DMResult QVDeviceSettings::setPhoneLine(eLineType line)
 {
-    return qvsettings::setSetting(SettingTarget::root(*this), kDefaultLineRow, line);
+    TRACE_METHOD();
+    return qvsettings::setSetting(SettingTarget(*this), kDefaultLineRow, line);
 }
 
 uint32_t QVDeviceSettings::getAudioBandwidth(eLineType line)
 {
     TRACE_METHOD();
-    const SettingTarget target = SettingTarget::root(*this);
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, kBandwidth.allLines);
-    if (target.get(request) != DM_RESULT_SUCCESS)
+    const SettingTarget target(*this);
+    QVPacket request;
+    if (qvsettings::readSetting(target, kBandwidth.allLines, request) != DM_RESULT_SUCCESS)
         return 0;
     uint8_t raw = 0;
     if (line < LINE_TYPE_PSTN || line > LINE_TYPE_MOBILE || !takeLineByte(request, static_cast<unsigned>(line), raw))
@@ -280,8 +296,10 @@ uint32_t QVDeviceSettings::getAudioBandwidth(eLineType line)
 DMResult QVDeviceSettings::setAudioBandwidth(eLineType line, eAudioBandwidth bandwidth)
 {
     TRACE_METHOD();
+    const SettingTarget target(*this);
+    if (target.guard() != DM_RESULT_SUCCESS)
+        return target.guard();
     const uint8_t wireLine = line == LINE_TYPE_VOIP || line == LINE_TYPE_MOBILE ? static_cast<uint8_t>(line) : 0;
-    const SettingTarget target = SettingTarget::root(*this);
     QVPacket request = target.newRequest(QV_COMMAND_MSG, kBandwidth.allLines);
     request.addPayloadElement(makeQVValueElement(wireLine));
     request.addPayloadElement(makeQVValueElement(static_cast<uint8_t>(bandwidth)));

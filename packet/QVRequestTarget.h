@@ -11,20 +11,14 @@ namespace qvrequest {
 // The shared request target with one-value getters and commands on top.
 class Target : public qvsettings::SettingTarget {
 public:
-    static Target root(QVDeviceSettings& session) { return Target(SettingTarget::root(session)); }
-    static Target connected(QVDeviceSettings& session, QVConnectedDevicePtr connDevice)
-    {
-        return Target(SettingTarget::connected(session, std::move(connDevice)));
-    }
+    using SettingTarget::SettingTarget;
 
     // One value read from reply element 1; `out` is written only on success.
     template <typename T>
     DMResult getValue(uint16_t id, T& out) const
     {
-        if (guard() != DM_RESULT_SUCCESS)
-            return guard();
-        QVPacket request = newRequest(QV_SETTING_REQUEST_MSG, id);
-        const DMResult result = get(request);
+        QVPacket request;
+        const DMResult result = qvsettings::readSetting(*this, id, request);
         if (result != DM_RESULT_SUCCESS)
             return result;
         T value{};
@@ -48,9 +42,6 @@ public:
     static bool read(const QVPacket& p, unsigned i, uint8_t& v) { return p.readUint8(i, v); }
     static bool read(const QVPacket& p, unsigned i, uint16_t& v) { return p.readUint16(i, v); }
     static bool read(const QVPacket& p, unsigned i, uint32_t& v) { return p.readUint32(i, v); }
-
-private:
-    explicit Target(const SettingTarget& target) : SettingTarget(target) {}
 };
 
 }  // namespace qvrequest

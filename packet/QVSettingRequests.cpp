@@ -6,38 +6,25 @@
 
 namespace qvsettings {
 
-SettingTarget SettingTarget::connected(QVDeviceSettings& session, QVConnectedDevicePtr connDevice)
+SettingTarget::SettingTarget(QVDeviceSettings& session, QVConnectedDevicePtr connDevice)
+    : m_session(session), m_handle(std::move(connDevice)), m_guard(wrap_cdReset_nothrow(&session, &m_handle))
 {
-    SettingTarget target(session, true, std::move(connDevice));
-    target.m_guard = wrap_cdReset_nothrow(&session, &target.m_handle);
-    return target;
 }
 
 QVPacket SettingTarget::newRequest(uint8_t messageType, uint16_t id) const
 {
-    boost::shared_ptr<QVAddress> address;
-    if (m_connected && m_handle)
-        address = m_handle->address;
-    QVPacket request(address);
+    QVPacket request(m_handle ? m_handle->address : boost::shared_ptr<QVAddress>());
     request.setMessageType(messageType);
     request.addPayloadElement(makeQVValueElement(id));
     return request;
 }
 
-DMResult SettingTarget::get(QVPacket& request) const
+DMResult readSetting(const SettingTarget& target, uint16_t id, QVPacket& reply)
 {
-    TRACE_OBJECT(&m_session);
-    if (!m_connected)
-        return m_session.Response(request);
-    return m_session.ResponseX(request, m_handle);
-}
-
-DMResult SettingTarget::command(const QVPacket& request) const
-{
-    TRACE_OBJECT(&m_session);
-    if (!m_connected)
-        return m_session.Request(request);
-    return m_session.RequestX(request, m_handle);
+    if (target.guard() != DM_RESULT_SUCCESS)
+        return target.guard();
+    reply = target.newRequest(QV_SETTING_REQUEST_MSG, id);
+    return target.get(reply);
 }
 
 // ---- conventions ------------------------------------------------------------------------
@@ -185,24 +172,18 @@ void putWords(QVPacket& request, const uint16_t* values, int32_t count)
 
 DMResult getWords(const SettingTarget& target, uint16_t id, uint16_t* values, uint32_t* count)
 {
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, id);
-    const DMResult result = target.get(request);
-    if (result != DM_RESULT_SUCCESS)
-        return result;
-    return takeWordsIntoBuffer(request, values, count);
+    QVPacket reply;
+    const DMResult result = readSetting(target, id, reply);
+    return result != DM_RESULT_SUCCESS ? result : takeWordsIntoBuffer(reply, values, count);
 }
 
 DMResult getWords(const SettingTarget& target, uint16_t id, std::vector<uint16_t>& values)
 {
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, id);
-    const DMResult result = target.get(request);
+    QVPacket reply;
+    const DMResult result = readSetting(target, id, reply);
     if (result != DM_RESULT_SUCCESS)
         return result;
-    return request.readSArray(1, values) ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+    return reply.readSArray(1, values) ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
 }
 
 DMResult setWords(const SettingTarget& target, uint16_t id, const uint16_t* values, int32_t count)

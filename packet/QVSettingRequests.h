@@ -14,13 +14,13 @@
 
 namespace qvsettings {
 
-// Where one operation sends its request. A root target addresses the attached device
-// through Response/Request; a connected target runs the handle guard first and then
-// addresses the handle's device (the attached one when the handle is empty).
+// Where one operation sends its request: the handle's device, or with an empty handle
+// the device the session belongs to (the attached device, or the connected device for
+// a connected device's own session, whose guard puts in a handle for it whatever the
+// caller gave).
 class SettingTarget {
 public:
-    static SettingTarget root(QVDeviceSettings& session) { return SettingTarget(session, false, {}); }
-    static SettingTarget connected(QVDeviceSettings& session, QVConnectedDevicePtr connDevice);
+    explicit SettingTarget(QVDeviceSettings& session, QVConnectedDevicePtr connDevice = QVConnectedDevicePtr());
 
     // Nonzero when the handle guard failed: the operation returns it at once.
     DMResult guard() const { return m_guard; }
@@ -29,23 +29,21 @@ public:
 
     QVPacket newRequest(uint8_t messageType, uint16_t id) const;
     // A getter; on success `request` holds the device's reply.
-    DMResult get(QVPacket& request) const;
-    DMResult command(const QVPacket& request) const;
+    DMResult get(QVPacket& request) const { return m_session.ResponseX(request, m_handle); }
+    DMResult command(const QVPacket& request) const { return m_session.RequestX(request, m_handle); }
 
     bool hasSetting(uint16_t id) const { return m_session.isSettingSupportedX(m_handle, id); }
     bool hasCommand(uint16_t id) const { return m_session.isCommandSupportedX(m_handle, id); }
 
 private:
-    SettingTarget(QVDeviceSettings& session, bool connected, QVConnectedDevicePtr handle)
-        : m_session(session), m_connected(connected), m_handle(std::move(handle))
-    {
-    }
-
     QVDeviceSettings& m_session;
-    bool m_connected;
     QVConnectedDevicePtr m_handle;
-    DMResult m_guard = DM_RESULT_SUCCESS;
+    DMResult m_guard;
 };
+
+// The getter shape: the guard, a setting request for `id` with no argument, and its
+// transaction. On success `reply` holds the device's reply.
+DMResult readSetting(const SettingTarget& target, uint16_t id, QVPacket& reply);
 
 // ---- Value conventions ------------------------------------------------------------------
 // Each convention says how a value goes out (put: append its elements, or refuse it)
@@ -203,11 +201,11 @@ DMResult getSetting(const SettingTarget& target, const SettingRow<Convention>& r
         return target.guard();
     if (row.preset)
         out = *row.preset;
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, row.getId);
-    const DMResult result = target.get(request);
+    QVPacket reply;
+    const DMResult result = readSetting(target, row.getId, reply);
     if (result != DM_RESULT_SUCCESS)
         return result;
-    return Convention::take(request, out);
+    return Convention::take(reply, out);
 }
 
 template <typename Convention>

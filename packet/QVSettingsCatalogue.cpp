@@ -80,78 +80,81 @@ constexpr SettingRow<Flag> kSingleRemoteLock{0, 0x0A4C, {}};
 template <typename Convention>
 DMResult getRoot(QVDeviceSettings& session, const SettingRow<Convention>& row, typename Convention::Value& out)
 {
-    return getSetting(SettingTarget::root(session), row, out);
+    return getSetting(SettingTarget(session), row, out);
 }
 
 template <typename Convention>
 DMResult setRoot(QVDeviceSettings& session, const SettingRow<Convention>& row, typename Convention::Value value)
 {
-    return setSetting(SettingTarget::root(session), row, value);
+    return setSetting(SettingTarget(session), row, value);
 }
 
 template <typename Convention>
 DMResult getX(QVDeviceSettings& session, const SettingRow<Convention>& row, typename Convention::Value& out,
               QVConnectedDevicePtr connDevice)
 {
-    return getSetting(SettingTarget::connected(session, std::move(connDevice)), row, out);
+    return getSetting(SettingTarget(session, std::move(connDevice)), row, out);
 }
 
 template <typename Convention>
 DMResult setX(QVDeviceSettings& session, const SettingRow<Convention>& row, typename Convention::Value value,
               QVConnectedDevicePtr connDevice)
 {
-    return setSetting(SettingTarget::connected(session, std::move(connDevice)), row, value);
+    return setSetting(SettingTarget(session, std::move(connDevice)), row, value);
 }
 
 }  // namespace
 
 // ---- root settings ----------------------------------------------------------------------
 // clang-format off
-DMResult QVDeviceSettings::getAntiStartleEnabled(bool& enabled) const { return getRoot(self(), kAntiStartle, enabled); }
-DMResult QVDeviceSettings::setAntiStartleEnabled(bool enabled) { return setRoot(*this, kAntiStartle, enabled); }
-DMResult QVDeviceSettings::getOTAEnabled(bool& enabled) const { return getRoot(self(), kOTA, enabled); }
-DMResult QVDeviceSettings::setOTAEnabled(bool enabled) { return setRoot(*this, kOTA, enabled); }
-DMResult QVDeviceSettings::getPivantrelEnabled(bool& enabled) const { return getRoot(self(), kPivantrel, enabled); }
-DMResult QVDeviceSettings::setPivantrelEnabled(bool enabled) { return setRoot(*this, kPivantrel, enabled); }
-DMResult QVDeviceSettings::getBTInterfaceEnabled(bool& enabled) const { return getRoot(self(), kBTInterface, enabled); }
-DMResult QVDeviceSettings::setBTInterfaceEnabled(bool enabled) { return setRoot(*this, kBTInterface, enabled); }
-DMResult QVDeviceSettings::getBTAutoConnectEnabled(bool& enabled) const { return getRoot(self(), kBTAutoConnect, enabled); }
-DMResult QVDeviceSettings::setBTAutoConnectEnabled(bool enabled) { return setRoot(*this, kBTAutoConnect, enabled); }
-DMResult QVDeviceSettings::getACLPollingEnabled(bool& enabled) const { return getRoot(self(), kACLPolling, enabled); }
-DMResult QVDeviceSettings::setACLPollingEnabled(bool enabled) { return setRoot(*this, kACLPolling, enabled); }
-DMResult QVDeviceSettings::getBTVoiceCommandEnabled(bool& enabled) const { return getRoot(self(), kBTVoiceCommand, enabled); }
-DMResult QVDeviceSettings::setBTVoiceCommandEnabled(bool enabled) { return setRoot(*this, kBTVoiceCommand, enabled); }
-DMResult QVDeviceSettings::getVolumeControlOrientation(eVolumeControlOrientation& orientation) const { return getRoot(self(), kOrientation, orientation); }
-DMResult QVDeviceSettings::setVolumeControlOrientation(eVolumeControlOrientation orientation) { return setRoot(*this, kOrientation, orientation); }
-DMResult QVDeviceSettings::getPowerMode(ePowerLevel& level) const { return getRoot(self(), kPowerMode, level); }
-DMResult QVDeviceSettings::setPowerMode(ePowerLevel level) { return setRoot(*this, kPowerMode, level); }
-DMResult QVDeviceSettings::getToneVolume(eVolumeLevel& level) const { return getRoot(self(), kToneVolume, level); }
-DMResult QVDeviceSettings::setToneVolume(eVolumeLevel level) { return setRoot(*this, kToneVolume, level); }
-DMResult QVDeviceSettings::getMuteToneVolume(eVolumeLevel& level) const { return getRoot(self(), kMuteToneVolume, level); }
-DMResult QVDeviceSettings::setMuteToneVolume(eVolumeLevel level) { return setRoot(*this, kMuteToneVolume, level); }
-DMResult QVDeviceSettings::isPasswordProtected(bool& isProtected) const { return getRoot(self(), kPasswordProtected, isProtected); }
-DMResult QVDeviceSettings::getAudioSensing(bool& enabled) const { return getRoot(self(), kAudioSensing, enabled); }
-DMResult QVDeviceSettings::setAudioSensing(bool enabled) { return setRoot(*this, kAudioSensing, enabled); }
-DMResult QVDeviceSettings::getVRCallRejectAnswer(bool& enabled) { return getRoot(*this, kVRCallRejectAnswer, enabled); }
-DMResult QVDeviceSettings::setVRCallRejectAnswer(bool enabled) { return setRoot(*this, kVRCallRejectAnswer, enabled); }
-DMResult QVDeviceSettings::getFindHeadsetLEDAlert(bool& enabled) { return getRoot(*this, kFindHeadsetLEDAlert, enabled); }
-DMResult QVDeviceSettings::setFindHeadsetLEDAlert(bool enabled) { return setRoot(*this, kFindHeadsetLEDAlert, enabled); }
-DMResult QVDeviceSettings::getPairingMode(bool& enabled) { return getRoot(*this, kPairingMode, enabled); }
-DMResult QVDeviceSettings::setPairingMode(bool enabled) { return setRoot(*this, kPairingMode, enabled); }
-DMResult QVDeviceSettings::getCallButtonLock(bool& locked) { return getRoot(*this, kCallButtonLock, locked); }
-DMResult QVDeviceSettings::setCallButtonLock(bool locked) { return setRoot(*this, kCallButtonLock, locked); }
-DMResult QVDeviceSettings::getMuteToneType(eMuteTone& tone) { return getRoot(*this, kMuteToneType, tone); }
-DMResult QVDeviceSettings::setMuteToneType(eMuteTone tone) { return setRoot(*this, kMuteToneType, tone); }
-DMResult QVDeviceSettings::getHTopSelector(eHTopSelectorType& selector) { return getRoot(*this, kHTopSelector, selector); }
-DMResult QVDeviceSettings::setHTopSelector(eHTopSelectorType selector) { return setRoot(*this, kHTopSelector, selector); }
-DMResult QVDeviceSettings::getVoiceSilenceDetectionMode(voiceSilenceDetectionMode& mode) { return getRoot(*this, kVoiceSilenceDetection, mode); }
-DMResult QVDeviceSettings::clearTombstone() { return sendBareCommand(SettingTarget::root(*this), kClearTombstone); }
-DMResult QVDeviceSettings::getLedStatus(std::vector<uint16_t>& status) { return getWords(SettingTarget::root(*this), kLedStatus, status); }
+DMResult QVDeviceSettings::getAntiStartleEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kAntiStartle, enabled); }
+DMResult QVDeviceSettings::setAntiStartleEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kAntiStartle, enabled); }
+DMResult QVDeviceSettings::getOTAEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kOTA, enabled); }
+DMResult QVDeviceSettings::setOTAEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kOTA, enabled); }
+DMResult QVDeviceSettings::getPivantrelEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kPivantrel, enabled); }
+DMResult QVDeviceSettings::setPivantrelEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kPivantrel, enabled); }
+DMResult QVDeviceSettings::getBTInterfaceEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kBTInterface, enabled); }
+DMResult QVDeviceSettings::setBTInterfaceEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kBTInterface, enabled); }
+DMResult QVDeviceSettings::getBTAutoConnectEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kBTAutoConnect, enabled); }
+DMResult QVDeviceSettings::setBTAutoConnectEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kBTAutoConnect, enabled); }
+DMResult QVDeviceSettings::getACLPollingEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kACLPolling, enabled); }
+DMResult QVDeviceSettings::setACLPollingEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kACLPolling, enabled); }
+DMResult QVDeviceSettings::getBTVoiceCommandEnabled(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kBTVoiceCommand, enabled); }
+DMResult QVDeviceSettings::setBTVoiceCommandEnabled(bool enabled) { TRACE_METHOD(); return setRoot(*this, kBTVoiceCommand, enabled); }
+DMResult QVDeviceSettings::getVolumeControlOrientation(eVolumeControlOrientation& orientation) const { TRACE_METHOD(); return getRoot(self(), kOrientation, orientation); }
+DMResult QVDeviceSettings::setVolumeControlOrientation(eVolumeControlOrientation orientation) { TRACE_METHOD(); return setRoot(*this, kOrientation, orientation); }
+DMResult QVDeviceSettings::getPowerMode(ePowerLevel& level) const { TRACE_METHOD(); return getRoot(self(), kPowerMode, level); }
+DMResult QVDeviceSettings::setPowerMode(ePowerLevel level) { TRACE_METHOD(); return setRoot(*this, kPowerMode, level); }
+DMResult QVDeviceSettings::getToneVolume(eVolumeLevel& level) const { TRACE_METHOD(); return getRoot(self(), kToneVolume, level); }
+DMResult QVDeviceSettings::setToneVolume(eVolumeLevel level) { TRACE_METHOD(); return setRoot(*this, kToneVolume, level); }
+DMResult QVDeviceSettings::getMuteToneVolume(eVolumeLevel& level) const { TRACE_METHOD(); return getRoot(self(), kMuteToneVolume, level); }
+DMResult QVDeviceSettings::setMuteToneVolume(eVolumeLevel level) { TRACE_METHOD(); return setRoot(*this, kMuteToneVolume, level); }
+DMResult QVDeviceSettings::isPasswordProtected(bool& isProtected) const { TRACE_METHOD(); return getRoot(self(), kPasswordProtected, isProtected); }
+DMResult QVDeviceSettings::getAudioSensing(bool& enabled) const { TRACE_METHOD(); return getRoot(self(), kAudioSensing, enabled); }
+DMResult QVDeviceSettings::setAudioSensing(bool enabled) { TRACE_METHOD(); return setRoot(*this, kAudioSensing, enabled); }
+DMResult QVDeviceSettings::getVRCallRejectAnswer(bool& enabled) { TRACE_METHOD(); return getRoot(*this, kVRCallRejectAnswer, enabled); }
+DMResult QVDeviceSettings::setVRCallRejectAnswer(bool enabled) { TRACE_METHOD(); return setRoot(*this, kVRCallRejectAnswer, enabled); }
+DMResult QVDeviceSettings::getFindHeadsetLEDAlert(bool& enabled) { TRACE_METHOD(); return getRoot(*this, kFindHeadsetLEDAlert, enabled); }
+DMResult QVDeviceSettings::setFindHeadsetLEDAlert(bool enabled) { TRACE_METHOD(); return setRoot(*this, kFindHeadsetLEDAlert, enabled); }
+DMResult QVDeviceSettings::getPairingMode(bool& enabled) { TRACE_METHOD(); return getRoot(*this, kPairingMode, enabled); }
+DMResult QVDeviceSettings::setPairingMode(bool enabled) { TRACE_METHOD(); return setRoot(*this, kPairingMode, enabled); }
+DMResult QVDeviceSettings::getCallButtonLock(bool& locked) { TRACE_METHOD(); return getRoot(*this, kCallButtonLock, locked); }
+DMResult QVDeviceSettings::setCallButtonLock(bool locked) { TRACE_METHOD(); return setRoot(*this, kCallButtonLock, locked); }
+DMResult QVDeviceSettings::getMuteToneType(eMuteTone& tone) { TRACE_METHOD(); return getRoot(*this, kMuteToneType, tone); }
+DMResult QVDeviceSettings::setMuteToneType(eMuteTone tone) { TRACE_METHOD(); return setRoot(*this, kMuteToneType, tone); }
+DMResult QVDeviceSettings::getHTopSelector(eHTopSelectorType& selector) { TRACE_METHOD(); return getRoot(*this, kHTopSelector, selector); }
+DMResult QVDeviceSettings::setHTopSelector(eHTopSelectorType selector) { TRACE_METHOD(); return setRoot(*this, kHTopSelector, selector); }
+DMResult QVDeviceSettings::getVoiceSilenceDetectionMode(voiceSilenceDetectionMode& mode) { TRACE_METHOD(); return getRoot(*this, kVoiceSilenceDetection, mode); }
+DMResult QVDeviceSettings::clearTombstone() { TRACE_METHOD(); return sendBareCommand(SettingTarget(*this), kClearTombstone); }
+DMResult QVDeviceSettings::getLedStatus(std::vector<uint16_t>& status) { TRACE_METHOD(); return getWords(SettingTarget(*this), kLedStatus, status); }
 // clang-format on
 
 DMResult QVDeviceSettings::setSpeakerVolume(bool enabled, uint16_t volume)
 {
-    const SettingTarget target = SettingTarget::root(*this);
+    TRACE_METHOD();
+    const SettingTarget target(*this);
+    if (target.guard() != DM_RESULT_SUCCESS)
+        return target.guard();
     QVPacket request = target.newRequest(QV_COMMAND_MSG, kSpeakerVolume);
     request.addPayloadElement(makeQVValueElement(enabled));
     request.addPayloadElement(makeQVValueElement(volume));
@@ -160,82 +163,84 @@ DMResult QVDeviceSettings::setSpeakerVolume(bool enabled, uint16_t volume)
 
 // ---- connected-device settings ------------------------------------------------------------
 // clang-format off
-DMResult QVDeviceSettings::getVibrateOnChargeX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kVibrateOnCharge, enabled, cd); }
-DMResult QVDeviceSettings::setVibrateOnChargeX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kVibrateOnCharge, enabled, cd); }
-DMResult QVDeviceSettings::getVibrateOnRingX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kVibrateOnRing, enabled, cd); }
-DMResult QVDeviceSettings::setVibrateOnRingX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kVibrateOnRing, enabled, cd); }
-DMResult QVDeviceSettings::getANCTimeoutX(int32_t& hours, QVConnectedDevicePtr cd) { return getX(*this, kANCTimeout, hours, cd); }
-DMResult QVDeviceSettings::setANCTimeoutX(int32_t hours, QVConnectedDevicePtr cd) { return setX(*this, kANCTimeout, hours, cd); }
-DMResult QVDeviceSettings::getPortablePartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr cd) { return getX(*this, kPortableLinkQualityPeriod, period, cd); }
-DMResult QVDeviceSettings::setPortablePartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr cd) { return setX(*this, kPortableLinkQualityPeriod, period, cd); }
-DMResult QVDeviceSettings::getFixedPartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr cd) { return getX(*this, kFixedLinkQualityPeriod, period, cd); }
-DMResult QVDeviceSettings::setFixedPartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr cd) { return setX(*this, kFixedLinkQualityPeriod, period, cd); }
-DMResult QVDeviceSettings::getPortablePartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kPortableLinkQuality, enabled, cd); }
-DMResult QVDeviceSettings::setPortablePartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kPortableLinkQuality, enabled, cd); }
-DMResult QVDeviceSettings::getFixedPartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kFixedLinkQuality, enabled, cd); }
-DMResult QVDeviceSettings::setFixedPartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kFixedLinkQuality, enabled, cd); }
-DMResult QVDeviceSettings::getSidetoneVolumeX(eSidetoneVolumeLevel& level, QVConnectedDevicePtr cd) { return getX(*this, kSidetoneVolume, level, cd); }
-DMResult QVDeviceSettings::setSidetoneVolumeX(eSidetoneVolumeLevel level, QVConnectedDevicePtr cd) { return setX(*this, kSidetoneVolume, level, cd); }
-DMResult QVDeviceSettings::getActiveCallAudioOnDoffX(int32_t& level, QVConnectedDevicePtr cd) { return getX(*this, kActiveCallAudioOnDoff, level, cd); }
-DMResult QVDeviceSettings::setActiveCallAudioOnDoffX(int32_t level, QVConnectedDevicePtr cd) { return setX(*this, kActiveCallAudioOnDoff, level, cd); }
-DMResult QVDeviceSettings::getFeatureLockX(uint16_t* values, uint32_t* count, QVConnectedDevicePtr cd) { return getWords(SettingTarget::connected(*this, cd), kFeatureLock, values, count); }
-DMResult QVDeviceSettings::setFeatureLockX(const uint16_t* values, int32_t count, QVConnectedDevicePtr cd) { return setWords(SettingTarget::connected(*this, cd), kFeatureLock, values, count); }
-DMResult QVDeviceSettings::getFeatureLockMaskX(uint16_t* mask, uint32_t* count, QVConnectedDevicePtr cd) { return getWords(SettingTarget::connected(*this, cd), kFeatureLockMask, mask, count); }
-DMResult QVDeviceSettings::getConversationDynamicsReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kConversationDynamics, enabled, cd); }
-DMResult QVDeviceSettings::setConversationDynamicsReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kConversationDynamics, enabled, cd); }
-DMResult QVDeviceSettings::getConversationDynamicsReportingTimePeriodX(uint16_t& period, QVConnectedDevicePtr cd) { return getX(*this, kConversationDynamicsPeriod, period, cd); }
-DMResult QVDeviceSettings::setConversationDynamicsReportingTimePeriodX(uint16_t period, QVConnectedDevicePtr cd) { return setX(*this, kConversationDynamicsPeriod, period, cd); }
-DMResult QVDeviceSettings::getAALTWAReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kAALTWAReporting, enabled, cd); }
-DMResult QVDeviceSettings::setAALTWAReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kAALTWAReporting, enabled, cd); }
-DMResult QVDeviceSettings::getAALTWAReportingTimePeriodX(uint32_t& period, QVConnectedDevicePtr cd) { return getX(*this, kAALTWAPeriod, period, cd); }
-DMResult QVDeviceSettings::setAALTWAReportingTimePeriodX(uint32_t period, QVConnectedDevicePtr cd) { return setX(*this, kAALTWAPeriod, period, cd); }
-DMResult QVDeviceSettings::getAALAcousticIncidentReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kAALAcousticIncidents, enabled, cd); }
-DMResult QVDeviceSettings::setAALAcousticIncidentReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kAALAcousticIncidents, enabled, cd); }
-DMResult QVDeviceSettings::getWearingSensorEnabledX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kWearingSensor, enabled, cd); }
-DMResult QVDeviceSettings::setWearingSensorEnabledX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kWearingSensor, enabled, cd); }
-DMResult QVDeviceSettings::getSCOToneX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kSCOTone, enabled, cd); }
-DMResult QVDeviceSettings::setSCOToneX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kSCOTone, enabled, cd); }
-DMResult QVDeviceSettings::getA2DPEnabledX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kA2DP, enabled, cd); }
-DMResult QVDeviceSettings::setA2DPEnabledX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kA2DP, enabled, cd); }
-DMResult QVDeviceSettings::getVoicePromptX(eSensorControl& control, QVConnectedDevicePtr cd) { return getX(*this, kVoicePrompt, control, cd); }
-DMResult QVDeviceSettings::setVoicePromptX(eSensorControl control, QVConnectedDevicePtr cd) { return setX(*this, kVoicePrompt, control, cd); }
-DMResult QVDeviceSettings::getAutoPauseX(eSensorControl& control, QVConnectedDevicePtr cd) { return getX(*this, kAutoPause, control, cd); }
-DMResult QVDeviceSettings::setAutoPauseX(eSensorControl control, QVConnectedDevicePtr cd) { return setX(*this, kAutoPause, control, cd); }
-DMResult QVDeviceSettings::getLockHookswitchX(eSensorControl& control, QVConnectedDevicePtr cd) { return getX(*this, kLockHookswitch, control, cd); }
-DMResult QVDeviceSettings::setLockHookswitchX(eSensorControl control, QVConnectedDevicePtr cd) { return setX(*this, kLockHookswitch, control, cd); }
-DMResult QVDeviceSettings::getAutoTransferX(eSensorControl& control, QVConnectedDevicePtr cd) { return getX(*this, kAutoTransfer, control, cd); }
-DMResult QVDeviceSettings::setAutoTransferX(eSensorControl control, QVConnectedDevicePtr cd) { return setX(*this, kAutoTransfer, control, cd); }
-DMResult QVDeviceSettings::getAnswerOnDonX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kAnswerOnDon, enabled, cd); }
-DMResult QVDeviceSettings::setAnswerOnDonX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kAnswerOnDon, enabled, cd); }
-DMResult QVDeviceSettings::getDialToneX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kDialTone, enabled, cd); }
-DMResult QVDeviceSettings::getOLIEnableX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kOLI, enabled, cd); }
-DMResult QVDeviceSettings::setOLIEnableX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kOLI, enabled, cd); }
-DMResult QVDeviceSettings::getTWAPeriodX(eTWAPeriod& period, QVConnectedDevicePtr cd) { return getX(*this, kTWAPeriod, period, cd); }
-DMResult QVDeviceSettings::getExtendedRangeModeEnabledX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kExtendedRange, enabled, cd); }
-DMResult QVDeviceSettings::setExtendedRangeModeEnabledX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kExtendedRange, enabled, cd); }
-DMResult QVDeviceSettings::getG616EnabledX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kG616, enabled, cd); }
-DMResult QVDeviceSettings::setG616EnabledX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kG616, enabled, cd); }
-DMResult QVDeviceSettings::getAudioLimitX(eAudioLimit& limit, QVConnectedDevicePtr cd) { return getX(*this, kAudioLimit, limit, cd); }
-DMResult QVDeviceSettings::setAudioLimitX(eAudioLimit limit, QVConnectedDevicePtr cd) { return setX(*this, kAudioLimit, limit, cd); }
-DMResult QVDeviceSettings::getActiveCallRingX(eActiveCallRing& ring, QVConnectedDevicePtr cd) { return getX(*this, kActiveCallRing, ring, cd); }
-DMResult QVDeviceSettings::setActiveCallRingX(eActiveCallRing ring, QVConnectedDevicePtr cd) { return setX(*this, kActiveCallRing, ring, cd); }
-DMResult QVDeviceSettings::getMuteToneX(eMuteTone& tone, QVConnectedDevicePtr cd) { return getX(*this, kMuteTone, tone, cd); }
-DMResult QVDeviceSettings::setMuteToneX(eMuteTone tone, QVConnectedDevicePtr cd) { return setX(*this, kMuteTone, tone, cd); }
-DMResult QVDeviceSettings::getAutoMuteCallX(bool& enabled, QVConnectedDevicePtr cd) { return getX(*this, kAutoMuteCall, enabled, cd); }
-DMResult QVDeviceSettings::setAutoMuteCallX(bool enabled, QVConnectedDevicePtr cd) { return setX(*this, kAutoMuteCall, enabled, cd); }
-DMResult QVDeviceSettings::getVolumeToneX(eVolumeTone& tone, QVConnectedDevicePtr cd) { return getX(*this, kVolumeTone, tone, cd); }
-DMResult QVDeviceSettings::setVolumeToneX(eVolumeTone tone, QVConnectedDevicePtr cd) { return setX(*this, kVolumeTone, tone, cd); }
-DMResult QVDeviceSettings::setSingleRemoteLockX(bool locked, QVConnectedDevicePtr cd) { return setX(*this, kSingleRemoteLock, locked, cd); }
+DMResult QVDeviceSettings::getVibrateOnChargeX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kVibrateOnCharge, enabled, cd); }
+DMResult QVDeviceSettings::setVibrateOnChargeX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kVibrateOnCharge, enabled, cd); }
+DMResult QVDeviceSettings::getVibrateOnRingX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kVibrateOnRing, enabled, cd); }
+DMResult QVDeviceSettings::setVibrateOnRingX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kVibrateOnRing, enabled, cd); }
+DMResult QVDeviceSettings::getANCTimeoutX(int32_t& hours, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kANCTimeout, hours, cd); }
+DMResult QVDeviceSettings::setANCTimeoutX(int32_t hours, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kANCTimeout, hours, cd); }
+DMResult QVDeviceSettings::getPortablePartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kPortableLinkQualityPeriod, period, cd); }
+DMResult QVDeviceSettings::setPortablePartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kPortableLinkQualityPeriod, period, cd); }
+DMResult QVDeviceSettings::getFixedPartLinkQualityPeriodX(uint16_t& period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kFixedLinkQualityPeriod, period, cd); }
+DMResult QVDeviceSettings::setFixedPartLinkQualityPeriodX(uint16_t period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kFixedLinkQualityPeriod, period, cd); }
+DMResult QVDeviceSettings::getPortablePartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kPortableLinkQuality, enabled, cd); }
+DMResult QVDeviceSettings::setPortablePartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kPortableLinkQuality, enabled, cd); }
+DMResult QVDeviceSettings::getFixedPartLinkQualityEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kFixedLinkQuality, enabled, cd); }
+DMResult QVDeviceSettings::setFixedPartLinkQualityEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kFixedLinkQuality, enabled, cd); }
+DMResult QVDeviceSettings::getSidetoneVolumeX(eSidetoneVolumeLevel& level, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kSidetoneVolume, level, cd); }
+DMResult QVDeviceSettings::setSidetoneVolumeX(eSidetoneVolumeLevel level, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kSidetoneVolume, level, cd); }
+DMResult QVDeviceSettings::getActiveCallAudioOnDoffX(int32_t& level, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kActiveCallAudioOnDoff, level, cd); }
+DMResult QVDeviceSettings::setActiveCallAudioOnDoffX(int32_t level, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kActiveCallAudioOnDoff, level, cd); }
+DMResult QVDeviceSettings::getFeatureLockX(uint16_t* values, uint32_t* count, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getWords(SettingTarget(*this, cd), kFeatureLock, values, count); }
+DMResult QVDeviceSettings::setFeatureLockX(const uint16_t* values, int32_t count, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setWords(SettingTarget(*this, cd), kFeatureLock, values, count); }
+DMResult QVDeviceSettings::getFeatureLockMaskX(uint16_t* mask, uint32_t* count, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getWords(SettingTarget(*this, cd), kFeatureLockMask, mask, count); }
+DMResult QVDeviceSettings::getConversationDynamicsReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kConversationDynamics, enabled, cd); }
+DMResult QVDeviceSettings::setConversationDynamicsReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kConversationDynamics, enabled, cd); }
+DMResult QVDeviceSettings::getConversationDynamicsReportingTimePeriodX(uint16_t& period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kConversationDynamicsPeriod, period, cd); }
+DMResult QVDeviceSettings::setConversationDynamicsReportingTimePeriodX(uint16_t period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kConversationDynamicsPeriod, period, cd); }
+DMResult QVDeviceSettings::getAALTWAReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAALTWAReporting, enabled, cd); }
+DMResult QVDeviceSettings::setAALTWAReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAALTWAReporting, enabled, cd); }
+DMResult QVDeviceSettings::getAALTWAReportingTimePeriodX(uint32_t& period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAALTWAPeriod, period, cd); }
+DMResult QVDeviceSettings::setAALTWAReportingTimePeriodX(uint32_t period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAALTWAPeriod, period, cd); }
+DMResult QVDeviceSettings::getAALAcousticIncidentReportingEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAALAcousticIncidents, enabled, cd); }
+DMResult QVDeviceSettings::setAALAcousticIncidentReportingEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAALAcousticIncidents, enabled, cd); }
+DMResult QVDeviceSettings::getWearingSensorEnabledX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kWearingSensor, enabled, cd); }
+DMResult QVDeviceSettings::setWearingSensorEnabledX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kWearingSensor, enabled, cd); }
+DMResult QVDeviceSettings::getSCOToneX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kSCOTone, enabled, cd); }
+DMResult QVDeviceSettings::setSCOToneX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kSCOTone, enabled, cd); }
+DMResult QVDeviceSettings::getA2DPEnabledX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kA2DP, enabled, cd); }
+DMResult QVDeviceSettings::setA2DPEnabledX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kA2DP, enabled, cd); }
+DMResult QVDeviceSettings::getVoicePromptX(eSensorControl& control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kVoicePrompt, control, cd); }
+DMResult QVDeviceSettings::setVoicePromptX(eSensorControl control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kVoicePrompt, control, cd); }
+DMResult QVDeviceSettings::getAutoPauseX(eSensorControl& control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAutoPause, control, cd); }
+DMResult QVDeviceSettings::setAutoPauseX(eSensorControl control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAutoPause, control, cd); }
+DMResult QVDeviceSettings::getLockHookswitchX(eSensorControl& control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kLockHookswitch, control, cd); }
+DMResult QVDeviceSettings::setLockHookswitchX(eSensorControl control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kLockHookswitch, control, cd); }
+DMResult QVDeviceSettings::getAutoTransferX(eSensorControl& control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAutoTransfer, control, cd); }
+DMResult QVDeviceSettings::setAutoTransferX(eSensorControl control, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAutoTransfer, control, cd); }
+DMResult QVDeviceSettings::getAnswerOnDonX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAnswerOnDon, enabled, cd); }
+DMResult QVDeviceSettings::setAnswerOnDonX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAnswerOnDon, enabled, cd); }
+DMResult QVDeviceSettings::getDialToneX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kDialTone, enabled, cd); }
+DMResult QVDeviceSettings::getOLIEnableX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kOLI, enabled, cd); }
+DMResult QVDeviceSettings::setOLIEnableX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kOLI, enabled, cd); }
+DMResult QVDeviceSettings::getTWAPeriodX(eTWAPeriod& period, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kTWAPeriod, period, cd); }
+DMResult QVDeviceSettings::getExtendedRangeModeEnabledX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kExtendedRange, enabled, cd); }
+DMResult QVDeviceSettings::setExtendedRangeModeEnabledX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kExtendedRange, enabled, cd); }
+DMResult QVDeviceSettings::getG616EnabledX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kG616, enabled, cd); }
+DMResult QVDeviceSettings::setG616EnabledX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kG616, enabled, cd); }
+DMResult QVDeviceSettings::getAudioLimitX(eAudioLimit& limit, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAudioLimit, limit, cd); }
+DMResult QVDeviceSettings::setAudioLimitX(eAudioLimit limit, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAudioLimit, limit, cd); }
+DMResult QVDeviceSettings::getActiveCallRingX(eActiveCallRing& ring, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kActiveCallRing, ring, cd); }
+DMResult QVDeviceSettings::setActiveCallRingX(eActiveCallRing ring, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kActiveCallRing, ring, cd); }
+DMResult QVDeviceSettings::getMuteToneX(eMuteTone& tone, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kMuteTone, tone, cd); }
+DMResult QVDeviceSettings::setMuteToneX(eMuteTone tone, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kMuteTone, tone, cd); }
+DMResult QVDeviceSettings::getAutoMuteCallX(bool& enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kAutoMuteCall, enabled, cd); }
+DMResult QVDeviceSettings::setAutoMuteCallX(bool enabled, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kAutoMuteCall, enabled, cd); }
+DMResult QVDeviceSettings::getVolumeToneX(eVolumeTone& tone, QVConnectedDevicePtr cd) { TRACE_METHOD(); return getX(*this, kVolumeTone, tone, cd); }
+DMResult QVDeviceSettings::setVolumeToneX(eVolumeTone tone, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kVolumeTone, tone, cd); }
+DMResult QVDeviceSettings::setSingleRemoteLockX(bool locked, QVConnectedDevicePtr cd) { TRACE_METHOD(); return setX(*this, kSingleRemoteLock, locked, cd); }
 // clang-format on
 
 DMResult QVDeviceSettings::setDialToneX(bool enabled, QVConnectedDevicePtr connDevice)
 {
+    TRACE_METHOD();
     LOG_DEBUG("SetDialTone for connected device ");
     return setX(*this, kDialTone, enabled, connDevice);
 }
 
 DMResult QVDeviceSettings::setTWAPeriodX(eTWAPeriod period, QVConnectedDevicePtr connDevice)
 {
+    TRACE_METHOD();
     if (period == TWA_PERIOD_UNKNOWN)
         return DM_RESULT_FAIL;
     return setX(*this, kTWAPeriod, period, connDevice);
@@ -244,11 +249,10 @@ DMResult QVDeviceSettings::setTWAPeriodX(eTWAPeriod period, QVConnectedDevicePtr
 DMResult QVDeviceSettings::getAALAcousticIncidentReportingThresholdsX(int16_t& threshold, uint16_t& value,
                                                                       QVConnectedDevicePtr connDevice)
 {
-    const SettingTarget target = SettingTarget::connected(*this, std::move(connDevice));
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, kAALThresholds);
-    const DMResult result = target.get(request);
+    TRACE_METHOD();
+    const SettingTarget target(*this, std::move(connDevice));
+    QVPacket request;
+    const DMResult result = readSetting(target, kAALThresholds, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     int16_t scaled = 0;
@@ -263,7 +267,8 @@ DMResult QVDeviceSettings::getAALAcousticIncidentReportingThresholdsX(int16_t& t
 DMResult QVDeviceSettings::setAALAcousticIncidentReportingThresholdsX(int16_t threshold, uint16_t value,
                                                                       QVConnectedDevicePtr connDevice)
 {
-    const SettingTarget target = SettingTarget::connected(*this, std::move(connDevice));
+    TRACE_METHOD();
+    const SettingTarget target(*this, std::move(connDevice));
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     // Scaled by 256 in a signed 16-bit field, only -128 to 127 arrive as asked.
@@ -277,11 +282,10 @@ DMResult QVDeviceSettings::setAALAcousticIncidentReportingThresholdsX(int16_t th
 
 DMResult QVDeviceSettings::getMuteAlertX(muteAlertMode& mode, muteAlertKind& kind, QVConnectedDevicePtr connDevice)
 {
-    const SettingTarget target = SettingTarget::connected(*this, std::move(connDevice));
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, kMuteAlert);
-    const DMResult result = target.get(request);
+    TRACE_METHOD();
+    const SettingTarget target(*this, std::move(connDevice));
+    QVPacket request;
+    const DMResult result = readSetting(target, kMuteAlert, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     uint8_t first = 0, second = 0;
@@ -294,7 +298,8 @@ DMResult QVDeviceSettings::getMuteAlertX(muteAlertMode& mode, muteAlertKind& kin
 
 DMResult QVDeviceSettings::setMuteAlertX(muteAlertMode mode, muteAlertKind kind, QVConnectedDevicePtr connDevice)
 {
-    const SettingTarget target = SettingTarget::connected(*this, std::move(connDevice));
+    TRACE_METHOD();
+    const SettingTarget target(*this, std::move(connDevice));
     if (target.guard() != DM_RESULT_SUCCESS)
         return target.guard();
     QVPacket request = target.newRequest(QV_COMMAND_MSG, kMuteAlert);

@@ -407,7 +407,7 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
     std::unique_lock<std::mutex> condition(m_conditionLock);
     {
         std::lock_guard<std::mutex> store(m_packetLock);
-        purgeStaleReplies(boost::shared_ptr<QVAddress>(), id, rule);
+        purgeStaleReplies(m_ownAddress, id, rule);
     }
     const DMResult sent = sendPacket(request);
     if (sent != DM_RESULT_SUCCESS)
@@ -423,18 +423,24 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
         LOG_MSG("Request back from timed wait, %d", timedOut ? 1 : 0);
         {
             std::lock_guard<std::mutex> store(m_packetLock);
-            for (auto it = m_rootPackets.begin(); it != m_rootPackets.end(); ++it) {
+            // The reply comes from the session's own device: the root, or the connected
+            // device a connected session belongs to.
+            std::vector<QVPacket> none;
+            std::vector<QVPacket>* packets = packetsFor(m_ownAddress);
+            if (packets == nullptr)
+                packets = &none;
+            for (auto it = packets->begin(); it != packets->end(); ++it) {
                 if (!hasId(*it, id))
                     continue;
                 if (it->getMessageType() == QV_COMMAND_RESULT_EXCEPTION_MSG) {
-                    m_rootPackets.erase(it);
+                    packets->erase(it);
                     return DM_RESULT_FAIL;
                 }
                 uint16_t replyCode = 0;
                 if (it->getMessageType() == QV_COMMAND_RESULT_SUCCESS_MSG && readTuningCode(*it, replyCode) &&
                     (replyCode == requestCode || replyCode == kAnyTuningCode)) {
                     request = *it;
-                    m_rootPackets.erase(it);
+                    packets->erase(it);
                     return DM_RESULT_SUCCESS;
                 }
             }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +96,13 @@ protected:
     IDeviceManager* m_manager = nullptr;
     IDevice* m_device = nullptr;
 };
+
+IHostCommand* hostCommandOf(IDevice* device)
+{
+    IHostCommand* command = nullptr;
+    device->getHostCommand(&command);
+    return command;
+}
 
 // Runs a getter on a caller value that starts at `start`; answers the result and the
 // value afterwards.
@@ -398,6 +406,91 @@ TEST_F(QVSettingsTest, ShapesAddressTheirDevice)
     EXPECT_EQ(s.setG616EnabledX(true, headset), DM_RESULT_NOT_SUPPORTED);
     sim().flush();
     EXPECT_TRUE(sim().requests().empty());
+}
+
+// A connected headset's own session, as the manager builds it behind its base: every
+// operation addresses the headset, whether it is a plain form or an X form with an
+// empty handle or one naming another device. The base hears nothing and keeps its values.
+TEST_F(QVSettingsTest, AConnectedDevicesOwnSessionAddressesItsOwnDevice)
+{
+    attach(emu::SimHid2Spec::base());
+    constexpr uint16_t kAntiStartle = 0x0F0A, kDefaultLine = 0x0F08, kAudioLimit = 0x0F0E, kTuning = 0x0301;
+    sim().connectHeadset(1);
+    sim().onRequest(SimKind::Command, kTuning,
+                    [](const emu::SimRequest&) { return emu::SimReply::success({SimElement::byteArray({5, 0, 42})}); }, 1);
+    for (unsigned port : {0u, 1u}) {
+        sim().setSetting(kAntiStartle, {SimElement::boolean(port == 1)}, port);
+        sim().setSetting(kDefaultLine, {SimElement::u8(port == 1 ? 2 : 1)}, port);
+        sim().setSetting(kAudioLimit, {SimElement::u8(port == 1 ? 2 : 1)}, port);
+    }
+    const std::string basePath = sim().device().hidrawSyspath();
+    const std::wstring headsetPath = std::wstring(basePath.begin(), basePath.end()) + L"16000";
+    IDevice* headset = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (m_manager->getDevice(headsetPath.c_str(), &headset) != DM_RESULT_SUCCESS &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_NE(headset, nullptr);
+    IHostCommand* command = nullptr;
+    ASSERT_EQ(headset->getHostCommand(&command), DM_RESULT_SUCCESS);
+    auto* hid2 = dynamic_cast<KRVDeviceManager::BaseHostCommand2*>(command);
+    ASSERT_NE(hid2, nullptr);
+    QVDeviceSettings& own = hid2->getQVSettings();
+    while (!own.isMetadataReceived() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(own.isMetadataReceived());
+
+    auto address = boost::make_shared<QVType1Address>();
+    address->setAddressBytes({0x20, 0, 0, 0});
+    const auto another = boost::make_shared<QVConnectedDeviceData>(address, QVMetadata());
+    struct Case {
+        const char* name;
+        std::function<DMResult(int64_t&)> run;
+        SimKind kind;
+        uint16_t id;
+        int64_t headsetValue;   // what a getter reads from the headset
+    };
+    const Case cases[] = {
+        {"plain getter", [&](int64_t& v) { bool b = false; const DMResult r = own.getAntiStartleEnabled(b); v = b; return r; },
+         SimKind::Setting, kAntiStartle, 1},
+        {"plain command", [&](int64_t&) { return own.setAntiStartleEnabled(false); }, SimKind::Command, kAntiStartle, 0},
+        {"phone line getter", [&](int64_t& v) { eLineType l = LINE_TYPE_PSTN; const DMResult r = own.getPhoneLine(l); v = l; return r; },
+         SimKind::Setting, kDefaultLine, 2},
+        {"phone line command", [&](int64_t&) { return own.setPhoneLine(LINE_TYPE_VOIP); }, SimKind::Command, kDefaultLine, 0},
+        {"X getter, empty handle", [&](int64_t& v) { eAudioLimit l{}; const DMResult r = own.getAudioLimitX(l, kRoot); v = l; return r; },
+         SimKind::Setting, kAudioLimit, 2},
+        {"tuning command",
+         [&](int64_t&) {
+             const uint8_t data[] = {5, 0};
+             uint8_t reply[8] = {};
+             uint32_t replyLength = sizeof(reply);
+             return own.setDspTuningCommand(data, sizeof(data), reply, &replyLength, 2000);
+         },
+         SimKind::Command, kTuning, 0},
+        {"X getter, another device's handle",
+         [&](int64_t& v) { eAudioLimit l{}; const DMResult r = own.getAudioLimitX(l, another); v = l; return r; },
+         SimKind::Setting, kAudioLimit, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim().clearRequests();
+        int64_t value = -1;
+        EXPECT_EQ(c.run(value), DM_RESULT_SUCCESS);
+        if (c.kind == SimKind::Setting) {
+            EXPECT_EQ(value, c.headsetValue);
+        }
+        EXPECT_EQ(sim().requests(c.kind, c.id, 1u).size(), 1u);
+        EXPECT_TRUE(sim().requests(c.kind, c.id, 0u).empty());
+    }
+    headset->Release();
+
+    // The base still holds its own values.
+    bool antiStartle = true;
+    EXPECT_EQ(dynamic_cast<KRVDeviceManager::BaseHostCommand2*>(hostCommandOf(m_device))
+                  ->getQVSettings()
+                  .getAntiStartleEnabled(antiStartle),
+              DM_RESULT_SUCCESS);
+    EXPECT_FALSE(antiStartle);
 }
 
 TEST_F(QVSettingsTest, WordArraysIntoACallerBuffer)
