@@ -223,7 +223,7 @@ DMResult BaseDeviceEvents2::HandleUsageChanges(const uint8_t* report, int32_t le
     uint32_t count = n;
     if (usage->GetUsages(VENDOR_PAGE, current.data(), count, report, length) == DM_RESULT_FAIL)
         return DMResult(1);
-    std::vector<uint16_t>& previous = m_previousUsages[VENDOR_PAGE];
+    std::vector<uint16_t>& previous = m_previousUsages[report[0]];
     if (previous.size() < n)
         previous.resize(n, 0);
     std::vector<uint16_t> made(n, 0);
@@ -233,7 +233,7 @@ DMResult BaseDeviceEvents2::HandleUsageChanges(const uint8_t* report, int32_t le
         Perform(*findAction(s_asserted, made[i]), made[i], report, length);
     for (uint32_t i = 0; i < n && broken[i] != 0; ++i)
         Perform(*findAction(s_released, broken[i]), broken[i], report, length);
-    m_previousUsages[VENDOR_PAGE].swap(current);
+    previous.swap(current);
     return DM_RESULT_SUCCESS;
 }
 

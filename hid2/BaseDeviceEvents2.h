@@ -160,7 +160,9 @@ private:
     // (a connected device fed by its base) from mixing fragments.
     std::mutex m_assemblyLock;
     QVFragmentAssembler m_assembler;
-    std::map<uint16_t, std::vector<uint16_t>> m_previousUsages;
+    // The usages pressed in the last report of each input report id: a report holds only
+    // its own buttons, so a report of another id never makes them look released.
+    std::map<uint8_t, std::vector<uint16_t>> m_previousUsages;
     DeviceEventsObservable m_deviceEventsObservers;
     DeviceEventsExtObservable m_deviceEventsExtObservers;
     BaseEventsObservable m_baseEventsObservers;

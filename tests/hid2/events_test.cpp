@@ -48,6 +48,7 @@ constexpr uint8_t kCallControl = 3;   // 0x8C state, one more byte
 constexpr uint8_t kVersions = 4;      // 0x84, 0x85, 0x86, 0x91 of 16 bits, 0x8D of 24 bits
 constexpr uint8_t kMuteFeature = 5;   // 0xB5 of 8 bits
 constexpr uint8_t kPacket = 7;
+constexpr uint8_t kMoreButtons = 8;   // 0xB1 alone, in a report of its own
 
 constexpr uint16_t kWearingEvent = 0x0200;
 constexpr uint16_t kBattery = 0x0A1A;
@@ -71,6 +72,7 @@ std::vector<uint8_t> eventsDescriptor()
         .value(kInputTag, 0x8D, 24);
     b.reportId(kMuteFeature).value(kFeatureTag, 0xB5, 8);
     b.reportId(kPacket).byteArray(kInputTag, 0xBE, 63).byteArray(kOutputTag, 0xBE, 63);
+    b.reportId(kMoreButtons).buttons(kInputTag, {0xB1});
     b.endCollection();
     return b.build();
 }
@@ -407,14 +409,16 @@ protected:
 
 // ---- button reports ---------------------------------------------------------------------
 
+// One input report and the listener records it must give.
+struct Step {
+    const char* name;
+    Report report;
+    std::vector<Heard> expected;
+};
+
 TEST_F(Hid2EventsTest, ButtonReportsBecomeListenerEvents)
 {
     m_sim->device().setFeatureReport({kMuteFeature, 2});
-    struct Step {
-        const char* name;
-        Report report;
-        std::vector<Heard> expected;
-    };
     const Step steps[] = {
         {"base PSTN talk", buttons({0x60}), {{3, BASE_BUTTON_PSTN_TALK}}},
         {"held: nothing the second time", buttons({0x60}), {}},
@@ -448,6 +452,23 @@ TEST_F(Hid2EventsTest, ButtonReportsBecomeListenerEvents)
     wchar_t path[1024] = {};
     ASSERT_EQ(m_device->getUniquePath(path, 1024), DM_RESULT_SUCCESS);
     EXPECT_EQ(m_heard.lastPath(), std::wstring(path));
+}
+
+// A report holds only its own buttons: one of another id leaves the held ones held.
+TEST_F(Hid2EventsTest, HeldButtonsStayHeldAcrossReportsOfAnotherId)
+{
+    const Step steps[] = {
+        {"talk", buttons({0xB7}), {{1, HEADSET_BUTTON_TALK}}},
+        {"the other report, nothing in it", {kMoreButtons, 0x00}, {}},
+        {"talk still held", buttons({0xB7}), {}},
+        {"the other report's own button", {kMoreButtons, 0x01}, {{1, HEADSET_BUTTON_VOLUME_UP}}},
+        {"talk held, and the other button too", buttons({0xB7}), {}},
+        {"the other button still held", {kMoreButtons, 0x01}, {}},
+    };
+    for (const Step& step : steps) {
+        deliver(step.report);
+        EXPECT_EQ(m_heard.take(), step.expected) << step.name;
+    }
 }
 
 TEST_F(Hid2EventsTest, DialPadKeysAreCachedOnlyWhileExclusive)
