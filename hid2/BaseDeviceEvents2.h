@@ -177,6 +177,8 @@ private:
     Executor m_executor;
     // Without a worker nothing is queued: a task would wait, unrun, until the end.
     bool m_workerStarted = false;
+    // Set once this connected device was announced; read and written on the worker only.
+    bool m_announced = false;
 };
 
 }  // namespace KRVDeviceManager

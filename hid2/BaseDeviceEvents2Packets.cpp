@@ -114,8 +114,17 @@ void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
         return;
     const QVType1Address root;
     boost::shared_ptr<QVAddress> address = packet.getAddress();
-    if (address && !address->isEqual(&root))
-        AnnounceRoutedDevice();
+    if (!address || address->isEqual(&root))
+        return;
+    // Routed metadata that reaches a base's own source came from an address no connected
+    // device took (one that left, was refused or gave up its set-up): the base was
+    // announced when it arrived and is not announced again. A connected device is
+    // announced by its first metadata only; it is announced anew only as a new device
+    // after a reconnect.
+    if (m_device->getParentDevice() == nullptr || m_announced)
+        return;
+    m_announced = true;
+    AnnounceRoutedDevice();
 }
 
 void BaseDeviceEvents2::AnnounceRoutedDevice()

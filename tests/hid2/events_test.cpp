@@ -839,14 +839,24 @@ TEST_F(Hid2EventsTest, PacketsStillQueuedAtTeardownAreDroppedUnrun)
     EXPECT_EQ(heard.count(), 1u);
 }
 
-// Metadata from the root address is the session's own; from a routed address it
-// announces the device once per message.
-TEST_F(Hid2EventsTest, RoutedMetadataAnnouncesTheDevice)
+// Metadata from the root address is the session's own. Routed metadata announces a
+// connected device once, whatever it repeats; at a base's own source it comes from an
+// address no connected device took, and the base, announced already, is not again.
+TEST_F(Hid2EventsTest, RoutedMetadataAnnouncesAConnectedDeviceOnce)
 {
     auto* internal = dynamic_cast<IDeviceManagerInternal*>(m_manager);
     ASSERT_NE(internal, nullptr);
     AnnouncementCounter announced;
     ASSERT_EQ(m_manager->registerCallback(&announced), DM_RESULT_SUCCESS);
+    // Every announcement queued so far is heard once the removal of a path nobody has,
+    // queued behind them, is.
+    int marks = 0;
+    auto heardSoFar = [&] {
+        const std::wstring mark = L"/no/such/device/" + std::to_wstring(++marks);
+        EXPECT_EQ(internal->notifyDeviceRemoved(mark.c_str()), DM_RESULT_SUCCESS);
+        EXPECT_TRUE(eventually([&] { return announced.removed(mark); }));
+        return announced.paths();
+    };
     auto* events = new BaseDeviceEvents2(m_device);
     StateRecorder heard;
     ASSERT_EQ(events->regCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
@@ -861,18 +871,32 @@ TEST_F(Hid2EventsTest, RoutedMetadataAnnouncesTheDevice)
     feed(events, metadata({0x01, 0, 0, 0}));
     feed(events, metadata({0x21, 0, 0, 0}));
     feed(events, wearing(true));
-    // Once the worker has fired the last one, every announcement is in the manager's
-    // queue; the removal of a path nobody has, queued behind them, marks their end.
+    // The worker runs its packets in order: once it fired the last, it ran the others.
     ASSERT_TRUE(heard.waitFor(1));
-    const std::wstring mark = L"/no/such/device";
-    ASSERT_EQ(internal->notifyDeviceRemoved(mark.c_str()), DM_RESULT_SUCCESS);
-    ASSERT_TRUE(eventually([&] { return announced.removed(mark); }));
-    wchar_t path[1024] = {};
-    ASSERT_EQ(m_device->getUniquePath(path, 1024), DM_RESULT_SUCCESS);
-    EXPECT_EQ(announced.paths(), std::vector<std::wstring>(2, path));
-
+    EXPECT_TRUE(heardSoFar().empty());
     EXPECT_EQ(events->unregCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
     events->Release();
+
+    // A headset behind this device, announced by its metadata, and its metadata again.
+    wchar_t path[1024] = {};
+    ASSERT_EQ(m_device->getUniquePath(path, 1024), DM_RESULT_SUCCESS);
+    const std::wstring headsetPath = std::wstring(path) + L"16000";
+    m_sim->connectHeadset(1);
+    ASSERT_TRUE(eventually([&] { return !announced.paths().empty(); }));
+    for (int i = 0; i < 2; ++i)
+        m_sim->sendMetadata(1);
+    IDevice* headset = nullptr;
+    ASSERT_EQ(m_manager->getDevice(headsetPath.c_str(), &headset), DM_RESULT_SUCCESS);
+    IDeviceEvents* headsetEvents = nullptr;
+    ASSERT_EQ(headset->getDeviceEvents(&headsetEvents), DM_RESULT_SUCCESS);
+    auto* headsetExt = dynamic_cast<IDeviceEventsExt*>(headsetEvents);
+    ASSERT_NE(headsetExt, nullptr);
+    ASSERT_EQ(headsetExt->regCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
+    m_sim->raiseEvent(kWearingEvent, {SimElement::boolean(true)}, 1);
+    ASSERT_TRUE(heard.waitFor(2));
+    EXPECT_EQ(heardSoFar(), std::vector<std::wstring>{headsetPath});
+    EXPECT_EQ(headsetExt->unregCbDeviceEventsExt(&heard), DM_RESULT_SUCCESS);
+    headset->Release();
     EXPECT_EQ(m_manager->unregisterCallback(&announced), DM_RESULT_SUCCESS);
 }
 
