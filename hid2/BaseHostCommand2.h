@@ -475,6 +475,10 @@ public:
     IDevice* getDevice() const { return m_pDevice; }
     const boost::shared_ptr<QVAddress>& getAddress() const { return m_address; }
     IDeviceAttributes* getAttributes() const { return m_pDeviceAttributes; }
+    // The presence tests of the settings. A connected device's object sits on its base's
+    // node, whose usages describe the base: it finds none of them and goes by packet.
+    bool hasSettingValue(uint16_t usage, ReportType type) const;
+    bool hasSettingButton(uint16_t usage, ReportType type) const;
     // The input report ID of the packet report (usage 0xFFA2:0xBE); false without one.
     bool getPacketReportId(uint8_t& reportId) const;
     QVDeviceSettings& getQVSettings() { return m_qvSettings; }

@@ -47,7 +47,7 @@ DMResult readUsageOnly(const BaseHostCommand2& command, uint16_t usage, T& out, 
     IDeviceAttributes* attributes = attributesOf(command);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, usage, REPORT_TYPE_FEATURE))
+    if (!command.hasSettingValue(usage, REPORT_TYPE_FEATURE))
         return DM_RESULT_NOT_SUPPORTED;
     uint32_t value = 0;
     const DMResult read = command.getFeatureValue(kPage, usage, value);
@@ -61,7 +61,7 @@ DMResult writeUsageOnly(BaseHostCommand2& command, uint16_t usage, uint32_t valu
     IDeviceAttributes* attributes = attributesOf(command);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, usage, REPORT_TYPE_OUTPUT))
+    if (!command.hasSettingValue(usage, REPORT_TYPE_OUTPUT))
         return DM_RESULT_NOT_SUPPORTED;
     return command.setOutputValue(kPage, usage, value);
 }
@@ -89,7 +89,7 @@ DMResult BaseHostCommand2::getMuteTone(eMuteTone& tone) const
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, kMuteToneFeature, REPORT_TYPE_FEATURE))
+    if (!hasSettingValue(kMuteToneFeature, REPORT_TYPE_FEATURE))
         return m_qvSettings.getMuteToneExt(tone);
     uint32_t value = 0;
     const DMResult read = getFeatureValue(kPage, kMuteToneFeature, value);
@@ -107,7 +107,7 @@ DMResult BaseHostCommand2::setMuteTone(eMuteTone tone)
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, kMuteToneOut, REPORT_TYPE_OUTPUT))
+    if (!hasSettingValue(kMuteToneOut, REPORT_TYPE_OUTPUT))
         return m_qvSettings.setMuteToneExt(tone);
     const int32_t code = static_cast<int32_t>(tone);
     const uint32_t value = code >= 0 && code <= 2 ? static_cast<uint32_t>(3 - code) : 0u;
@@ -120,7 +120,7 @@ DMResult BaseHostCommand2::getVolumeTone(eVolumeTone& tone) const
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageBtnUsage(kPage, kVolumeTone, REPORT_TYPE_FEATURE))
+    if (!hasSettingButton(kVolumeTone, REPORT_TYPE_FEATURE))
         return m_qvSettings.getVolumeTone(tone);
     bool pressed = false;
     const DMResult read = getFeatureUsage(kPage, kVolumeTone, pressed);
@@ -136,7 +136,7 @@ DMResult BaseHostCommand2::setVolumeTone(eVolumeTone tone)
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, kVolumeTone, REPORT_TYPE_OUTPUT))
+    if (!hasSettingValue(kVolumeTone, REPORT_TYPE_OUTPUT))
         return m_qvSettings.setVolumeTone(tone);
     return setOutputValue(kPage, kVolumeTone, static_cast<uint32_t>(tone));
 }
@@ -235,7 +235,7 @@ DMResult BaseHostCommand2::getAnswerIgnoreVoiceCommand(bool& enabled)
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageBtnUsage(kPage, kAnswerIgnoreVoiceCommand, REPORT_TYPE_FEATURE))
+    if (!hasSettingButton(kAnswerIgnoreVoiceCommand, REPORT_TYPE_FEATURE))
         return m_qvSettings.getAnswerIgnoreVoiceCommand(enabled);
     return getFeatureUsage(kPage, kAnswerIgnoreVoiceCommand, enabled);
 }
@@ -245,7 +245,7 @@ DMResult BaseHostCommand2::setAnswerIgnoreVoiceCommand(bool enabled)
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, kAnswerIgnoreVoiceCommand, REPORT_TYPE_OUTPUT))
+    if (!hasSettingValue(kAnswerIgnoreVoiceCommand, REPORT_TYPE_OUTPUT))
         return m_qvSettings.setAnswerIgnoreVoiceCommand(enabled);
     return setOutputBool(kAnswerIgnoreVoiceCommand, enabled);
 }
@@ -341,7 +341,7 @@ DMResult BaseHostCommand2::setOLIFeature(bool on)
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageValUsage(kPage, kOLI, REPORT_TYPE_OUTPUT))
+    if (!hasSettingValue(kOLI, REPORT_TYPE_OUTPUT))
         return m_qvSettings.setOLIEnable(on);
     return setOutputBool(kOLI, on);
 }
@@ -353,7 +353,7 @@ DMResult BaseHostCommand2::getOLIFeature(bool& on) const
     IDeviceAttributes* attributes = attributesOf(*this);
     if (attributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!attributes->HasPageBtnUsage(kPage, kOLI, REPORT_TYPE_FEATURE))
+    if (!hasSettingButton(kOLI, REPORT_TYPE_FEATURE))
         return m_qvSettings.getOLIEnable(on);
     bool pressed = false;
     const DMResult read = getFeatureUsage(kPage, kOLI, pressed);

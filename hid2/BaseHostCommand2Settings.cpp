@@ -87,7 +87,7 @@ DMResult readSetting(const BaseHostCommand2& cmd, const SettingRow<T>& row, T& o
         return DM_RESULT_FAIL;
     if (row.read == Read::Button) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (attrs->HasPageBtnUsage(kPage, row.usage, REPORT_TYPE_FEATURE)) {
+            if (cmd.hasSettingButton(row.usage, REPORT_TYPE_FEATURE)) {
                 bool on = false;
                 const DMResult read = cmd.getFeatureUsage(kPage, row.usage, on);
                 if (read == DM_RESULT_SUCCESS)
@@ -95,7 +95,7 @@ DMResult readSetting(const BaseHostCommand2& cmd, const SettingRow<T>& row, T& o
                 return read;
             }
         }
-    } else if (attrs->HasPageValUsage(kPage, row.usage, REPORT_TYPE_FEATURE)) {
+    } else if (cmd.hasSettingValue(row.usage, REPORT_TYPE_FEATURE)) {
         uint32_t value = 0;
         const DMResult read = cmd.getFeatureValue(kPage, row.usage, value);
         if (read != DM_RESULT_SUCCESS)
@@ -113,7 +113,7 @@ DMResult writeSetting(BaseHostCommand2& cmd, const SettingRow<T>& row, T value)
     assert(attrs && "m_pDeviceAttributes");
     if (!attrs)
         return DM_RESULT_FAIL;
-    if (attrs->HasPageValUsage(kPage, row.usage, REPORT_TYPE_OUTPUT))
+    if (cmd.hasSettingValue(row.usage, REPORT_TYPE_OUTPUT))
         return cmd.setOutputValue(kPage, row.usage, encode(row.write, value));
     return (cmd.getQVSettings().*row.packetSet)(value);
 }
@@ -129,7 +129,7 @@ DMResult readToneControl(const BaseHostCommand2& cmd, uint16_t usage,
     assert(attrs && "m_pDeviceAttributes");
     if (!attrs)
         return DM_RESULT_FAIL;
-    if (!attrs->HasPageValUsage(kPage, usage, REPORT_TYPE_FEATURE))
+    if (!cmd.hasSettingValue(usage, REPORT_TYPE_FEATURE))
         return (session(cmd).*packetGet)(level);
     uint32_t value = 0;
     const DMResult read = cmd.getFeatureValue(kPage, usage, value);
@@ -143,7 +143,7 @@ DMResult writeToneControl(BaseHostCommand2& cmd, uint16_t usage, DMResult (QVDev
     assert(attrs && "m_pDeviceAttributes");
     if (!attrs)
         return DM_RESULT_FAIL;
-    if (attrs->HasPageValUsage(kPage, usage, REPORT_TYPE_OUTPUT))
+    if (cmd.hasSettingValue(usage, REPORT_TYPE_OUTPUT))
         return DM_RESULT_NOT_IMPLEMENTED;
     return (cmd.getQVSettings().*packetSet)(level);
 }
@@ -271,7 +271,7 @@ DMResult BaseHostCommand2::restoreDefaultSettings()
     assert(m_pDeviceAttributes && "m_pDeviceAttributes");
     if (m_pDeviceAttributes == nullptr)
         return DM_RESULT_FAIL;
-    if (!hasOutputButton(kRestoreDefaults))
+    if (!hasSettingButton(kRestoreDefaults, REPORT_TYPE_OUTPUT))
         return m_qvSettings.restoreDefaultSettings();
     uint8_t id = 0;
     const DMResult found = getReportIdForOutputUsage(VENDOR_PAGE, kRestoreDefaults, id);
@@ -295,7 +295,7 @@ DMResult BaseHostCommand2::setVolumeControlOrientation(eVolumeControlOrientation
     assert(m_pDeviceAttributes && "m_pDeviceAttributes");
     if (m_pDeviceAttributes == nullptr)
         return DM_RESULT_NOT_SUPPORTED;
-    if (!hasOutputValue(kOrientation))
+    if (!hasSettingValue(kOrientation, REPORT_TYPE_OUTPUT))
         return m_qvSettings.setVolumeControlOrientation(orientation);
     switch (orientation) {
     case VOLUME_CONTROL_ORIENTATION_LEFTRIGHT_SWAPPED: return setOutputValue(VENDOR_PAGE, kOrientation, 1);
@@ -313,7 +313,7 @@ DMResult BaseHostCommand2::getVolumeControlOrientation(eVolumeControlOrientation
     assert(m_pDeviceAttributes && "m_pDeviceAttributes");
     if (m_pDeviceAttributes == nullptr)
         return DM_RESULT_NOT_SUPPORTED;
-    if (!hasFeatureButton(kOrientation))
+    if (!hasSettingButton(kOrientation, REPORT_TYPE_FEATURE))
         return m_qvSettings.getVolumeControlOrientation(orientation);
     eHeadsetType type = HEADSET_TYPE_UNKNOWN;
     const DMResult typed = getHeadsetType(type);

@@ -33,14 +33,13 @@ constexpr PackedField kTwaPeriod{4, 0xF0};
 
 bool readsPacked(const BaseHostCommand2& cmd)
 {
-    return cmd.getAttributes()->HasPageValUsage(kPage, kPacked, REPORT_TYPE_FEATURE);
+    return cmd.hasSettingValue(kPacked, REPORT_TYPE_FEATURE);
 }
 
 bool writesPacked(const BaseHostCommand2& cmd)
 {
-    IDeviceAttributes* attrs = cmd.getAttributes();
-    return attrs->HasPageValUsage(kPage, kPacked, REPORT_TYPE_FEATURE)
-        && attrs->HasPageValUsage(kPage, kPacked, REPORT_TYPE_OUTPUT);
+    return cmd.hasSettingValue(kPacked, REPORT_TYPE_FEATURE)
+        && cmd.hasSettingValue(kPacked, REPORT_TYPE_OUTPUT);
 }
 
 DMResult readPacked(const BaseHostCommand2& cmd, const PackedField& field, uint32_t& value)

@@ -103,6 +103,16 @@ bool BaseHostCommand2::hasOutputButton(uint16_t usage) const
     return m_pDeviceAttributes != nullptr && m_pDeviceAttributes->HasPageBtnUsage(VENDOR_PAGE, usage, REPORT_TYPE_OUTPUT);
 }
 
+bool BaseHostCommand2::hasSettingValue(uint16_t usage, ReportType type) const
+{
+    return !m_address && m_pDeviceAttributes != nullptr && m_pDeviceAttributes->HasPageValUsage(VENDOR_PAGE, usage, type);
+}
+
+bool BaseHostCommand2::hasSettingButton(uint16_t usage, ReportType type) const
+{
+    return !m_address && m_pDeviceAttributes != nullptr && m_pDeviceAttributes->HasPageBtnUsage(VENDOR_PAGE, usage, type);
+}
+
 // ---- Output writers ----------------------------------------------------------------------------
 
 // Only button reports get a writer: a value is written whole, a button must keep its

@@ -3,17 +3,20 @@
 // one that does not (everything by packet).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/SimHid2.h"
 #include "emu/SimTables.h"
 #include "emu/Testbed.h"
+#include "hid/hid_test_support.h"
 #include "hid2/BaseHostCommand2.h"
 #include "packet/QVDeviceSettings.h"
 
@@ -629,6 +632,60 @@ TEST_F(Hid2SettingsDevice, OutputOnlyUsageIsReadByPacket)
     EXPECT_EQ(read, c.getQVSettings().getVOIPRing(fromSession));
     EXPECT_EQ(tone, fromSession);
     EXPECT_EQ(tone, DEVICE_RING_TONE_TYPE_3);
+}
+
+// A headset behind a base has its command object on the base's node: the base's feature
+// usage 0x91 holds the base's tone volume, never the headset's, which only a packet to the
+// headset reads.
+TEST_F(Hid2SettingsDevice, AConnectedHeadsetNeverReadsItsBasesUsage)
+{
+    constexpr uint16_t kToneVolumeSetting = 0x0F28;
+    BaseHostCommand2& base = attach(emu::SimHid2Spec::base());
+    m_sim->setSetting(kToneVolumeSetting, {emu::SimElement::u8(VOLUME_LEVEL_STANDARD)});
+    const std::string basePath = m_sim->device().hidrawSyspath();
+    const std::wstring headsetPath = std::wstring(basePath.begin(), basePath.end()) + L"16000";
+    // Announced once its session is set up.
+    class Announced final : public IDeviceManagerCallback {
+    public:
+        explicit Announced(std::wstring path) : m_path(std::move(path)) {}
+        void onDeviceAdded(IDevice* device, const wchar_t* path) override
+        {
+            if (device)
+                device->Release();
+            if (m_path == path)
+                added = true;
+        }
+        void onDeviceRemoved(const wchar_t*) override {}
+        void onSystemSuspending() override {}
+        void onSystemResuming() override {}
+        std::atomic<bool> added{false};
+
+    private:
+        const std::wstring m_path;
+    } announced(headsetPath);
+    ASSERT_EQ(m_manager->registerCallback(&announced), DM_RESULT_SUCCESS);
+    m_sim->connectHeadset(1);
+    m_sim->setSetting(kToneVolumeSetting, {emu::SimElement::u8(VOLUME_LEVEL_OFF)}, 1);
+    ASSERT_TRUE(hidtest::eventually([&] { return announced.added.load(); }));
+    m_manager->unregisterCallback(&announced);
+    IDevice* headset = nullptr;
+    ASSERT_EQ(m_manager->getDevice(headsetPath.c_str(), &headset), DM_RESULT_SUCCESS);
+    IHostCommand* command = nullptr;
+    headset->getHostCommand(&command);
+    auto* headsetSettings = dynamic_cast<IDeviceSettings*>(command);
+    ASSERT_NE(headsetSettings, nullptr);
+
+    clear();
+    eVolumeLevel level = VOLUME_LEVEL_LOW;
+    EXPECT_EQ(headsetSettings->getToneVolume(level), DM_RESULT_SUCCESS);
+    EXPECT_EQ(level, VOLUME_LEVEL_OFF);
+    EXPECT_EQ(m_sim->requests(SimKind::Setting, kToneVolumeSetting, 1u).size(), 1u);
+    // The base itself still reads its own usage, without a packet.
+    clear();
+    EXPECT_EQ(base.getToneVolume(level), DM_RESULT_SUCCESS);
+    EXPECT_EQ(level, VOLUME_LEVEL_STANDARD);
+    EXPECT_TRUE(m_sim->requests(SimKind::Setting).empty());
+    headset->Release();
 }
 
 // The identity the device manager's connected-device object asks for: texts as the
