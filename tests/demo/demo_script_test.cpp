@@ -177,6 +177,16 @@ TEST(DemoScript, ANewcomersSession)
     char dir[] = "/tmp/dmdemoXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string socket = std::string(dir) + "/demo.sock";
+    // A demo ended by a failed case leaves its socket behind; the directory goes anyway.
+    struct Cleanup {
+        const char* dir;
+        std::string socket;
+        ~Cleanup()
+        {
+            unlink(socket.c_str());
+            rmdir(dir);
+        }
+    } cleanup{dir, socket};
     const std::vector<std::string> env = scriptEnvironment(socket);
 
     Terminal demo({}, env);
@@ -235,7 +245,6 @@ TEST(DemoScript, ANewcomersSession)
     ScriptRun after = runScript({"list"}, env);
     EXPECT_EQ(after.status, 1);
     EXPECT_NE(after.output.find("no demo is running"), std::string::npos) << after.output;
-    rmdir(dir);
 }
 
 } // namespace
