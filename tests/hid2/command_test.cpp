@@ -17,12 +17,13 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/DescriptorBuilder.h"
 #include "emu/SimHid2.h"
-#include "emu/Testbed.h"
 #include "hid2/BaseHostCommand2.h"
+#include "hid2/command_fixture.h"
 #include "packet/QVDeviceSettings.h"
 
 using namespace std::chrono_literals;
 using KRVDeviceManager::BaseHostCommand2;
+using hid2test::fastTimeouts;
 using emu::SimElement;
 using emu::SimKind;
 
@@ -72,51 +73,8 @@ size_t valueByte(uint16_t usage)
     return 0;
 }
 
-QVSessionTimeouts fastTimeouts(std::chrono::milliseconds response = 2000ms)
-{
-    QVSessionTimeouts t;
-    t.version = 2000ms;
-    t.metadata = 2000ms;
-    t.response = response;
-    return t;
-}
-
-class Hid2CommandTest : public ::testing::Test {
+class Hid2CommandTest : public hid2test::AttachedCommand<> {
 protected:
-    void SetUp() override
-    {
-        if (!emu::Testbed::preloaded())
-            GTEST_SKIP() << "needs the umockdev preload";
-        QVDeviceSettings::setDefaultTimeouts(fastTimeouts());
-    }
-
-    void TearDown() override
-    {
-        if (m_device)
-            m_device->Release();
-        if (m_manager)
-            m_manager->Release();
-        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
-    }
-
-    // Plugs the simulator and lets the manager attach it (the session set-up runs then).
-    BaseHostCommand2& attach(emu::SimHid2Spec spec = {})
-    {
-        m_sim.reset(new emu::SimHid2(spec));
-        EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
-        const std::string path = m_sim->device().hidrawSyspath();
-        const std::wstring widePath(path.begin(), path.end());
-        EXPECT_EQ(m_manager->getDevice(widePath.c_str(), &m_device), DM_RESULT_SUCCESS);
-        if (m_device == nullptr)
-            throw std::runtime_error("no device");
-        IHostCommand* command = nullptr;
-        m_device->getHostCommand(&command);
-        auto* hid2 = dynamic_cast<BaseHostCommand2*>(command);
-        if (hid2 == nullptr)
-            throw std::runtime_error("not a HID-2.0 host command");
-        return *hid2;
-    }
-
     BaseHostCommand2& attachFull(uint16_t release = 0x0100)
     {
         emu::SimHid2Spec spec;
@@ -138,9 +96,6 @@ protected:
         return picked;
     }
 
-    std::unique_ptr<emu::SimHid2> m_sim;
-    IDeviceManager* m_manager = nullptr;
-    IDevice* m_device = nullptr;
 };
 
 // ---- Call control by usage -------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "emu/SimHid2.h"
 #include "emu/Testbed.h"
 #include "hid2/BaseHostCommand2.h"
+#include "hid2/command_fixture.h"
 #include "packet/QVDeviceSettings.h"
 
 using namespace std::chrono_literals;
@@ -68,46 +69,14 @@ size_t indexOf(const std::vector<uint16_t>& usages, uint16_t usage)
     return 0;
 }
 
-class Hid2ExtendedTest : public ::testing::Test {
+class Hid2ExtendedTest : public hid2test::AttachedCommand<> {
 protected:
-    void SetUp() override
-    {
-        if (!emu::Testbed::preloaded())
-            GTEST_SKIP() << "needs the umockdev preload";
-        QVSessionTimeouts t;
-        t.version = 2000ms;
-        t.metadata = 2000ms;
-        t.response = 2000ms;
-        QVDeviceSettings::setDefaultTimeouts(t);
-    }
-
-    void TearDown() override
-    {
-        if (m_device)
-            m_device->Release();
-        if (m_manager)
-            m_manager->Release();
-        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
-    }
-
     BaseHostCommand2& attach(bool withUsages)
     {
         emu::SimHid2Spec spec;
         if (withUsages)
             spec.device.descriptor = extendedDescriptor();
-        m_sim.reset(new emu::SimHid2(spec));
-        EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
-        const std::string path = m_sim->device().hidrawSyspath();
-        const std::wstring widePath(path.begin(), path.end());
-        EXPECT_EQ(m_manager->getDevice(widePath.c_str(), &m_device), DM_RESULT_SUCCESS);
-        if (m_device == nullptr)
-            throw std::runtime_error("no device");
-        IHostCommand* command = nullptr;
-        m_device->getHostCommand(&command);
-        auto* hid2 = dynamic_cast<BaseHostCommand2*>(command);
-        if (hid2 == nullptr)
-            throw std::runtime_error("not a HID-2.0 host command");
-        return *hid2;
+        return AttachedCommand::attach(spec);
     }
 
     void forget()
@@ -146,10 +115,6 @@ protected:
         EXPECT_TRUE(args.has_value()) << "arguments of 0x" << std::hex << id;
         return args ? *args : emu::SimElements{};
     }
-
-    std::unique_ptr<emu::SimHid2> m_sim;
-    IDeviceManager* m_manager = nullptr;
-    IDevice* m_device = nullptr;
 };
 
 // ---- By vendor usage ------------------------------------------------------------------------

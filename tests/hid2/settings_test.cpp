@@ -18,6 +18,7 @@
 #include "emu/Testbed.h"
 #include "hid/hid_test_support.h"
 #include "hid2/BaseHostCommand2.h"
+#include "hid2/command_fixture.h"
 #include "packet/QVDeviceSettings.h"
 
 using namespace std::chrono_literals;
@@ -71,46 +72,11 @@ struct Row {
     uint32_t written;        // what the setter writes to the output usage
 };
 
-class Hid2Settings : public ::testing::TestWithParam<bool> {
+class Hid2Settings : public hid2test::AttachedCommand<::testing::TestWithParam<bool>> {
 protected:
-    void SetUp() override
-    {
-        if (!emu::Testbed::preloaded())
-            GTEST_SKIP() << "needs the umockdev preload";
-        QVSessionTimeouts t;
-        t.version = 2000ms;
-        t.metadata = 2000ms;
-        t.response = 2000ms;
-        QVDeviceSettings::setDefaultTimeouts(t);
-    }
-
-    void TearDown() override
-    {
-        if (m_device)
-            m_device->Release();
-        if (m_manager)
-            m_manager->Release();
-        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
-    }
+    using AttachedCommand::attach;
 
     bool byUsage() const { return GetParam(); }
-
-    BaseHostCommand2& attach(emu::SimHid2Spec spec)
-    {
-        m_sim.reset(new emu::SimHid2(spec));
-        EXPECT_EQ(getDeviceManagerInstance(&m_manager), DM_RESULT_SUCCESS);
-        const std::string path = m_sim->device().hidrawSyspath();
-        const std::wstring widePath(path.begin(), path.end());
-        EXPECT_EQ(m_manager->getDevice(widePath.c_str(), &m_device), DM_RESULT_SUCCESS);
-        if (m_device == nullptr)
-            throw std::runtime_error("no device");
-        IHostCommand* command = nullptr;
-        m_device->getHostCommand(&command);
-        auto* hid2 = dynamic_cast<BaseHostCommand2*>(command);
-        if (hid2 == nullptr)
-            throw std::runtime_error("not a HID-2.0 host command");
-        return *hid2;
-    }
 
     // The device of the parameter: every setting's usage, or none of them.
     emu::SimHid2Spec spec() const
@@ -175,10 +141,6 @@ protected:
             EXPECT_EQ(usageWrites(), 0u);
         }
     }
-
-    std::unique_ptr<emu::SimHid2> m_sim;
-    IDeviceManager* m_manager = nullptr;
-    IDevice* m_device = nullptr;
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Hid2Settings, ::testing::Values(true, false),
