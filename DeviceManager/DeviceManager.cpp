@@ -255,13 +255,10 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
     TRACE_METHOD();
     if (path == nullptr)
         return nullptr;
-    // Read before the node is looked up: a removal after this point is seen below.
-    const uint64_t removalsBefore = m_removals.load();
     // Keyed by the node's system path, so that every alias of a node finds one device.
     const std::wstring node = nodeSyspath(path);
     const std::wstring key = node.empty() ? canonicalSyspath(path) : node;
     std::shared_ptr<PendingOpen> pending;
-    bool removedMeanwhile = false;
     {
         std::unique_lock<std::mutex> lock(m_tableMutex);
         for (;;) {
@@ -271,8 +268,9 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
                 return known->second;
             }
             // A node that is gone is not opened again, even while the HID layer still
-            // holds it open for the devices the application keeps.
-            if (node.empty())
+            // holds it open for the devices the application keeps, and even while udev
+            // still lists it: its removal may be told before its node goes.
+            if (node.empty() || m_removed.count(key) != 0)
                 return nullptr;
             auto opening = m_opening.find(key);
             if (opening == m_opening.end())
@@ -286,13 +284,6 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
         }
         pending = std::make_shared<PendingOpen>();
         m_opening[key] = pending;
-        removedMeanwhile = m_removals.load() != removalsBefore;
-    }
-    // A removal between the look-up and the registration above did not see this opening:
-    // the node is looked up again, now that any later removal will.
-    if (removedMeanwhile && nodeSyspath(key.c_str()).empty()) {
-        finishOpen(key, pending, nullptr);
-        return nullptr;
     }
     return openDevice(key, pending);
 }
@@ -624,8 +615,8 @@ void DeviceManager::endWaits(IDevice* device)
     IHostCommand* command = nullptr;
     if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
         return;
-    // Until a session can be ended from outside, its waits run out on their own.
-    (void)dynamic_cast<BaseHostCommand2*>(command);
+    if (auto* family = dynamic_cast<BaseHostCommand2*>(command))
+        family->getQVSettings().markLinkGone();
 }
 
 void DeviceManager::releaseTableDevice(IDevice* device)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,11 +160,12 @@ private:
     IDeviceNotification* m_usbMonitor;
     std::mutex m_tableMutex;
     std::map<std::wstring, IDevice*> m_devices;
-    // Under the table lock: the openings in progress, the removals seen so far, and
-    // whether the manager is going (the set-ups of openings then wait for nothing).
+    // Under the table lock: the openings in progress, the paths whose node was removed
+    // and has not arrived again, and whether the manager is going (the set-ups of
+    // openings then wait for nothing).
     std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
     std::condition_variable m_openingDone;
-    std::atomic<uint64_t> m_removals{0};   // changed under the table lock
+    std::set<std::wstring> m_removed;
     bool m_stopping = false;
     // The set-ups of connected devices, off the worker so that announcements never wait
     // for them.

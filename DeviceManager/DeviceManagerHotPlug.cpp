@@ -43,6 +43,12 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         LOG_DEBUG("Not a KRV device.");
         return;
     }
+    {
+        // The node of a removed path is back: it may be opened again.
+        const std::wstring key = canonicalSyspath(path);
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        m_removed.erase(key);
+    }
     // Opens, classifies, attaches and enters the device, all on this monitor thread.
     IDevice* device = getDeviceImp(path);
     if (device == nullptr) {
@@ -107,7 +113,7 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        ++m_removals;
+        m_removed.insert(key);
         // A node being opened right now never enters the table.
         auto pending = m_opening.find(key);
         if (pending != m_opening.end()) {

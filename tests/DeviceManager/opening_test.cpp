@@ -132,4 +132,94 @@ TEST_F(OpeningTest, AHeadsetsSetUpHoldsUpNoOtherAnnouncement)
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 
+TEST_F(OpeningTest, ANodeRemovedDuringItsSetUpEndsItAndNeverEntersTheTable)
+{
+    emu::SimHid2 slow;
+    slow.fault(SimKind::Version, heldForEver());
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+
+    const std::wstring path = pathOf(slow.device());
+    auto first = openLater(manager.get(), path);
+    ASSERT_TRUE(slow.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
+    auto second = openLater(manager.get(), path);
+    slow.device().unplug();
+
+    ASSERT_TRUE(within(first)) << "the set-up outlived its node";
+    ASSERT_TRUE(within(second));
+    EXPECT_EQ(first.get(), nullptr);
+    EXPECT_EQ(second.get(), nullptr);
+    EXPECT_TRUE(callback.waitFor(false, path, 1, kBound));
+    IDevice* gone = nullptr;
+    EXPECT_EQ(manager->getDevice(path.c_str(), &gone), DM_RESULT_FAIL);
+    EXPECT_EQ(callback.count(true, path), 0);
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+// A base that goes takes everything behind it at once: a headset's set-up in progress, an
+// application's request to another headset, and the announcements of all three.
+TEST_F(OpeningTest, ABaseGoesAtOnceWhateverItsHeadsetsAreDoing)
+{
+    constexpr uint16_t kGuidSetting = 0x0A1E;
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    RecordingCallback callback;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    const std::wstring basePath = pathOf(base.device());
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ(manager->getDevice(basePath.c_str(), &baseDevice), DM_RESULT_SUCCESS);
+    const std::wstring answeringPath = basePath + L"16000";
+    const std::wstring silentPath = basePath + L"32000";
+
+    base.connectHeadset(1);
+    ASSERT_TRUE(callback.waitFor(true, answeringPath, 1, kBound));
+    IDevice* answering = nullptr;
+    ASSERT_EQ(manager->getDevice(answeringPath.c_str(), &answering), DM_RESULT_SUCCESS);
+    // Its serial text is read over the link.
+    base.fault(SimKind::Setting, kGuidSetting, heldForEver(), 1);
+    auto request = std::async(std::launch::async, [answering] {
+        wchar_t serial[64] = {};
+        return answering->getSerialNumberText(serial, 64);
+    });
+    ASSERT_TRUE(base.waitForRequests(SimKind::Setting, kGuidSetting, 1, kBound, 1u));
+
+    base.serveHeadset(2);
+    base.fault(SimKind::Version, heldForEver(), 2);
+    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
+                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(2)}, emu::kSimRoot));
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 2u));
+
+    base.device().unplug();
+    EXPECT_TRUE(callback.waitFor(false, basePath, 1, kBound));
+    EXPECT_TRUE(callback.waitFor(false, answeringPath, 1, kBound));
+    EXPECT_TRUE(callback.waitFor(false, silentPath, 1, kBound));
+    ASSERT_TRUE(within(request)) << "a request outlived the base";
+    EXPECT_EQ(request.get(), DM_RESULT_FAIL);
+    wchar_t serial[64] = {};
+    EXPECT_EQ(answering->getSerialNumberText(serial, 64), DM_RESULT_FAIL);   // and every later one
+    answering->Release();
+    baseDevice->Release();
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+// The manager's teardown does not sit out a headset's set-up.
+TEST_F(OpeningTest, ReleaseEndsTheSetUpsInProgress)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    std::optional<ScopedManager> manager;
+    manager.emplace();
+    IDevice* baseDevice = nullptr;
+    ASSERT_EQ((*manager)->getDevice(pathOf(base.device()).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+    base.serveHeadset(1);
+    base.fault(SimKind::Version, heldForEver(), 1);
+    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
+                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(1)}, emu::kSimRoot));
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
+    baseDevice->Release();
+
+    auto released = std::async(std::launch::async, [&manager] { manager.reset(); });
+    EXPECT_TRUE(within(released)) << "the manager's Release waited for the set-up";
+}
+
 }  // namespace
