@@ -372,8 +372,8 @@ TEST(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     // A first round starts what lives as long as the process (the reader and reaper
     // threads): the descriptors are counted after it.
     {
-        ScopedManager warmUp;
         emu::SimHid1 first;
+        ScopedManager warmUp;
         IDevice* device = nullptr;
         ASSERT_EQ(warmUp->getDevice(first.path().c_str(), &device), DM_RESULT_SUCCESS);
         device->Release();
