@@ -364,12 +364,11 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
             return false;
         held = pending->device;
         pending->device = nullptr;
+        // A node removed meanwhile leaves its waiters nothing to share (gone stays set).
         if (device != nullptr && !pending->gone) {
             m_devices[key] = device;
             device->AddRef();   // the caller's; the one it was built with is the table's
             entered = true;
-        } else if (device != nullptr) {
-            pending->gone = true;   // waiters find nothing to share
         }
         pending->done = true;
         m_opening.erase(key);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -230,23 +231,46 @@ TEST(ConnectedEntry, ListedOncePerSerialTextAndNeverWithoutOne)
     baseDevice->Release();
 }
 
+// A base in the table with one stand-in entered behind it.
+class EnteredBehindABase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(emu::Testbed::preloaded());
+        m_base.emplace(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+        m_manager.emplace();
+        ASSERT_EQ((*m_manager)->getDevice(pathOf(*m_base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
+        connected.emplace(baseDevice, 0x0555);
+        path = pathOf(*m_base) + L"16000";
+        ASSERT_TRUE(enter(*connected, path));
+        ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    }
+    // The manager goes first: whatever its table still holds is released while it lives.
+    void TearDown() override
+    {
+        m_manager.reset();
+        connected.reset();
+        if (baseDevice)
+            baseDevice->Release();
+    }
+    IDeviceManager* manager() { return m_manager->get(); }
+
+    std::optional<emu::EmulatedDevice> m_base;
+    std::optional<ScopedManager> m_manager;
+    IDevice* baseDevice = nullptr;
+    std::optional<StandInConnectedDevice> connected;
+    std::wstring path;
+    IDeviceManagerInternal* internal = nullptr;
+};
+
 // The listing asks the table's devices for their parent under the table lock: a device
 // that stalls there keeps the lock, which removeDevice does not wait for.
-TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
+TEST_F(EnteredBehindABase, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
 {
-    ASSERT_TRUE(emu::Testbed::preloaded());
-    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
-    ScopedManager manager;
-    IDevice* baseDevice = nullptr;
-    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
-    StandInConnectedDevice connected(baseDevice, 0x0555);
-    const std::wstring path = pathOf(base) + L"16000";
-    ASSERT_TRUE(enter(connected, path));
-
     testwait::Gate asked;
     testwait::Gate release;
     std::atomic<bool> held{false};
-    connected.whenParentAsked = [&] {
+    connected->whenParentAsked = [&] {
         if (!held.exchange(true)) {
             asked.open();
             release.wait();
@@ -254,62 +278,47 @@ TEST(ConnectedEntry, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
     };
     auto listing = std::async(std::launch::async, [&] {
         IDeviceGroup* group = nullptr;
-        if (manager->getDevices(&group) == DM_RESULT_SUCCESS)
+        if (manager()->getDevices(&group) == DM_RESULT_SUCCESS)
             group->Release();
     });
     ASSERT_TRUE(asked.wait());
-    IDeviceManagerInternal* internal = nullptr;
-    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
     EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_FAIL);
-    EXPECT_EQ(connected.references(), 2);
+    EXPECT_EQ(connected->references(), 2);
     release.open();
     listing.get();
-    connected.whenParentAsked = nullptr;
+    connected->whenParentAsked = nullptr;
 
     EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
-    EXPECT_EQ(connected.references(), 1);
-    baseDevice->Release();
+    EXPECT_EQ(connected->references(), 1);
 }
 
 // A connected device's serial text travels over its base's link and may take seconds:
 // the listing reads it with the table free, so a disconnect (which needs the table) is
 // never held up behind it, and the listed device stays valid for the listing.
-TEST(ConnectedEntry, ListingReadsConnectedDevicesWithTheTableFree)
+TEST_F(EnteredBehindABase, ListingReadsConnectedDevicesWithTheTableFree)
 {
-    ASSERT_TRUE(emu::Testbed::preloaded());
-    emu::EmulatedDevice base(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
-    ScopedManager manager;
-    IDevice* baseDevice = nullptr;
-    ASSERT_EQ(manager->getDevice(pathOf(base).c_str(), &baseDevice), DM_RESULT_SUCCESS);
-    StandInConnectedDevice connected(baseDevice, 0x0555);
-    const std::wstring path = pathOf(base) + L"16000";
-    ASSERT_TRUE(enter(connected, path));
-
     testwait::Gate reading;
     testwait::Gate release;
-    connected.whenSerialRead = [&] {
+    connected->whenSerialRead = [&] {
         reading.open();
         release.wait();
     };
     auto listing = std::async(std::launch::async, [&] {
         IDeviceGroup* group = nullptr;
         int listed = 0;
-        if (manager->getDevices(&group) == DM_RESULT_SUCCESS) {
+        if (manager()->getDevices(&group) == DM_RESULT_SUCCESS) {
             listed = group->getRemainingCount();
             group->Release();
         }
         return listed;
     });
     ASSERT_TRUE(reading.wait());
-    IDeviceManagerInternal* internal = nullptr;
-    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
     EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
-    EXPECT_EQ(connected.references(), 2);   // the test's and the listing's
+    EXPECT_EQ(connected->references(), 2);   // the test's and the listing's
     release.open();
     EXPECT_EQ(listing.get(), 2);   // the base and the device read before it left
-    connected.whenSerialRead = nullptr;
-    EXPECT_EQ(connected.references(), 1);
-    baseDevice->Release();
+    connected->whenSerialRead = nullptr;
+    EXPECT_EQ(connected->references(), 1);
 }
 
 }  // namespace

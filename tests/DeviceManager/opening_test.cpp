@@ -46,6 +46,17 @@ protected:
         return held;
     }
 
+    // Connects a headset on `port` whose version answers are held back; true once its
+    // set-up waits for them.
+    static bool connectSilentHeadset(emu::SimHid2& base, uint8_t port)
+    {
+        base.serveHeadset(port);
+        base.fault(SimKind::Version, heldForEver(), port);
+        base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
+                                           {emu::SimElement::u16(0x0C00), emu::SimElement::u8(port)}, emu::kSimRoot));
+        return base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, unsigned(port));
+    }
+
     static std::future<IDevice*> openLater(IDeviceManager* manager, const std::wstring& path)
     {
         return std::async(std::launch::async, [manager, path] {
@@ -61,23 +72,57 @@ protected:
     }
 };
 
-TEST_F(OpeningTest, OtherCallersGoOnWhileADeviceIsBeingSetUp)
-{
-    emu::SimHid2 slow;
-    slow.fault(SimKind::Version, heldForEver());
+// Two callers opening one HID-2.0 node whose set-up waits: its version answers are held.
+class TwoCallersOfASlowNode : public OpeningTest {
+protected:
+    void SetUp() override
+    {
+        OpeningTest::SetUp();
+        if (IsSkipped())
+            return;
+        slow.emplace();
+        slow->fault(SimKind::Version, heldForEver());
+        manager.emplace();
+        ASSERT_EQ((*manager)->registerCallback(&callback), DM_RESULT_SUCCESS);
+        path = pathOf(slow->device());
+        first = openLater(manager->get(), path);
+        ASSERT_TRUE(slow->waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
+        second = openLater(manager->get(), path);
+    }
+    // The callers end before the manager goes, whatever the test left them doing.
+    void TearDown() override
+    {
+        if (slow) {
+            slow->clearFaults();
+            slow->releaseHeld();
+        }
+        for (std::future<IDevice*>* caller : {&first, &second}) {
+            if (caller->valid()) {
+                if (IDevice* device = caller->get())
+                    device->Release();
+            }
+        }
+        if (manager) {
+            EXPECT_EQ((*manager)->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+        }
+        manager.reset();
+        OpeningTest::TearDown();
+    }
+
+    std::optional<emu::SimHid2> slow;
     RecordingCallback callback;
-    ScopedManager manager;
-    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    std::optional<ScopedManager> manager;
+    std::wstring path;
+    std::future<IDevice*> first;
+    std::future<IDevice*> second;
+};
 
-    const std::wstring slowPath = pathOf(slow.device());
-    auto first = openLater(manager.get(), slowPath);
-    ASSERT_TRUE(slow.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
-    auto second = openLater(manager.get(), slowPath);
-
+TEST_F(TwoCallersOfASlowNode, OtherCallersGoOnWhileADeviceIsBeingSetUp)
+{
     // Another node opens, is announced and goes, all while the set-up waits.
     auto other = std::make_unique<emu::EmulatedDevice>(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
     const std::wstring otherPath = pathOf(*other);
-    auto opened = openLater(manager.get(), otherPath);
+    auto opened = openLater(manager->get(), otherPath);
     ASSERT_TRUE(within(opened)) << "opening another node waited for the set-up";
     IDevice* otherDevice = opened.get();
     ASSERT_NE(otherDevice, nullptr);
@@ -88,8 +133,8 @@ TEST_F(OpeningTest, OtherCallersGoOnWhileADeviceIsBeingSetUp)
     EXPECT_EQ(first.wait_for(0s), std::future_status::timeout);
 
     // Once answered, both callers of the slow node get its one device.
-    slow.clearFaults();
-    slow.releaseHeld();
+    slow->clearFaults();
+    slow->releaseHeld();
     ASSERT_TRUE(within(first));
     ASSERT_TRUE(within(second));
     IDevice* device = first.get();
@@ -97,7 +142,6 @@ TEST_F(OpeningTest, OtherCallersGoOnWhileADeviceIsBeingSetUp)
     EXPECT_EQ(second.get(), device);
     device->Release();
     device->Release();
-    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 
 // A headset behind a base is set up off the manager's worker: one that does not answer
@@ -113,11 +157,7 @@ TEST_F(OpeningTest, AHeadsetsSetUpHoldsUpNoOtherAnnouncement)
     const std::wstring silentPath = pathOf(base.device()) + L"16000";
     const std::wstring answeringPath = pathOf(base.device()) + L"32000";
 
-    base.serveHeadset(1);
-    base.fault(SimKind::Version, heldForEver(), 1);
-    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
-                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(1)}, emu::kSimRoot));
-    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
+    ASSERT_TRUE(connectSilentHeadset(base, 1));
 
     base.connectHeadset(2);
     EXPECT_TRUE(callback.waitFor(true, answeringPath, 1, kBound));
@@ -132,19 +172,9 @@ TEST_F(OpeningTest, AHeadsetsSetUpHoldsUpNoOtherAnnouncement)
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 
-TEST_F(OpeningTest, ANodeRemovedDuringItsSetUpEndsItAndNeverEntersTheTable)
+TEST_F(TwoCallersOfASlowNode, ANodeRemovedDuringItsSetUpEndsItAndNeverEntersTheTable)
 {
-    emu::SimHid2 slow;
-    slow.fault(SimKind::Version, heldForEver());
-    RecordingCallback callback;
-    ScopedManager manager;
-    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
-
-    const std::wstring path = pathOf(slow.device());
-    auto first = openLater(manager.get(), path);
-    ASSERT_TRUE(slow.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
-    auto second = openLater(manager.get(), path);
-    slow.device().unplug();
+    slow->device().unplug();
 
     ASSERT_TRUE(within(first)) << "the set-up outlived its node";
     ASSERT_TRUE(within(second));
@@ -152,9 +182,8 @@ TEST_F(OpeningTest, ANodeRemovedDuringItsSetUpEndsItAndNeverEntersTheTable)
     EXPECT_EQ(second.get(), nullptr);
     EXPECT_TRUE(callback.waitFor(false, path, 1, kBound));
     IDevice* gone = nullptr;
-    EXPECT_EQ(manager->getDevice(path.c_str(), &gone), DM_RESULT_FAIL);
+    EXPECT_EQ((*manager)->getDevice(path.c_str(), &gone), DM_RESULT_FAIL);
     EXPECT_EQ(callback.count(true, path), 0);
-    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 
 // A base that goes takes everything behind it at once: a headset's set-up in progress, an
@@ -184,11 +213,7 @@ TEST_F(OpeningTest, ABaseGoesAtOnceWhateverItsHeadsetsAreDoing)
     });
     ASSERT_TRUE(base.waitForRequests(SimKind::Setting, kGuidSetting, 1, kBound, 1u));
 
-    base.serveHeadset(2);
-    base.fault(SimKind::Version, heldForEver(), 2);
-    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
-                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(2)}, emu::kSimRoot));
-    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 2u));
+    ASSERT_TRUE(connectSilentHeadset(base, 2));
 
     base.device().unplug();
     EXPECT_TRUE(callback.waitFor(false, basePath, 1, kBound));
@@ -211,11 +236,7 @@ TEST_F(OpeningTest, ReleaseEndsTheSetUpsInProgress)
     manager.emplace();
     IDevice* baseDevice = nullptr;
     ASSERT_EQ((*manager)->getDevice(pathOf(base.device()).c_str(), &baseDevice), DM_RESULT_SUCCESS);
-    base.serveHeadset(1);
-    base.fault(SimKind::Version, heldForEver(), 1);
-    base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
-                                       {emu::SimElement::u16(0x0C00), emu::SimElement::u8(1)}, emu::kSimRoot));
-    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
+    ASSERT_TRUE(connectSilentHeadset(base, 1));
     baseDevice->Release();
 
     auto released = std::async(std::launch::async, [&manager] { manager.reset(); });
