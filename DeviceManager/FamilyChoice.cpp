@@ -119,7 +119,17 @@ bool installFamily(Device* device, const std::wstring& commandClass, const std::
 bool DeviceManager::hasHid2Sibling(Device* device)
 {
     const uint16_t productId = device->getInfo().productId;
+    // The device's own node is among the paths. Its identity and its descriptor's record
+    // were read when it was opened, moments ago: they are not read from udev again.
+    wchar_t own[PATH_CAPACITY] = {};
+    const bool ownKnown = device->getDevicePath(own, PATH_CAPACITY) == DM_RESULT_SUCCESS && own[0] != L'\0';
     for (const std::wstring& path : KRVHID::hidal_get_hidraw_paths()) {
+        if (ownKnown && path == own) {
+            const HidCaps* caps = device->getAttributes() ? device->getAttributes()->GetCaps() : nullptr;
+            if (device->getInfo().vendorId == VENDOR_ID && caps && caps->usagePage == vendor_pages::kHid2)
+                return true;
+            continue;
+        }
         const KRVHID::VendorProductId id = KRVHID::hidal_get_vid_pid(path);
         if (id.vendorId != VENDOR_ID || id.productId != productId)
             continue;
