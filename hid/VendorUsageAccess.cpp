@@ -4,7 +4,6 @@
 #include <new>
 
 #include "DeviceManager/OutputWriterEntry.h"
-#include "Utility/Log.h"
 #include "hid/ICapabilities.h"
 
 using KRVDeviceManager::OutputWriterEntry;
@@ -87,7 +86,6 @@ void addOutputWriters(IDeviceAttributes& attributes, bool withValueReports, std:
     try {
         ids = outputReportIds(attributes, withValueReports);
     } catch (const std::bad_alloc&) {
-        LOG_ERROR("No memory for the output report ids");
         return;
     }
     for (uint8_t id : ids) {
@@ -97,14 +95,12 @@ void addOutputWriters(IDeviceAttributes& attributes, bool withValueReports, std:
         OutputWriterEntry* entry = writer ? new (std::nothrow) OutputWriterEntry(id, writer) : nullptr;
         if (entry == nullptr) {
             disposeDeviceUsage(writer);
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
             continue;
         }
         try {
             writers.push_back(entry);
         } catch (const std::bad_alloc&) {
             delete entry;
-            LOG_ERROR("No writer for output report %u", static_cast<unsigned>(id));
         }
     }
 }

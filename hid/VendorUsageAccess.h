@@ -35,7 +35,8 @@ std::vector<uint8_t> outputReportIds(const IDeviceAttributes& attributes, bool w
 
 // Gives every id of outputReportIds(attributes, withValueReports) that has no entry in
 // `writers` yet an entry with an output usage object of its own; an id whose writer or
-// entry cannot be made is logged and left without one. The entries already there are
+// entry cannot be made is left without one (a write to it then
+// finds no writer and sends nothing). The entries already there are
 // kept, with the buttons they hold.
 void addOutputWriters(IDeviceAttributes& attributes, bool withValueReports,
                       std::vector<KRVDeviceManager::OutputWriterEntry*>& writers);
