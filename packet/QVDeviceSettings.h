@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -702,9 +703,33 @@ protected:
     // Encodes the request and writes it; DM_RESULT_ILLEGAL_ARGUMENT when it cannot be
     // encoded. Called with m_conditionLock held.
     DMResult sendPacket(const QVPacket& packet);
-    // Under m_packetLock: drops stored replies that a new request with this id could
-    // mistake for its own (answers to an earlier request that came late or twice).
-    void purgeStaleReplies(const boost::shared_ptr<QVAddress>& address, uint16_t id, const ReplyRule& rule);
+    // The reply a set-up or transaction waits for: from `address` (empty: the root), of
+    // one of the two message types with `id` as element 0 (any id when matchId is
+    // false), or any file-transfer packet when anyFileTransfer is set.
+    struct AwaitedReply {
+        boost::shared_ptr<QVAddress> address;
+        uint8_t successType;
+        uint8_t exceptionType;
+        bool matchId;
+        uint16_t id;
+        bool anyFileTransfer;
+        bool matches(const QVPacket& packet) const;
+    };
+    // Under m_packetLock: drops stored packets the new request could mistake for its
+    // own reply (answers to an earlier request that came late or twice), and marks the
+    // reply as awaited, so that bounding the store never drops it, until
+    // endAwaitedReply. Called once the request is about to go out.
+    void awaitReply(const AwaitedReply& awaited);
+    void endAwaitedReply();
+    // Ends the wait for a reply on every way out of a set-up or transaction.
+    struct AwaitedReplyScope {
+        explicit AwaitedReplyScope(QVDeviceSettings& session) : session(session) {}
+        ~AwaitedReplyScope() { session.endAwaitedReply(); }
+        QVDeviceSettings& session;
+    };
+    // Appends to a bounded list of stored packets: when full, the oldest packet goes,
+    // unless it is the first one the running wait would take.
+    void appendBounded(std::vector<QVPacket>& packets, const QVPacket& packet, size_t bound, bool awaitedSource);
     // Under m_packetLock: takes the first stored reply of the rule's types with this id.
     // An empty address means the root packets.
     Look takeReply(const boost::shared_ptr<QVAddress>& address, uint16_t id, const ReplyRule& rule, QVPacket& reply);
@@ -739,6 +764,8 @@ private:
     QVPacket m_lastRootPacket;
     std::mutex m_packetLock;
 
+    // Guarded by m_packetLock: the reply the running set-up or transaction waits for.
+    std::optional<AwaitedReply> m_awaited;
     // Root packets not yet claimed, in arrival order: a later root packet never makes a
     // reply that arrived during a wait disappear.
     std::vector<QVPacket> m_rootPackets;

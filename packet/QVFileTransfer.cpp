@@ -33,23 +33,6 @@ QVPacket fileRequest(const QVConnectedDevicePtr& connDevice, uint16_t operation)
     return request;
 }
 
-bool hasOperation(const QVPacket& packet, uint16_t operation)
-{
-    uint16_t value = 0;
-    return packet.readUint16(0, value) && value == operation;
-}
-
-// A reply a file transaction takes: any file-transfer packet (replies are not matched
-// to the operation), or a setting reply or exception naming the operation code.
-bool isFileReplyFor(const QVPacket& packet, uint16_t operation)
-{
-    if (packet.getPacketType() == QV_PACKET_FILE_TRANSFER)
-        return true;
-    const uint8_t type = packet.getMessageType();
-    return (type == QV_SETTING_RESULT_SUCCESS_MSG || type == QV_SETTING_RESULT_EXCEPTION_MSG) &&
-           hasOperation(packet, operation);
-}
-
 // Both write forms carry the same elements; a block the 12-bit packet length cannot
 // hold is refused before any element is built.
 DMResult buildWriteRequest(QVPacket& request, uint32_t first, uint32_t second, const uint8_t* data,
@@ -98,14 +81,11 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     guard.acquire();
     FileGuardRelease releaseGuard(guard);
     std::unique_lock<std::mutex> condition(m_conditionLock);
-    {
-        // A reply to an earlier request that came late must not be taken as this one's.
-        std::lock_guard<std::mutex> store(m_packetLock);
-        if (std::vector<QVPacket>* packets = packetsFor(address))
-            packets->erase(std::remove_if(packets->begin(), packets->end(),
-                                          [&](const QVPacket& p) { return isFileReplyFor(p, operation); }),
-                           packets->end());
-    }
+    // A reply to an earlier request that came late must not be taken as this one's.
+    const AwaitedReply awaited{address, QV_SETTING_RESULT_SUCCESS_MSG, QV_SETTING_RESULT_EXCEPTION_MSG, true, operation,
+                               true};
+    awaitReply(awaited);
+    const AwaitedReplyScope awaiting(*this);
     const int64_t start = nowMillis();
     const DMResult sent = setData(QV_DATA_SEND, bytes);
     if (sent != DM_RESULT_SUCCESS)
@@ -131,7 +111,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
                 LOG_ERROR("FileTransferResponseX: Response vector not found in receivedPacketForAddress");
             } else {
                 auto it = std::find_if(packets->begin(), packets->end(),
-                                       [&](const QVPacket& p) { return isFileReplyFor(p, operation); });
+                                       [&](const QVPacket& p) { return awaited.matches(p); });
                 if (it != packets->end()) {
                     reply = *it;
                     packets->erase(it);

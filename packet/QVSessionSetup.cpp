@@ -58,12 +58,11 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
     offer.addPayloadElement(u8(0));
 
     std::unique_lock<std::mutex> condition(m_conditionLock);
-    {
-        // An answer left over from an earlier offer is not the answer to this one.
-        std::lock_guard<std::mutex> store(m_packetLock);
-        if (std::vector<QVPacket>* packets = packetsFor(address))
-            packets->erase(std::remove_if(packets->begin(), packets->end(), isProtocolVersionPacket), packets->end());
-    }
+    // An answer left over from an earlier offer is not the answer to this one. A root
+    // device that refuses the protocol answers with a rejection instead.
+    awaitReply(AwaitedReply{address, QV_DEVICE_PROTOCOL_VERSION_MSG,
+                            address ? QV_DEVICE_PROTOCOL_VERSION_MSG : QV_PROTOCOL_REJECTION_MSG, false, 0, false});
+    const AwaitedReplyScope awaiting(*this);
     // A failed send is not final: the device may still answer, and the waits bound it.
     if (sendPacket(offer) == DM_RESULT_ILLEGAL_ARGUMENT)
         return DM_RESULT_NOT_SUPPORTED;

@@ -172,15 +172,14 @@ void QVDeviceSettings::storeReceivedPacket(const QVPacket& packet)
 {
     if (isFromRootAddress(packet)) {
         m_lastRootPacket = packet;
-        if (m_rootPackets.size() >= MAX_ROOT_PACKETS)
-            m_rootPackets.erase(m_rootPackets.begin());
-        m_rootPackets.push_back(packet);
+        appendBounded(m_rootPackets, packet, MAX_ROOT_PACKETS, m_awaited && !m_awaited->address);
         return;
     }
     LOG_DEBUG("PACKET FROM CONNECTED DEVICE received");
     const boost::shared_ptr<QVAddress> key = cloneWithoutLeadingHop(packet.getAddress());
     if (!key)
         return;
+    const bool awaitedSource = m_awaited && m_awaited->address && key->isEqual(m_awaited->address.get());
     auto entry = std::find_if(receivedPacketForAddress.begin(), receivedPacketForAddress.end(), QVAddressMatch(key));
     if (entry == receivedPacketForAddress.end()) {
         LOG_DEBUG("Packet could not be found....");
@@ -190,18 +189,18 @@ void QVDeviceSettings::storeReceivedPacket(const QVPacket& packet)
         packets->push_back(packet);
         // The oldest address goes, as the oldest packet does within one address: a
         // device that once sent from many addresses must not lock out the replies of
-        // one that appears later.
+        // one that appears later. The address a wait looks at stays.
         if (receivedPacketForAddress.size() >= MAX_ADDRESS_ENTRIES) {
             LOG_WARN("Packet store full: the packets of the oldest address dropped");
-            receivedPacketForAddress.erase(receivedPacketForAddress.begin());
+            auto oldest = receivedPacketForAddress.begin();
+            if (m_awaited && m_awaited->address && QVAddressMatch(m_awaited->address)(*oldest))
+                ++oldest;
+            receivedPacketForAddress.erase(oldest);
         }
         receivedPacketForAddress.push_back(QVAddressPackets{key, packets});
         return;
     }
-    std::vector<QVPacket>& packets = *entry->packets;
-    if (packets.size() >= MAX_PACKETS_PER_ADDRESS)
-        packets.erase(packets.begin());
-    packets.push_back(packet);
+    appendBounded(*entry->packets, packet, MAX_PACKETS_PER_ADDRESS, awaitedSource);
 }
 
 void QVDeviceSettings::responseIsReceived()
@@ -241,19 +240,40 @@ std::vector<QVPacket>* QVDeviceSettings::packetsFor(const boost::shared_ptr<QVAd
     return entry == receivedPacketForAddress.end() ? nullptr : entry->packets.get();
 }
 
-void QVDeviceSettings::purgeStaleReplies(const boost::shared_ptr<QVAddress>& address, uint16_t id,
-                                         const ReplyRule& rule)
+bool QVDeviceSettings::AwaitedReply::matches(const QVPacket& packet) const
 {
-    std::vector<QVPacket>* packets = packetsFor(address);
-    if (packets == nullptr)
-        return;
-    packets->erase(std::remove_if(packets->begin(), packets->end(),
-                                  [&](const QVPacket& p) {
-                                      const uint8_t type = p.getMessageType();
-                                      return (type == rule.successType || type == rule.exceptionType) &&
-                                             hasId(p, id);
-                                  }),
-                   packets->end());
+    if (anyFileTransfer && packet.getPacketType() == QV_PACKET_FILE_TRANSFER)
+        return true;
+    const uint8_t type = packet.getMessageType();
+    return (type == successType || type == exceptionType) && (!matchId || hasId(packet, id));
+}
+
+void QVDeviceSettings::awaitReply(const AwaitedReply& awaited)
+{
+    std::lock_guard<std::mutex> store(m_packetLock);
+    if (std::vector<QVPacket>* packets = packetsFor(awaited.address))
+        packets->erase(std::remove_if(packets->begin(), packets->end(),
+                                      [&](const QVPacket& p) { return awaited.matches(p); }),
+                       packets->end());
+    m_awaited = awaited;
+}
+
+void QVDeviceSettings::endAwaitedReply()
+{
+    std::lock_guard<std::mutex> store(m_packetLock);
+    m_awaited.reset();
+}
+
+void QVDeviceSettings::appendBounded(std::vector<QVPacket>& packets, const QVPacket& packet, size_t bound,
+                                     bool awaitedSource)
+{
+    if (!packets.empty() && packets.size() >= bound) {
+        size_t drop = 0;
+        if (awaitedSource && m_awaited->matches(packets.front()) && packets.size() > 1)
+            drop = 1;
+        packets.erase(packets.begin() + static_cast<std::ptrdiff_t>(drop));
+    }
+    packets.push_back(packet);
 }
 
 QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAddress>& address, uint16_t id,
@@ -306,10 +326,8 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     guard.acquire();
     GuardRelease releaseGuard(guard);
     std::unique_lock<std::mutex> condition(m_conditionLock);
-    {
-        std::lock_guard<std::mutex> store(m_packetLock);
-        purgeStaleReplies(address, id, rule);
-    }
+    awaitReply(AwaitedReply{address, rule.successType, rule.exceptionType, true, id, false});
+    const AwaitedReplyScope awaiting(*this);
     const DMResult sent = sendPacket(request);
     if (sent != DM_RESULT_SUCCESS)
         return sent;
@@ -405,10 +423,8 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
         return DM_RESULT_FAIL;
     static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
     std::unique_lock<std::mutex> condition(m_conditionLock);
-    {
-        std::lock_guard<std::mutex> store(m_packetLock);
-        purgeStaleReplies(m_ownAddress, id, rule);
-    }
+    awaitReply(AwaitedReply{m_ownAddress, rule.successType, rule.exceptionType, true, id, false});
+    const AwaitedReplyScope awaiting(*this);
     const DMResult sent = sendPacket(request);
     if (sent != DM_RESULT_SUCCESS)
         return sent;

@@ -679,22 +679,30 @@ public:
         return packets ? static_cast<int>(packets->size()) : -1;
     }
 
-    // The next request's reply is in the store the moment the request is out, and
-    // nobody is woken for it: the wait ends only by its time-out.
-    void replyWithoutWakeUp(const emu::SimPacket& reply) { m_reply = decoded(reply); }
+    // The next request's reply, and whatever follows it, are in the store the moment
+    // the request is out, and nobody is woken for them: the wait ends only by its
+    // time-out.
+    void replyWithoutWakeUp(const emu::SimPacket& reply, const std::vector<emu::SimPacket>& after = {})
+    {
+        m_arrivals.clear();
+        m_arrivals.push_back(decoded(reply));
+        for (const emu::SimPacket& packet : after)
+            m_arrivals.push_back(decoded(packet));
+    }
 
     DMResult setData(int32_t dataType, const std::deque<uint8_t>& bytes) override
     {
         const DMResult sent = QVDeviceSettings::setData(dataType, bytes);
-        if (sent == DM_RESULT_SUCCESS && m_reply) {
-            storeReceivedPacket(*m_reply);
-            m_reply.reset();
+        if (sent == DM_RESULT_SUCCESS && !m_arrivals.empty()) {
+            for (const QVPacket& packet : m_arrivals)
+                storeReceivedPacket(packet);
+            m_arrivals.clear();
         }
         return sent;
     }
 
 private:
-    std::optional<QVPacket> m_reply;
+    std::vector<QVPacket> m_arrivals;
 };
 
 // The packet report of this device has no room for a fragment after its three
@@ -806,6 +814,55 @@ TEST_F(QVSessionTest, AReplyWhoseWakeUpWasLostStillAnswersAtTheTimeOut)
         SCOPED_TRACE(c.name);
         probe.replyWithoutWakeUp(c.reply);
         EXPECT_EQ(c.run(), DM_RESULT_SUCCESS);
+    }
+}
+
+// However many packets arrive between a reply and the moment its waiter looks, from
+// its source or from ever new ones, bounding the store never drops that reply.
+TEST_F(QVSessionTest, AnAwaitedReplyOutlastsAnyFloodBeforeItsWaiterLooks)
+{
+    attach();
+    ProbeSession probe(m_device);
+    probe.setTimeouts(fastTimeouts(50ms));
+    const uint16_t id = kFlags[6];
+    const uint16_t unasked = kFlags[8];
+    QVMetadata metadata;
+    metadata.settings = {id};
+    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
+                {SimElement::wordArray({}), SimElement::wordArray({id}), SimElement::wordArray({}),
+                 SimElement::byteArray({})}});
+    const emu::SimAddress headset{0x01, 0, 0, 0};   // the device form of path 10 00 00 00
+    auto newSource = [](int i) {
+        return emu::SimAddress{static_cast<uint8_t>(2 + i / 15), static_cast<uint8_t>((1 + i % 15) << 4), 0, 0};
+    };
+    struct Case {
+        const char* name;
+        bool root;
+        int count;
+        bool newSources;   // each flooding packet from an address not seen before
+    };
+    const int bound = static_cast<int>(QVDeviceSettings::MAX_PACKETS_PER_ADDRESS);
+    const Case cases[] = {
+        {"root, one short of the bound", true, bound - 1, false},
+        {"root, the bound", true, bound, false},
+        {"root, far past the bound", true, 3 * bound, false},
+        {"connected, the bound", false, bound, false},
+        {"connected, far past the bound", false, 3 * bound, false},
+        {"connected, from new addresses", false, static_cast<int>(QVDeviceSettings::MAX_ADDRESS_ENTRIES) + 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const emu::SimAddress from = c.root ? emu::kSimRoot : headset;
+        std::vector<emu::SimPacket> flood;
+        for (int i = 0; i < c.count; ++i)
+            flood.push_back(settingReply(c.newSources ? newSource(i) : from, unasked));
+        probe.replyWithoutWakeUp(settingReply(from, id), flood);
+        const auto handle = c.root ? QVConnectedDevicePtr()
+                                   : boost::make_shared<QVConnectedDeviceData>(addressOf({0x10, 0, 0, 0}), metadata);
+        QVPacket request = c.root ? QVPacket() : QVPacket(handle->address);
+        request.setMessageType(QV_SETTING_REQUEST_MSG);
+        request.addPayloadElement(makeQVValueElement(id));
+        EXPECT_EQ(probe.ResponseX(request, handle), DM_RESULT_SUCCESS);
     }
 }
 
