@@ -235,14 +235,13 @@ std::wstring headsetPath(emu::SimHid2& base, unsigned port)
 void application(IDeviceManager* manager, Rig& rig, CallTimes& times, std::atomic<bool>& stop, unsigned seed)
 {
     std::mt19937 random(seed);
-    // The serial text (over the link for a headset behind a base) and, of a device on a
-    // node of its own, a setting of its host command.
+    // The serial text (over the link for a headset behind a base) and a setting of the
+    // host command.
     auto read = [&times](IDevice* device) {
         wchar_t serial[64] = {};
         times.time("getSerialNumberText", [&] { return device->getSerialNumberText(serial, 64); }, device);
         IHostCommand* command = nullptr;
-        if (device->getParentDevice() != nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS ||
-            command == nullptr)
+        if (device->getHostCommand(&command) != DM_RESULT_SUCCESS || command == nullptr)
             return;
         bool enabled = false;
         if (auto* settings = dynamic_cast<IDeviceSettings*>(command))
