@@ -1,6 +1,10 @@
 // Report readers on emulated nodes: the record each callback receives, delivery per
 // node in order, independence of nodes, unplug while reading, and the device reader's
 // life (it ends with its last node and starts again with the next).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -429,25 +433,44 @@ TEST(ReportReader, DropsAreCountedAndLoggedOncePerRun)
 
 TEST(ReportReader, FullQueueLeavesReportsInTheNodeUntilThereIsRoom)
 {
-    // the callback holds the first report while more than the queue holds arrives:
-    // the rest waits in the node, and every report comes through once it returns
+    // A packet-mode FIFO stands in for the node (one write = one report, 64 slots as
+    // hidraw's queue), so that nothing but the node holds what the reader leaves there.
+    char directory[] = "/tmp/report_reader_test.XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string path = std::string(directory) + "/node";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const int writer = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(fcntl(writer, F_SETFL, O_NONBLOCK | O_DIRECT), 0);
+    fcntl(writer, F_SETPIPE_SZ, 64 * 4096);
+    auto send = [&](size_t i) {
+        const uint8_t report[3] = {0x01, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)};
+        return testwait::eventually([&] { return write(writer, report, sizeof report) == 3; });
+    };
+    // the callback holds the first report while more than the queue holds arrives: the
+    // rest waits in the node, and every report comes through once it returns
     const size_t total = 1 + LinuxReportReader::kMaxQueuedReports + 40;
-    OpenDevice node;
-    Collector collector;
-    collector.block();
-    auto reader = startReader(node, collector);
-    ASSERT_TRUE(reader);
-    auto report = [](size_t i) { return Report{0x01, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)}; };
-    ASSERT_TRUE(node.emulated.pushInput(report(0)));
-    ASSERT_TRUE(collector.waitUntilBlocked());
-    for (size_t i = 1; i < total; ++i)
-        ASSERT_TRUE(node.emulated.pushInput(report(i), 5s)) << i;
-    collector.release();
-    ASSERT_TRUE(collector.waitForCount(total));
-    const std::vector<Report> got = collector.reports();
-    ASSERT_EQ(got.size(), total);
-    for (size_t i = 0; i < total; ++i)
-        ASSERT_EQ(got[i], padded(report(i))) << i;
+    {
+        LinuxReportReader node(path, L"/sys/node", 3);
+        ReportReader reader(&node);
+        Collector collector;
+        collector.block();
+        ASSERT_EQ(reader.Start(&collector), 0);
+        ASSERT_TRUE(send(0));
+        ASSERT_TRUE(collector.waitUntilBlocked());
+        for (size_t i = 1; i < total; ++i)
+            ASSERT_TRUE(send(i)) << i;
+        collector.release();
+        ASSERT_TRUE(collector.waitForCount(total));
+        const std::vector<Report> got = collector.reports();
+        ASSERT_EQ(got.size(), total);
+        for (size_t i = 0; i < total; ++i)
+            ASSERT_EQ(got[i], (Report{0x01, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)})) << i;
+        reader.Stop();
+    }
+    close(writer);
+    unlink(path.c_str());
+    rmdir(directory);
 }
 
 TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
