@@ -645,6 +645,13 @@ public:
     int32_t getProtocolVersion();
     DMResult populateMetadata(const QVPacket& packet);
     DMResult QVCloseSession(QVConnectedDevicePtr connDevice);
+    // The connected-device bytes of the connection status, into `devices` sized beforehand
+    // to hold them; the vector is cut to their count.
+    DMResult getConnectedDevices(std::vector<uint8_t>& devices);
+    // The root device's connection technologies, read once and kept.
+    DMResult populateConnectionTechnologies();
+    // One technology's value from the kept map; 0 and DM_RESULT_FAIL for one not listed.
+    DMResult getConnectionTechnology(uint8_t technology, int32_t* value);
 
     // ---- Connected-device handles -----------------------------------------------------
     bool isCommandSupportedX(QVConnectedDevicePtr connDevice, uint16_t id);

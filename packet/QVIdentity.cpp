@@ -445,9 +445,8 @@ DMResult QVDeviceSettings::getConnectionStatus(uint8_t* first, uint32_t& firstLe
                                                uint32_t& secondLength, uint8_t& status)
 {
     TRACE_METHOD();
-    const Target target(*this);
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0C00);
-    const DMResult result = target.get(request);
+    QVPacket request;
+    const DMResult result = qvsettings::readSetting(Target(*this), 0x0C00, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     std::vector<uint8_t> a, b;
@@ -474,11 +473,8 @@ DMResult QVDeviceSettings::getConnectionTechnologies(std::vector<uint8_t>& techn
     TRACE_METHOD();
     if (!isSettingSupportedX(connDevice, 0x0C04))
         return DM_RESULT_NOT_SUPPORTED;
-    const Target target(*this, connDevice);
-    if (target.guard() != DM_RESULT_SUCCESS)
-        return target.guard();
-    QVPacket request = target.newRequest(QV_SETTING_REQUEST_MSG, 0x0C04);
-    const DMResult result = target.get(request);
+    QVPacket request;
+    const DMResult result = qvsettings::readSetting(Target(*this, connDevice), 0x0C04, request);
     if (result != DM_RESULT_SUCCESS)
         return result;
     std::vector<uint8_t> codes, settings;

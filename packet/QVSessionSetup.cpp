@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "hid/IDeviceAttributes.h"
 #include "Utility/Log.h"
@@ -229,4 +230,46 @@ DMResult QVDeviceSettings::QVCloseSession(QVConnectedDevicePtr connDevice)
     if (packet.encode(stream) != DM_RESULT_SUCCESS)
         return DM_RESULT_ILLEGAL_ARGUMENT;
     return setData(QV_DATA_SEND, stream);
+}
+
+DMResult QVDeviceSettings::getConnectedDevices(std::vector<uint8_t>& devices)
+{
+    TRACE_METHOD();
+    uint8_t first[256];
+    uint32_t firstLength = sizeof(first);
+    uint32_t secondLength = static_cast<uint32_t>(std::min<size_t>(devices.size(), UINT32_MAX));
+    uint8_t status = 0;
+    if (getConnectionStatus(first, firstLength, devices.data(), secondLength, status) != DM_RESULT_SUCCESS ||
+        devices.size() < secondLength)
+        return DM_RESULT_FAIL;
+    devices.resize(secondLength);
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult QVDeviceSettings::populateConnectionTechnologies()
+{
+    TRACE_METHOD();
+    std::lock_guard<std::mutex> guard(m_connectionTechnologyLock);
+    if (!m_connectionTechnologies.empty())
+        return DM_RESULT_SUCCESS;
+    std::vector<uint8_t> technologies;
+    std::vector<uint8_t> values;
+    const DMResult result = getConnectionTechnologies(technologies, values, QVConnectedDevicePtr());
+    if (result == DM_RESULT_SUCCESS) {
+        for (size_t i = 0; i < technologies.size() && i < values.size(); ++i)
+            m_connectionTechnologies[technologies[i]] = values[i];
+    }
+    return result;
+}
+
+DMResult QVDeviceSettings::getConnectionTechnology(uint8_t technology, int32_t* value)
+{
+    TRACE_METHOD();
+    if (value == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    populateConnectionTechnologies();
+    std::lock_guard<std::mutex> guard(m_connectionTechnologyLock);
+    const auto found = m_connectionTechnologies.find(technology);
+    *value = found != m_connectionTechnologies.end() ? found->second : 0;
+    return found != m_connectionTechnologies.end() ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
 }

@@ -243,6 +243,40 @@ TEST_F(QVIdentityCommandsTest, ConnectionStatusAndTechnologies)
     EXPECT_EQ(values, (std::vector<uint8_t>{5, 6}));
 }
 
+// The connected-device bytes of the status into a vector sized beforehand, and the
+// technology map read once and then answered from what was kept.
+TEST_F(QVIdentityCommandsTest, ConnectedDevicesAndTheKeptTechnologyMap)
+{
+    sim().setSetting(0x0C00, {SimElement::byteArray({1}), SimElement::byteArray({7, 8, 9}), SimElement::u8(0)});
+    struct Case {
+        size_t size;
+        DMResult result;
+        std::vector<uint8_t> devices;
+    };
+    const Case cases[] = {
+        {3, DM_RESULT_SUCCESS, {7, 8, 9}},
+        {5, DM_RESULT_SUCCESS, {7, 8, 9}},
+        {2, DM_RESULT_FAIL, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint8_t> devices(c.size, 0);
+        EXPECT_EQ(session().getConnectedDevices(devices), c.result);
+        EXPECT_EQ(devices, c.devices);
+    }
+
+    sim().setSettingUnchecked(0x0C04, {SimElement::byteArray({1, 2}), SimElement::byteArray({5, 6})});
+    sim().clearRequests();
+    int32_t value = -1;
+    EXPECT_EQ(session().getConnectionTechnology(2, &value), DM_RESULT_SUCCESS);
+    EXPECT_EQ(value, 6);
+    EXPECT_EQ(session().getConnectionTechnology(3, &value), DM_RESULT_FAIL);
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(session().getConnectionTechnology(1, &value), DM_RESULT_SUCCESS);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(sim().requests(SimKind::Setting, 0x0C04).size(), 1u);
+}
+
 // ---- commands ---------------------------------------------------------------------------
 
 TEST_F(QVIdentityCommandsTest, CommandsOnTheWire)
