@@ -4,6 +4,7 @@
 #include "packet/QVDeviceSettings.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "packet/QVConvert.h"
 #include "Utility/Log.h"
@@ -95,7 +96,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     if (wake == Wake::LinkGone)
         return DM_RESULT_FAIL;
     const bool timedOut = wake == Wake::TimedOut;
-    LOG_MSG("Request back from timed wait. %d", timedOut ? 1 : 0);
+    LOG_MSG("Request back from timed wait. %d", timedOut ? ETIMEDOUT : 0);
     if (guard.attachedHere) {
         condition.unlock();
         guard.release();
@@ -141,7 +142,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
         const Wake again = waitForWake(condition, deadlineIn(total));
         if (again == Wake::LinkGone)
             return DM_RESULT_FAIL;
-        LOG_MSG("Response back from timed wait. %d", again == Wake::TimedOut ? 1 : 0);
+        LOG_MSG("Response back from timed wait. %d", again == Wake::TimedOut ? ETIMEDOUT : 0);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "packet/QVDeviceSettings.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <new>
 
@@ -286,16 +288,26 @@ QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAdd
         LOG_HEXDUMP(Log::LEVEL_DEBUG, bytes.data(), bytes.size());
     }
     std::vector<QVPacket>* packets = packetsFor(address);
-    if (packets == nullptr)
+    if (packets == nullptr) {
+        if (address)
+            LOG_ERROR("%s", rule.command ? "RequestX: vector not found in receivedPacketForAddress"
+                                         : "ResponseX: Response vector not found in receivedPacketForAddress");
         return Look::Nothing;
+    }
     for (auto it = packets->begin(); it != packets->end(); ++it) {
         const uint8_t type = it->getMessageType();
         if ((type != rule.successType && type != rule.exceptionType) || !hasId(*it, id))
             continue;
+        if (address && !rule.command)
+            LOG_DEBUG("ResponseX: Response received in receivedPacketForAddress packetIter = %p",
+                      static_cast<const void*>(&*it));
         reply = *it;
         packets->erase(it);
         return type == rule.successType ? Look::Success : Look::Exception;
     }
+    if (address)
+        LOG_ERROR("%s", rule.command ? "RequestX: Response not received in receivedPacketForAddress So far...waiting"
+                                     : "ResponseX: Response not received in receivedPacketForAddress So far...waiting");
     return Look::Nothing;
 }
 
@@ -333,23 +345,27 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
         return sent;
 
     const auto start = std::chrono::steady_clock::now();
+    const int64_t startMillis = nowMillis();
+    LOG_DEBUG("startTime = %zu", static_cast<size_t>(startMillis));
     LOG_MSG("waiting for response...");
     auto deadline = start + timeout;
-    bool firstWait = true;
+    const Wake wake = waitForWake(condition, deadline);
+    if (wake == Wake::LinkGone)
+        return DM_RESULT_FAIL;
+    const bool timedOut = wake == Wake::TimedOut;
+    const int error = timedOut ? ETIMEDOUT : 0;
+    if (rule.command) {
+        LOG_MSG("Request back from timed wait. Result = %d %s", error, timedOut ? " request not sent" : "");
+    } else {
+        LOG_MSG("Response back from timed wait. result =%d, ", error);
+        LOG_WARN("%s", timedOut ? "cause: TIME OUT" : "cause responseReceived");
+    }
+    if (guard.attachedHere) {
+        condition.unlock();
+        guard.release();
+        condition.lock();
+    }
     for (;;) {
-        const Wake wake = waitForWake(condition, deadline);
-        if (wake == Wake::LinkGone)
-            return DM_RESULT_FAIL;
-        const bool timedOut = wake == Wake::TimedOut;
-        if (firstWait) {
-            LOG_MSG("Response back from timed wait. result =%d, ", timedOut ? 1 : 0);
-            firstWait = false;
-            if (guard.attachedHere) {
-                condition.unlock();
-                guard.release();
-                condition.lock();
-            }
-        }
         // A wait that ended by its deadline still looks: the reply may have come with it.
         QVPacket reply;
         Look look;
@@ -358,6 +374,10 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
             look = takeReply(address, id, rule, reply);
         }
         if (look == Look::Success) {
+            if (!rule.command) {
+                LOG_DEBUG("ResponseX: Checking payload....");
+                LOG_DEBUG("ResponseX: QV_SETTING_RESULT_SUCCESS_MSG");
+            }
             if (replyOut != nullptr)
                 *replyOut = reply;
             return DM_RESULT_SUCCESS;
@@ -366,12 +386,20 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
             return DM_RESULT_FAIL;
 
         const auto now = std::chrono::steady_clock::now();
-        if (now - start >= timeout) {
-            LOG_WARN("cause: TIME OUT");
+        LOG_DEBUG("now = %jd", static_cast<intmax_t>(nowMillis()));
+        LOG_DEBUG("startTime = %zu", static_cast<size_t>(startMillis));
+        if (now - start >= timeout)
             return DM_RESULT_FAIL;
-        }
         // A command woken by something else waits a full time-out again.
         deadline = rearmOnWake ? now + timeout : start + timeout;
+        const Wake again = waitForWake(condition, deadline);
+        if (again == Wake::LinkGone)
+            return DM_RESULT_FAIL;
+        const int againError = again == Wake::TimedOut ? ETIMEDOUT : 0;
+        if (rule.command)
+            LOG_MSG("Request back from timed wait. %d", againError);
+        else
+            LOG_MSG("Response back from timed wait. with result = %d", againError);
     }
 }
 
@@ -431,12 +459,15 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
 
     const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
+    for (bool firstWait = true;; firstWait = false) {
         const Wake wake = waitForWake(condition, deadline);
         if (wake == Wake::LinkGone)
             return DM_RESULT_FAIL;
-        const bool timedOut = wake == Wake::TimedOut;
-        LOG_MSG("Request back from timed wait, %d", timedOut ? 1 : 0);
+        const int error = wake == Wake::TimedOut ? ETIMEDOUT : 0;
+        if (firstWait)
+            LOG_MSG("Request back from timed wait, %d", error);
+        else
+            LOG_MSG("Request back from timed wait, %d ", error);
         {
             std::lock_guard<std::mutex> store(m_packetLock);
             // The reply comes from the session's own device: the root, or the connected

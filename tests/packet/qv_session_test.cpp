@@ -10,6 +10,7 @@
 #include "hid2/BaseHostCommand2.h"
 #include "packet/QVDeviceSettings.h"
 #include "packet/QVEncoder.h"
+#include "Utility/LogCapture.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -487,12 +488,20 @@ TEST_F(QVSessionTest, RefusedSendsEndAtOnce)
     EXPECT_EQ(sim().device().outputReports().size(), written);
     EXPECT_LT(Clock::now() - start, 1500ms);
 
-    // A write the node refuses ends the transaction with its failure.
+    // A write the node refuses ends each kind of transaction with its failure, without
+    // waiting for a reply that cannot come.
+    QVSessionTimeouts slow = fastTimeouts(3000ms);
+    slow.fileTransfer = 3000ms;
+    slow.fileTransferTotal = 3000ms;
+    session.setTimeouts(slow);
     sim().device().unplug();
     start = Clock::now();
     QVPacket request = settingRequest(kBattery);
     EXPECT_NE(session.Response(request), DM_RESULT_SUCCESS);
     EXPECT_NE(session.Request(commandRequest(0x0F0A)), DM_RESULT_SUCCESS);
+    QVPacket tuning = commandRequest(kTuning, {5, 0});
+    EXPECT_NE(session.TuningRequest(tuning, 3000), DM_RESULT_SUCCESS);
+    EXPECT_NE(session.CloseFile(7), DM_RESULT_SUCCESS);
     EXPECT_LT(Clock::now() - start, 1500ms);
 }
 
@@ -1029,6 +1038,83 @@ TEST_F(QVSessionTest, AGoneLinkEndsEveryWaitAtOnceAndFailsWhatFollows)
     }
     own.reset();
     probe.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a transaction writes at the most detailed level: its own texts, not another
+// kind's, and the time-out's error number after a wait that ran out.
+TEST_F(QVSessionTest, TransactionsLogTheirOwnLinesAndTheTimeOutsErrorNumber)
+{
+    attach();
+    ProbeSession probe(m_device);
+    probe.setTimeouts(fastTimeouts(50ms));
+    const uint16_t id = kFlags[6];
+    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
+                {SimElement::wordArray({0x0F0A, kTuning}), SimElement::wordArray({id}), SimElement::wordArray({}),
+                 SimElement::byteArray({})}});
+    QVMetadata metadata;
+    metadata.settings = {id};
+    metadata.commands = {0x0F0A};
+    const auto handle = boost::make_shared<QVConnectedDeviceData>(addressOf({0x10, 0, 0, 0}), metadata);
+    const std::string timedOut = std::to_string(ETIMEDOUT);
+    struct Case {
+        const char* name;
+        std::function<DMResult()> run;
+        DMResult result;
+        std::vector<std::string> expected;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"setting answered at the time-out",
+         [&] {
+             probe.replyWithoutWakeUp(settingReply({0x01, 0, 0, 0}, id));
+             QVPacket request(handle->address);
+             request.setMessageType(QV_SETTING_REQUEST_MSG);
+             request.addPayloadElement(makeQVValueElement(id));
+             return probe.ResponseX(request, handle);
+         },
+         DM_RESULT_SUCCESS,
+         {"startTime = ", "Response back from timed wait. result =" + timedOut + ", ", "cause: TIME OUT",
+          "ResponseX: Response received in receivedPacketForAddress packetIter = ", "ResponseX: Checking payload....",
+          "ResponseX: QV_SETTING_RESULT_SUCCESS_MSG"},
+         {"Request back"}},
+        {"command never answered",
+         [&] {
+             QVPacket request(handle->address);
+             request.setMessageType(QV_COMMAND_MSG);
+             request.addPayloadElement(makeQVValueElement(uint16_t(0x0F0A)));
+             return probe.RequestX(request, handle);
+         },
+         DM_RESULT_FAIL,
+         {"Request back from timed wait. Result = " + timedOut + "  request not sent",
+          // The setting case left an entry for this address behind.
+          "RequestX: Response not received in receivedPacketForAddress So far...waiting", "now = "},
+         {"Response back", "ResponseX:"}},
+        {"tuning never answered",
+         [&] {
+             QVPacket request = commandRequest(kTuning, {5, 0});
+             return probe.TuningRequest(request, 50);
+         },
+         DM_RESULT_FAIL,
+         {"Request back from timed wait, " + timedOut},
+         {"Request back from timed wait, 1\n"}},
+    };
+    LogCapture& capture = LogCapture::instance();
+    Log::setLevel(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        capture.drain();
+        EXPECT_EQ(c.run(), c.result);
+        const std::string log = capture.drain();
+        for (const std::string& line : c.expected)
+            EXPECT_NE(log.find(line), std::string::npos) << line;
+        for (const std::string& line : c.absent)
+            EXPECT_EQ(log.find(line), std::string::npos) << line;
+    }
+    Log::setLevel(0);
 }
 
 }  // namespace
