@@ -680,6 +680,14 @@ public:
         ASSERT_EQ(setQVData(QV_DATA_RECEIVED, bytes.data(), static_cast<int32_t>(bytes.size())), DM_RESULT_SUCCESS);
     }
 
+    // The root's metadata message with these command and setting ids.
+    void feedMetadata(std::vector<uint16_t> commands, std::vector<uint16_t> settings)
+    {
+        feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
+              {SimElement::wordArray(std::move(commands)), SimElement::wordArray(std::move(settings)),
+               SimElement::wordArray({}), SimElement::byteArray({})}});
+    }
+
     // Stored packets of a source (path form; empty: the root); -1 when it has no entry.
     int stored(const std::vector<uint8_t>& address = {})
     {
@@ -794,9 +802,7 @@ TEST_F(QVSessionTest, AReplyWhoseWakeUpWasLostStillAnswersAtTheTimeOut)
     ProbeSession probe(m_device);
     probe.setTimeouts(fastTimeouts(50ms));
     const uint16_t id = kFlags[6];
-    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
-                {SimElement::wordArray({0x0F0A, kTuning}), SimElement::wordArray({id}), SimElement::wordArray({}),
-                 SimElement::byteArray({})}});
+    probe.feedMetadata({0x0F0A, kTuning}, {id});
     struct Case {
         const char* name;
         emu::SimPacket reply;
@@ -837,9 +843,7 @@ TEST_F(QVSessionTest, AnAwaitedReplyOutlastsAnyFloodBeforeItsWaiterLooks)
     const uint16_t unasked = kFlags[8];
     QVMetadata metadata;
     metadata.settings = {id};
-    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
-                {SimElement::wordArray({}), SimElement::wordArray({id}), SimElement::wordArray({}),
-                 SimElement::byteArray({})}});
+    probe.feedMetadata({}, {id});
     const emu::SimAddress headset{0x01, 0, 0, 0};   // the device form of path 10 00 00 00
     auto newSource = [](int i) {
         return emu::SimAddress{static_cast<uint8_t>(2 + i / 15), static_cast<uint8_t>((1 + i % 15) << 4), 0, 0};
@@ -925,9 +929,7 @@ TEST_F(QVSessionTest, AFloodOfUnaskedRepliesStaysBoundedAndTheAwaitedReplyStillA
         const auto handle = root ? QVConnectedDevicePtr()
                                  : boost::make_shared<QVConnectedDeviceData>(addressOf(path(c.a, c.b)), metadata);
         if (root)
-            probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
-                        {SimElement::wordArray({}), SimElement::wordArray({id}), SimElement::wordArray({}),
-                         SimElement::byteArray({})}});
+            probe.feedMetadata({}, {id});
         QVPacket request = root ? QVPacket() : QVPacket(handle->address);
         request.setMessageType(QV_SETTING_REQUEST_MSG);
         request.addPayloadElement(makeQVValueElement(id));
@@ -1052,9 +1054,7 @@ TEST_F(QVSessionTest, TransactionsLogTheirOwnLinesAndTheTimeOutsErrorNumber)
     ProbeSession probe(m_device);
     probe.setTimeouts(fastTimeouts(50ms));
     const uint16_t id = kFlags[6];
-    probe.feed({emu::simmsg::kPacketRouted, emu::simmsg::kMetadata, emu::kSimRoot,
-                {SimElement::wordArray({0x0F0A, kTuning}), SimElement::wordArray({id}), SimElement::wordArray({}),
-                 SimElement::byteArray({})}});
+    probe.feedMetadata({0x0F0A, kTuning}, {id});
     QVMetadata metadata;
     metadata.settings = {id};
     metadata.commands = {0x0F0A};
