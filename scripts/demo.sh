@@ -39,19 +39,9 @@ if [ -S "$socket" ] && [ -x "$host" ]; then
 fi
 
 if [ ! -f "$build/build.ninja" ]; then
-  packages=(cmake ninja-build g++ pkg-config libboost-dev libudev-dev
-            googletest libgtest-dev libgmock-dev umockdev libumockdev-dev)
-  missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "== installing: ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
+  . "$root/scripts/packages.sh"
+  install_missing_packages cmake ninja-build g++ pkg-config libboost-dev libudev-dev \
+      googletest libgtest-dev libgmock-dev umockdev libumockdev-dev
   echo "== first build of dmconsole and the demo host in $build ($jobs jobs; JOBS=n changes that)"
   echo "   It compiles about 120 files, some four minutes of processor time: one to three minutes"
   echo "   on most machines, by their cores and load. Later starts reuse it."

@@ -16,19 +16,9 @@ root=$(pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 fuzz_seconds=${FUZZ_SECONDS:-45}
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev
-          googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "== installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+. "$root/scripts/packages.sh"
+install_missing_packages cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev \
+    googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
 
 logs="$root/build-logs"
 mkdir -p "$logs"
