@@ -61,8 +61,8 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
     std::unique_lock<std::mutex> condition(m_conditionLock);
     // An answer left over from an earlier offer is not the answer to this one. A root
     // device that refuses the protocol answers with a rejection instead.
-    awaitReply(AwaitedReply{address, QV_DEVICE_PROTOCOL_VERSION_MSG,
-                            address ? QV_DEVICE_PROTOCOL_VERSION_MSG : QV_PROTOCOL_REJECTION_MSG, false, 0, false});
+    const uint8_t refusal = address ? QV_DEVICE_PROTOCOL_VERSION_MSG : QV_PROTOCOL_REJECTION_MSG;
+    awaitReply(AwaitedReply{address, QV_DEVICE_PROTOCOL_VERSION_MSG, refusal, false, 0, false});
     const AwaitedReplyScope awaiting(*this);
     // A failed send is not final: the device may still answer, and the waits bound it.
     if (sendPacket(offer) == DM_RESULT_ILLEGAL_ARGUMENT)
