@@ -3,9 +3,11 @@
 // exchange and the feature-support table.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <future>
 #include <memory>
@@ -671,7 +673,7 @@ TEST_F(Hid2CommandTest, DialedKeyAndCallerIdAreHandedOutSafely)
     const wchar_t* seen = command.getCallerId();
     std::thread([&command] { command.setCallerId(L"Somebody with a much longer name"); }).join();
     command.setCallerId(nullptr);
-    EXPECT_EQ(std::wstring(seen), L"Alice");   // the text replaced last is still kept
+    EXPECT_EQ(std::wstring(seen), L"Alice");   // a text handed out is kept
     EXPECT_EQ(std::wstring(command.getCallerId()), L"Somebody with a much longer name");
 
     uint8_t serial[16];
@@ -679,7 +681,7 @@ TEST_F(Hid2CommandTest, DialedKeyAndCallerIdAreHandedOutSafely)
     EXPECT_EQ(command.getSerialNumber(DEVICE_TYPE_BASE, serial, -1), DM_RESULT_ILLEGAL_ARGUMENT);
 }
 
-TEST_F(Hid2CommandTest, CallerIdLivesUntilItsOwnObjectChangesIt)
+TEST_F(Hid2CommandTest, CallerIdIsNoOtherObjectsToFree)
 {
     BaseHostCommand2& command = attach();
     // A second command object on the same node: its reads must never free the first's text.
@@ -702,6 +704,46 @@ TEST_F(Hid2CommandTest, CallerIdLivesUntilItsOwnObjectChangesIt)
     command.setCallerId(L"Carol");
     EXPECT_EQ(std::wstring(command.getCallerId()), L"Carol");
     EXPECT_EQ(std::wstring(other.getCallerId()), bob);
+}
+
+// The report thread stores caller ids whenever they come, so a text once handed out stays
+// readable for the object's whole life: two and three later changes, made on another
+// thread while the application holds the first text and reads the current one.
+TEST_F(Hid2CommandTest, HandedOutCallerIdOutlivesEveryLaterChange)
+{
+    BaseHostCommand2& command = attach();
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> changes;
+    };
+    const std::wstring first = L"Alice, calling from a number that does not fit inline";
+    const Case cases[] = {
+        {"two changes", {L"Bob, whose caller id is longer still than the first one to be read", L"Carol, the third"}},
+        {"three changes", {L"Dave, the second of three changes", L"Erin, the third of them", L"Frank, the last"}},
+        {"three changes, the first again among them", {L"Grace, in between", first, L"Heidi, the last one"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        command.setCallerId(first.c_str());
+        const wchar_t* held = command.getCallerId();
+        std::atomic<bool> done{false};
+        std::thread reportThread([&] {
+            IHostCommandInternal& internal = command;
+            for (const auto& text : c.changes)
+                internal.setCallerId(text.c_str());
+            done = true;
+        });
+        // The application reads what it holds and what is current while the changes land.
+        volatile size_t characters = 0;
+        while (!done.load())
+            characters = characters + std::wcslen(held) + std::wcslen(command.getCallerId());
+        reportThread.join();
+        EXPECT_EQ(std::wstring(held), first);
+        EXPECT_EQ(std::wstring(command.getCallerId()), c.changes.back());
+        // A text seen before is the one stored before: one entry per distinct text.
+        command.setCallerId(first.c_str());
+        EXPECT_EQ(command.getCallerId(), held);
+    }
 }
 
 // ---- Feature support ---------------------------------------------------------------------------------
