@@ -746,6 +746,61 @@ TEST_F(Hid2CommandTest, HandedOutCallerIdOutlivesEveryLaterChange)
     }
 }
 
+// Answers the tuning exchange as a device whose tuning file has one entry of `version`.
+emu::SimHandler tuningFileOfOneEntry(uint8_t version)
+{
+    return [version](const emu::SimRequest& request) {
+        const auto args = request.argsAs({emu::SimType::Bytes});
+        if (!args || args->front().bytes.size() < 2)
+            return emu::SimReply::exception();
+        std::vector<uint8_t> reply = {args->front().bytes[0], args->front().bytes[1]};
+        if (reply[0] == 11) {
+            reply.insert(reply.end(), {1, 0});
+        } else if (reply[0] == 12) {
+            reply.resize(8, 0);
+            reply.insert(reply.end(), {version, 0});
+        }
+        return emu::SimReply::success({SimElement::byteArray(reply)});
+    };
+}
+
+// The tuning command belongs to the root device: a headset behind a base sends it, and the
+// exchange that reads the tuning file's version, to the base. Its other requests still go
+// to the headset itself.
+TEST_F(Hid2CommandTest, AConnectedHeadsetsTuningGoesToTheRootDevice)
+{
+    constexpr uint16_t kTuning = 0x0301, kAudioLimit = 0x0F0E;
+    attach(emu::SimHid2Spec::base());
+    m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(7), 0);
+    IDevice* headset = connectHeadset();
+    ASSERT_NE(headset, nullptr);
+    m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(9), 1);
+    IHostCommand* command = nullptr;
+    headset->getHostCommand(&command);
+    auto* own = dynamic_cast<BaseHostCommand2*>(command);
+    ASSERT_NE(own, nullptr);
+
+    m_sim->clearRequests();
+    wchar_t text[16] = {};
+    EXPECT_EQ(own->getVersion(VERSION_TYPE_TUNING, text, 16), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(text), L"7");
+    EXPECT_EQ(m_sim->requests(SimKind::Command, kTuning, 0u).size(), 3u);
+
+    const uint8_t payload[] = {5, 0, 42};
+    uint8_t reply[8] = {};
+    uint32_t replyLength = sizeof(reply);
+    EXPECT_EQ(own->setDspTuningCommand(payload, sizeof(payload), reply, &replyLength, 2000), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::vector<uint8_t>(reply, reply + replyLength), (std::vector<uint8_t>{5, 0}));
+    EXPECT_EQ(m_sim->requests(SimKind::Command, kTuning, 0u).size(), 4u);
+    EXPECT_TRUE(m_sim->requests(SimKind::Command, kTuning, 1u).empty());
+
+    eAudioLimit limit{};
+    EXPECT_EQ(own->getAudioLimit(limit), DM_RESULT_SUCCESS);
+    EXPECT_EQ(m_sim->requests(SimKind::Setting, kAudioLimit, 1u).size(), 1u);
+    EXPECT_TRUE(m_sim->requests(SimKind::Setting, kAudioLimit, 0u).empty());
+    headset->Release();
+}
+
 // ---- Feature support ---------------------------------------------------------------------------------
 
 TEST_F(Hid2CommandTest, FeatureSupportTable)
