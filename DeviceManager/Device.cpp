@@ -17,6 +17,7 @@
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/IDeviceNotification.h"
+#include "hid2/BaseHostCommand2.h"
 #include "packet/QVPacket.h"
 
 namespace KRVDeviceManager {
@@ -44,6 +45,16 @@ std::wstring uniquePathOf(IDevice* device)
         return std::wstring();
     path[kUniquePathCapacity - 1] = L'\0';
     return path;
+}
+
+// Ends every wait on the device's packet session, now and for good.
+void endSessionWaits(IDevice* device)
+{
+    IHostCommand* command = nullptr;
+    if (device->getHostCommand(&command) != DM_RESULT_SUCCESS)
+        return;
+    if (auto* family = dynamic_cast<BaseHostCommand2*>(command))
+        family->getQVSettings().markLinkGone();
 }
 
 }  // namespace
@@ -453,8 +464,8 @@ void Device::OnReportDataReceived(const ReportDataEventArgs& report)
     TRACE_METHOD();
     // The record comes from the reader, but its length is checked like any device data.
     const int length = std::min(std::max(report.length, 0), MAX_REPORT_LEN);
+    // The length only: reports read back carry the feature-lock codes.
     LOG_DEBUG("Report length %d Rcv(<-):", length);
-    LOG_HEXDUMP(Log::LEVEL_DEBUG, report.data, length);
 
     const int result = OnQuvarnReportData(report);
     if (result == kReportConsumed) {
@@ -467,6 +478,19 @@ void Device::OnReportDataReceived(const ReportDataEventArgs& report)
             m_events->setInputReport(report.data, length);
     }
     m_reportObservers.fire(&IDeviceCallback::onDeviceReport, report);
+}
+
+void Device::OnNodeGone()
+{
+    // Udev's removal may come late or not at all: no wait is left to its time-out.
+    std::vector<ConnectedDevice*> connected;
+    if (m_qvData)
+        connected = m_qvData->connectedDevices();
+    for (ConnectedDevice* device : connected) {
+        endSessionWaits(device);
+        device->Release();   // on this thread, a last release goes to the reaper
+    }
+    endSessionWaits(this);
 }
 
 }  // namespace KRVDeviceManager

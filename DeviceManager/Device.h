@@ -74,6 +74,9 @@ protected:
 public:
     // IReportReaderCallback: runs on the node's reader thread.
     void OnReportDataReceived(const ReportDataEventArgs& report) override;
+    // The node went: every wait on this device's session, and on the sessions of the
+    // devices behind it, ends at once and for good, as on udev's removal.
+    void OnNodeGone() override;
 
 private:
     // The first look a report gets: the packet path of a HID-2.0 base. 0 consumed,

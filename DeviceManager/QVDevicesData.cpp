@@ -87,6 +87,18 @@ ConnectedDevice* QVDevicesData::findConnectedDevice(const boost::shared_ptr<QVAd
     return it->second;
 }
 
+std::vector<ConnectedDevice*> QVDevicesData::connectedDevices()
+{
+    std::vector<ConnectedDevice*> devices;
+    std::lock_guard<std::mutex> guard(m_lock);
+    devices.reserve(m_devices.size());
+    for (auto& entry : m_devices) {
+        entry.second->AddRef();
+        devices.push_back(entry.second);
+    }
+    return devices;
+}
+
 bool QVDevicesData::holds(const boost::shared_ptr<QVAddress>& address, const ConnectedDevice* device) const
 {
     std::lock_guard<std::mutex> guard(m_lock);

@@ -53,6 +53,8 @@ public:
     ConnectedDevice* takeConnectedDevice(const boost::shared_ptr<QVAddress>& address);
     // The device of `address` with one reference for the caller; null when none.
     ConnectedDevice* findConnectedDevice(const boost::shared_ptr<QVAddress>& address);
+    // Every stored device, each with one reference for the caller.
+    std::vector<ConnectedDevice*> connectedDevices();
     // Whether `device` is the one stored under its address.
     bool holds(const boost::shared_ptr<QVAddress>& address, const ConnectedDevice* device) const;
     // Empties the map and releases its devices.

@@ -18,6 +18,7 @@
 DeviceReader* DeviceReader::deviceReader = nullptr;
 std::mutex DeviceReader::addRemMutex;
 std::atomic<void (*)()> DeviceReader::pollReturnedHook{nullptr};
+std::atomic<ssize_t (*)(int, void*, size_t)> DeviceReader::readHook{nullptr};
 
 DeviceReader::DeviceReader()
 {
@@ -139,12 +140,12 @@ void* DeviceReader::thread_func(void* self)
     return nullptr;
 }
 
-// One report from a node that poll found ready; `ended` is set when the node is gone.
-void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
+// The reports of a node that poll found ready.
+void DeviceReader::serve(LinuxReportReader* reader, short events, bool& lost)
 {
-    ended = false;
+    lost = false;
     if (events & (POLLERR | POLLHUP | POLLNVAL)) {
-        ended = true;
+        lost = true;
         return;
     }
     if (!(events & POLLIN))
@@ -158,19 +159,27 @@ void DeviceReader::serve(LinuxReportReader* reader, short events, bool& ended)
     const size_t reads = std::min<size_t>(kReadsPerPoll, reader->roomOrHoldBack());
     if (reads == 0)
         return;   // held back: the reports wait in the node until the queue has room
+    ssize_t (*const readNode)(int, void*, size_t) = readHook.load();
     ssize_t count = 0;
+    int error = 0;
     for (size_t i = 0; i < reads; ++i) {
         m_readBuffer.assign(length, 0);
-        count = read(reader->getFd(), m_readBuffer.data() + idByte, length - idByte);
+        void* const into = m_readBuffer.data() + idByte;
+        count = readNode ? readNode(reader->getFd(), into, length - idByte)
+                         : read(reader->getFd(), into, length - idByte);
+        error = errno;
         if (count <= 0)
             break;
         reader->pushReport(m_readBuffer);
     }
-    if (count > 0 || (count < 0 && (errno == EAGAIN || errno == EINTR)))
+    // Interrupted, or emptied by another opener of the node since the poll: the next
+    // poll tells.
+    if (count > 0 || (count < 0 && (error == EAGAIN || error == EINTR)))
         return;
-    // EIO (hidraw after a disconnect) or end of file: the node is gone. Ignoring it
-    // would spin, as poll keeps reporting the node readable.
-    ended = true;
+    // EIO or ENODEV (hidraw after a disconnect), end of file, or a failure that would
+    // recur on every read: ignoring it would spin, as poll keeps reporting the node
+    // readable, and no report will come from it again.
+    lost = true;
 }
 
 pollfd DeviceReader::entryOf(LinuxReportReader* reader)
@@ -218,12 +227,14 @@ void DeviceReader::run()
             if (it == m_readers.end() || entries[i + 1].revents == 0)
                 continue;   // removed while we polled: its descriptor may be closed already
             LinuxReportReader* reader = it->reader;
-            bool ended = false;
+            bool lost = false;
             // A report that cannot be queued (no memory) is lost, not the thread.
-            DMUtility::LibraryThread::guarded("device reader", [&] { serve(reader, entries[i + 1].revents, ended); });
+            DMUtility::LibraryThread::guarded("device reader", [&] { serve(reader, entries[i + 1].revents, lost); });
             served = true;
-            if (ended) {
-                reader->nodeGone();
+            if (lost) {
+                // Its owner hears it on the node's own thread: this one never waits
+                // for a device or calls back.
+                reader->nodeLost();
                 m_readers.erase(it);
             }
         }

@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <sys/types.h>
 
 class LinuxReportReader;
 
@@ -35,6 +36,9 @@ public:
     // Tests only: called on the thread each time a poll has returned, before its
     // results are served, so that a test can change the node list in between.
     static std::atomic<void (*)()> pollReturnedHook;
+    // Tests only: stands in for read(2) on the nodes, so that a test can give a read
+    // any result a real node may give.
+    static std::atomic<ssize_t (*)(int fd, void* buffer, size_t size)> readHook;
 
     DeviceReader(const DeviceReader&) = delete;
     DeviceReader& operator=(const DeviceReader&) = delete;
@@ -47,7 +51,9 @@ private:
     bool removeReader(LinuxReportReader* reader);
     static void* thread_func(void* self);
     void run();
-    void serve(LinuxReportReader* reader, short events, bool& ended);
+    // `lost` is set when the node is gone for good: hung up, in error, at its end, or a
+    // read failed with anything but EINTR or EAGAIN.
+    void serve(LinuxReportReader* reader, short events, bool& lost);
     // The poll entry of a node: no input asked while its queue is full.
     static pollfd entryOf(LinuxReportReader* reader);
     void wake();

@@ -12,6 +12,10 @@ public:
     // Runs on the node's reader thread. May stop or delete its own reader and close
     // its device; reports still queued for the node are then dropped.
     virtual void OnReportDataReceived(const ReportDataEventArgs& report) = 0;
+    // Runs once on the node's reader thread, after its last report, when the node hung
+    // up or failed a read for good (the device went, whether or not udev has said so
+    // yet). Nothing is delivered afterwards. Stop waits for it as for a report.
+    virtual void OnNodeGone() {}
 };
 
 class IReportReader {

@@ -143,6 +143,25 @@ void LinuxReportReader::clearQueue()
         logDrops(droppedRun);
 }
 
+template <class Dispatch>
+void LinuxReportReader::deliver(Dispatch dispatch)
+{
+    std::unique_lock<std::mutex> guard(m_listLock);
+    m_delivery.assign(m_readers.begin(), m_readers.end());
+    // In the order the readers were started; one removed meanwhile is skipped.
+    for (ReportReader* reader : m_delivery) {
+        if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
+            continue;
+        m_deliveries.enter(reader);
+        guard.unlock();
+        {
+            const DMUtility::CallGate::Call delivering(m_deliveries, reader);
+            DMUtility::LibraryThread::guarded("report callback", [&] { dispatch(reader); });
+        }
+        guard.lock();
+    }
+}
+
 void LinuxReportReader::run()
 {
     // Every report queued is taken at once (up to a batch), so a burst costs one lock
@@ -168,9 +187,15 @@ void LinuxReportReader::run()
         }
         if (wasHeldBack)
             DeviceReader::resume();
-        for (size_t i = 0; i < taken && !m_stop.load(); ++i)
-            deliver(KRVDeviceManager::makeReportDataEventArgs(m_batch[i], m_syspath));
+        for (size_t i = 0; i < taken && !m_stop.load(); ++i) {
+            const ReportDataEventArgs report = KRVDeviceManager::makeReportDataEventArgs(m_batch[i], m_syspath);
+            deliver([&report](ReportReader* reader) { reader->dispatch(report); });
+        }
     }
+    // After the last report, so that a callback hears of the loss only once nothing of
+    // the node is left to reach it. Cut loose by dispose, the reader has nobody to tell.
+    if (m_lost.load() && !m_disposeOnExit)
+        deliver([](ReportReader* reader) { reader->dispatchNodeGone(); });
     detachAll();
     clearQueue();
     if (m_disposeOnExit) {
@@ -178,24 +203,6 @@ void LinuxReportReader::run()
         pthread_detach(m_thread);
         m_threadStarted = false;
         delete this;
-    }
-}
-
-void LinuxReportReader::deliver(const ReportDataEventArgs& report)
-{
-    std::unique_lock<std::mutex> guard(m_listLock);
-    m_delivery.assign(m_readers.begin(), m_readers.end());
-    // In the order the readers were started; one removed meanwhile is skipped.
-    for (ReportReader* reader : m_delivery) {
-        if (std::find(m_readers.begin(), m_readers.end(), reader) == m_readers.end())
-            continue;
-        m_deliveries.enter(reader);
-        guard.unlock();
-        {
-            const DMUtility::CallGate::Call delivering(m_deliveries, reader);
-            DMUtility::LibraryThread::guarded("report callback", [&] { reader->dispatch(report); });
-        }
-        guard.lock();
     }
 }
 
@@ -212,6 +219,12 @@ void LinuxReportReader::nodeGone()
     m_stop.store(1);
     std::lock_guard<std::mutex> guard(m_queueLock);   // a thread about to wait cannot miss it
     m_queueCondition.notify_all();
+}
+
+void LinuxReportReader::nodeLost()
+{
+    m_lost.store(true);
+    nodeGone();
 }
 
 void LinuxReportReader::dispose()

@@ -47,9 +47,12 @@ public:
     size_t roomOrHoldBack();
     // Stops the node thread, joins it, detaches every report reader; once.
     void shutdown();
-    // The node is gone (unplugged): the node thread ends by itself and detaches the
-    // report readers. Never blocks; called by the device reader under its lock.
+    // The node thread ends by itself and detaches the report readers. Never blocks.
     void nodeGone();
+    // The node hung up or failed a read for good: as nodeGone, and every started report
+    // reader hears OnNodeGone first, on the node thread. Called by the device reader
+    // under its lock.
+    void nodeLost();
 
     int getFd() const { return m_fd; }
     uint16_t getInputLength() const { return m_inputLength; }
@@ -67,7 +70,10 @@ public:
 private:
     static void* thread_func(void* self);
     void run();
-    void deliver(const ReportDataEventArgs& report);
+    // Calls dispatch(reader) for every started report reader, in the order they were
+    // started, each outside the list lock and inside the delivery gate.
+    template <class Dispatch>
+    void deliver(Dispatch dispatch);
     void detachAll();
     // False when the queue is full. `endedRun` gets the length of a run of drops that
     // this report ends (0 when none).
@@ -98,6 +104,7 @@ private:
     std::condition_variable m_queueCondition;
     bool m_threadStarted = false;
     std::atomic<int> m_stop{0};
+    std::atomic<bool> m_lost{false};                 // set before m_stop by nodeLost
     std::atomic<bool> m_shutDown{false};
     bool m_disposeOnExit = false;                    // node thread only
 };

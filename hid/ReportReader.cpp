@@ -63,6 +63,14 @@ void ReportReader::dispatch(const ReportDataEventArgs& report)
     }
 }
 
+void ReportReader::dispatchNodeGone()
+{
+    if (IReportReaderCallback* callback = m_callback.load()) {
+        const DMUtility::LibraryThread::Dispatch delivering(callback);
+        callback->OnNodeGone();
+    }
+}
+
 void ReportReader::detach()
 {
     m_reader.store(nullptr);

@@ -21,6 +21,8 @@ public:
 
     // Called by the node's reader thread with no reader lock held.
     void dispatch(const ReportDataEventArgs& report);
+    // The node is gone: the callback hears it once, on the node's reader thread.
+    void dispatchNodeGone();
     // The node reader is going away; called under the node's list lock, so it takes no
     // lock of its own.
     void detach();

@@ -2,18 +2,28 @@
 // real reader threads, attach and detach, and a last reference dropped on the reader
 // thread itself.
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceReaper.h"
+#include "DeviceManager/ManagerLink.h"
 #include "DeviceManager/ReportDataEventArgs.h"
+#include "Utility/LogCapture.h"
+#include "emu/SimHid2.h"
 #include "emu/Testbed.h"
+#include "hid/IDeviceNotification.h"
+#include "hid2/BaseDeviceEvents2.h"
+#include "hid2/BaseDeviceListener2.h"
+#include "hid2/BaseHostCommand2.h"
 #include "manager_test_support.h"
+#include "packet/QVDeviceSettings.h"
 
 namespace {
 
@@ -80,7 +90,8 @@ private:
 };
 
 // A device on the node of `emulated`, as the manager would build it, minus the family.
-Device* openDevice(const emu::EmulatedDevice& emulated)
+Device* openDevice(const emu::EmulatedDevice& emulated,
+                   const boost::shared_ptr<ManagerLink>& manager = boost::shared_ptr<ManagerLink>())
 {
     const std::wstring path = pathOf(emulated);
     KRVHID::HIDAL_Device* dev = KRVHID::hidal_open(path.c_str());
@@ -90,7 +101,7 @@ Device* openDevice(const emu::EmulatedDevice& emulated)
     KRVHID::Product_Info strings;
     KRVHID::hidal_get_attributes(dev, &info);
     KRVHID::hidal_get_product_info(dev, &strings);
-    Device* device = new Device(dev, info, strings, boost::shared_ptr<ManagerLink>());
+    Device* device = new Device(dev, info, strings, manager);
     device->setAttributes(new KRVHID::DeviceAttributes(dev));
     return device;
 }
@@ -225,6 +236,140 @@ TEST(Device, GettersFollowTheCopyRule)
     EXPECT_EQ(codes[0], -1);
     EXPECT_EQ(device->deviceReserved21(0, nullptr), DM_RESULT_NOT_SUPPORTED);
     device->Release();
+}
+
+TEST(Device, ReportsAreLoggedByTheirLengthOnly)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    LogCapture& capture = LogCapture::instance();
+    emu::EmulatedDevice emulated(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    DeliveryLog log;
+    ReportSubscriber subscriber(log);
+    Device* device = openDevice(emulated);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->registerDeviceCallback(&subscriber), DM_RESULT_SUCCESS);
+    ASSERT_EQ(device->attach(), 1);
+    const uint8_t level = Log::setLevel(4);
+    capture.drain();
+
+    // Bytes a dump would show as hex or as text, as a report read back with a code does.
+    const emu::EmulatedDevice::Report report{1, 'S', 'E', 'C', 'R', 'E', 'T'};
+    ASSERT_TRUE(emulated.pushInput(report));
+    ASSERT_TRUE(eventually([&] { return !log.snapshot().empty(); }));
+    const std::string text = capture.drain();
+    Log::setLevel(level);
+    device->Release();
+
+    EXPECT_NE(text.find("Report length 64 Rcv(<-):"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+    EXPECT_EQ(text.find("53 45 43 52"), std::string::npos) << text;
+}
+
+// Keeps the devices a base announces, as the manager's table would, without a
+// hot-plug monitor: nothing but the device itself can learn that its node went.
+class KeepingManager final : public IDeviceManagerInternal {
+public:
+    ~KeepingManager() { releaseAll(); }
+    void releaseAll()
+    {
+        std::vector<IDevice*> devices;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            devices.swap(m_devices);
+        }
+        for (IDevice* device : devices)
+            device->Release();
+    }
+    DMResult removeDevice(const wchar_t*) override { return DM_RESULT_SUCCESS; }
+    DMResult notifyDeviceAdded(IDevice*, const wchar_t*) override { return DM_RESULT_SUCCESS; }
+    DMResult notifyDeviceRemoved(const wchar_t*) override { return DM_RESULT_SUCCESS; }
+    DMResult HandleQVDeviceNotification(int event, IDevice* device, const wchar_t*) override
+    {
+        if (event == DEVICE_ADDED && device != nullptr) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_devices.push_back(device);
+        }
+        return DM_RESULT_SUCCESS;
+    }
+    IDevice* first()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_devices.empty() ? nullptr : m_devices.front();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<IDevice*> m_devices;
+};
+
+// Waits no test sits out: a wait that ends within kBound was ended by something else.
+class SlowSessions {
+public:
+    SlowSessions()
+    {
+        QVSessionTimeouts slow;
+        slow.version = 60s;
+        slow.metadata = 60s;
+        slow.response = 60s;
+        QVDeviceSettings::setDefaultTimeouts(slow);
+    }
+    ~SlowSessions() { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
+};
+constexpr auto kBound = 10s;
+
+TEST(Device, NodeGoneEndsTheWaitsOfTheBaseAndOfTheDevicesBehindIt)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    const SlowSessions slow;
+    emu::SimHid2 sim(emu::SimHid2Spec::base());
+    KeepingManager table;
+    const boost::shared_ptr<ManagerLink> link = boost::make_shared<ManagerLink>(&table);
+    Device* base = openDevice(sim.device(), link);
+    ASSERT_NE(base, nullptr);
+    auto* command = new BaseHostCommand2(base, boost::shared_ptr<QVAddress>());
+    ASSERT_EQ(base->setHostCommand(boost::shared_ptr<IHostCommandDisposable>(command, IDisposableDeleter())),
+              DM_RESULT_SUCCESS);
+    ASSERT_EQ(base->setEvents(boost::shared_ptr<IDeviceEventsDisposable>(new BaseDeviceEvents2(base),
+                                                                        IDisposableDeleter())),
+              DM_RESULT_SUCCESS);
+    ASSERT_EQ(base->setListener(boost::shared_ptr<IDeviceListenerDisposable>(new BaseDeviceListener2(base),
+                                                                            IDisposableDeleter())),
+              DM_RESULT_SUCCESS);
+    ASSERT_EQ(base->attach(), 1);   // the base's set-up, answered
+
+    sim.connectHeadset(1);
+    ASSERT_TRUE(eventually([&] { return table.first() != nullptr; }));
+    IDevice* headsetBehind = table.first();
+    EXPECT_EQ(headsetBehind->attach(), 1);   // its set-up, answered
+    IHostCommand* headsetFamily = nullptr;
+    ASSERT_EQ(headsetBehind->getHostCommand(&headsetFamily), DM_RESULT_SUCCESS);
+    auto* headsetCommand = dynamic_cast<BaseHostCommand2*>(headsetFamily);
+    ASSERT_NE(headsetCommand, nullptr);
+
+    // One request on each session that the device never answers.
+    sim.fault(emu::SimKind::Setting, 0x0A02, {emu::SimFault::Silent}, 0);
+    sim.fault(emu::SimKind::Setting, 0x0A02, {emu::SimFault::Silent}, 1);
+    std::future<uint16_t> baseId = std::async(std::launch::async, [command] { return command->readUSBPID(); });
+    std::future<uint16_t> headsetId =
+        std::async(std::launch::async, [headsetCommand] { return headsetCommand->readUSBPID(); });
+    ASSERT_TRUE(sim.waitForRequests(emu::SimKind::Setting, 0x0A02, 1, kBound, 0u));
+    ASSERT_TRUE(sim.waitForRequests(emu::SimKind::Setting, 0x0A02, 1, kBound, 1u));
+
+    // Pulled out: the reader's failed read is all that tells.
+    sim.device().unplug();
+    ASSERT_EQ(baseId.wait_for(kBound), std::future_status::ready);
+    ASSERT_EQ(headsetId.wait_for(kBound), std::future_status::ready);
+    EXPECT_EQ(baseId.get(), 0);
+    EXPECT_EQ(headsetId.get(), 0);
+    EXPECT_TRUE(command->getQVSettings().isLinkGone());
+    EXPECT_TRUE(headsetCommand->getQVSettings().isLinkGone());
+
+    // As the manager lets a base go: the devices behind it first.
+    link->sever();
+    base->ReleaseConnectedDevices();
+    table.releaseAll();
+    base->Release();
+    DeviceReaper::drain();
 }
 
 }  // namespace

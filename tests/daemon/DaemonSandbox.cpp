@@ -53,6 +53,14 @@ std::vector<pid_t> childrenOf(pid_t parent)
     return children;
 }
 
+// False once the process has ended (gone, or a zombie nobody here can reap).
+bool processRunning(pid_t pid)
+{
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
 } // namespace
 
 int runProgram(const std::vector<std::string>& arguments, std::string* output)
@@ -150,9 +158,21 @@ void DaemonSandbox::stop()
 {
     if (m_launcher <= 0)
         return;
+    // The namespace's first process ends after the kernel has ended and reaped every other
+    // process of the namespace. Until then a daemon process may still be starting and
+    // making files, among them in the emulation's directory, which this process removes
+    // as it exits.
+    const std::vector<pid_t> firsts = childrenOf(m_launcher);
     kill(m_launcher, SIGKILL);
+    for (pid_t first : firsts)
+        kill(first, SIGKILL);
     waitpid(m_launcher, nullptr, 0);
     m_launcher = 0;
+    for (pid_t first : firsts) {
+        const auto end = std::chrono::steady_clock::now() + kDaemonBound;
+        while (processRunning(first) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(2ms);
+    }
 }
 
 std::string DaemonSandbox::hostPath(const std::string& name) const

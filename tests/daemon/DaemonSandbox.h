@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "Bounds.h"
+
 namespace daemon_test {
 
 using namespace std::chrono_literals;
@@ -41,7 +43,7 @@ public:
     std::string output() const;
     size_t count(const std::string& text) const;
     // Bounded poll until text was printed at least n times.
-    bool waitForOutput(const std::string& text, size_t n = 1, std::chrono::milliseconds timeout = 10s) const;
+    bool waitForOutput(const std::string& text, size_t n = 1, std::chrono::milliseconds timeout = kDaemonBound) const;
     // Until the n-th worker has announced itself to the supervisor.
     bool waitForWorkerReady(size_t n = 1) const;
 

@@ -126,7 +126,8 @@ std::optional<Bytes> FakeApplication::next(std::chrono::milliseconds timeout)
     int fd = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    Bytes bytes = readAll(fd, 2s);
+    // Accepted as soon as the daemon connects, which may be a while before it sends.
+    Bytes bytes = readAll(fd, kDaemonBound);
     close(fd);
     return bytes;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Bounds.h"
+
 namespace daemon_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -22,7 +24,8 @@ Bytes int32Payload(int32_t value);
 
 // Sends bytes on a new connection to the socket at path and reads what comes back
 // until the daemon closes the connection. nullopt when the connection failed.
-std::optional<Bytes> request(const std::string& path, const Bytes& bytes, std::chrono::milliseconds timeout = 5s);
+std::optional<Bytes> request(const std::string& path, const Bytes& bytes,
+                             std::chrono::milliseconds timeout = kDaemonBound);
 
 class FakeApplication {
 public:
@@ -38,9 +41,9 @@ public:
     bool signIn(const std::string& controlPath) const;
 
     // The next message the daemon sent here; nullopt when none came in time.
-    std::optional<Bytes> next(std::chrono::milliseconds timeout = 5s);
+    std::optional<Bytes> next(std::chrono::milliseconds timeout = kDaemonBound);
     // The next message of that type, skipping others.
-    std::optional<Bytes> nextOfType(uint8_t type, std::chrono::milliseconds timeout = 5s);
+    std::optional<Bytes> nextOfType(uint8_t type, std::chrono::milliseconds timeout = kDaemonBound);
 
 private:
     std::string m_hostPath;

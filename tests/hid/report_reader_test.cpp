@@ -44,7 +44,17 @@ public:
             m_paths.push_back(report.path);
         });
     }
+    void OnNodeGone() override
+    {
+        m_signal.update([&] { ++m_gone; });
+    }
     bool waitForCount(size_t n) { return m_signal.waitFor([&] { return m_reports.size() >= n; }); }
+    bool waitForGone() { return m_signal.waitFor([&] { return m_gone > 0; }); }
+    int goneCount()
+    {
+        std::lock_guard<std::mutex> guard(m_signal.lock());
+        return m_gone;
+    }
     bool waitUntilBlocked() { return m_signal.waitFor([&] { return m_blocked; }); }
     void block() { m_block.store(true); }
     // Runs inside the blocked callback once it is released.
@@ -66,6 +76,7 @@ private:
     std::atomic<bool> m_block{false};
     std::function<void()> m_afterBlock;
     bool m_blocked = false;
+    int m_gone = 0;
     std::vector<Report> m_reports;
     std::vector<std::wstring> m_paths;
 };
@@ -311,6 +322,7 @@ TEST(ReportReader, CallbackMayCloseItsOwnDevice)
         return !got.empty() && got.back() == padded({0x01, 0x03});
     }));
     EXPECT_TRUE(other.reports().empty());
+    EXPECT_EQ(other.goneCount(), 0);   // closed by its owner, the node did not go
     std::lock_guard<std::mutex> guard(callback.signal.lock());
     EXPECT_EQ(callback.calls, 1);
 }
@@ -473,6 +485,129 @@ TEST(ReportReader, FullQueueLeavesReportsInTheNodeUntilThereIsRoom)
     rmdir(directory);
 }
 
+// A packet-mode FIFO standing in for a node (one write = one report), its writing end
+// opened after the reader's end, so that closing it hangs the node up.
+class FifoNode {
+public:
+    FifoNode()
+    {
+        char directory[] = "/tmp/report_reader_test.XXXXXX";
+        if (mkdtemp(directory) == nullptr)
+            return;
+        m_directory = directory;
+        path = m_directory + "/node";
+        if (mkfifo(path.c_str(), 0600) != 0)
+            path.clear();
+    }
+    ~FifoNode()
+    {
+        hangUp();
+        if (!path.empty())
+            unlink(path.c_str());
+        if (!m_directory.empty())
+            rmdir(m_directory.c_str());
+    }
+    bool openWriter()
+    {
+        m_writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return m_writer >= 0 && fcntl(m_writer, F_SETFL, O_NONBLOCK | O_DIRECT) == 0;
+    }
+    bool send(const Report& report) { return write(m_writer, report.data(), report.size()) == ssize_t(report.size()); }
+    void hangUp()
+    {
+        if (m_writer >= 0)
+            close(m_writer);
+        m_writer = -1;
+    }
+    std::string path;
+
+private:
+    std::string m_directory;
+    int m_writer = -1;
+};
+
+// The next read of one descriptor fails with `readError` (0: end of file).
+std::atomic<int> failingFd{-1};
+std::atomic<int> readError{0};
+ssize_t failOnce(int fd, void* buffer, size_t size)
+{
+    int expected = fd;
+    if (fd >= 0 && failingFd.compare_exchange_strong(expected, -1)) {
+        if (readError.load() == 0)
+            return 0;
+        errno = readError.load();
+        return -1;
+    }
+    return read(fd, buffer, size);
+}
+
+TEST(ReportReader, OnlyANodeThatIsGoneEndsItsReaderAndTellsItsCallbacks)
+{
+    constexpr int kHangUp = -1;   // not a read error: the writing end closes
+    struct Case {
+        const char* name;
+        int error;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"hung up", kHangUp, true},   {"EIO", EIO, true},       {"ENODEV", ENODEV, true},
+        {"end of file", 0, true},     {"EINTR", EINTR, false}, {"EAGAIN", EAGAIN, false},
+    };
+    DeviceReader::readHook.store(&failOnce);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FifoNode fifo;
+        ASSERT_FALSE(fifo.path.empty());
+        LinuxReportReader node(fifo.path, L"/sys/node", 3);
+        ASSERT_TRUE(fifo.openWriter());
+        ReportReader reader(&node);
+        Collector collector;
+        ASSERT_EQ(reader.Start(&collector), 0);
+        if (c.error == kHangUp) {
+            fifo.hangUp();
+        } else {
+            readError.store(c.error);
+            failingFd.store(node.getFd());
+            ASSERT_TRUE(fifo.send({0x01, 0x01, 0x01}));
+        }
+        if (c.gone) {
+            ASSERT_TRUE(collector.waitForGone());
+            EXPECT_TRUE(eventually([&] { return node.readerCount() == 0; }));
+            EXPECT_TRUE(node.isStopped());
+            EXPECT_TRUE(collector.reports().empty());
+        } else {
+            // The failed read lost nothing: the report is read on the next poll.
+            ASSERT_TRUE(collector.waitForCount(1));
+            ASSERT_TRUE(fifo.send({0x01, 0x02, 0x02}));
+            ASSERT_TRUE(collector.waitForCount(2));
+            EXPECT_EQ(collector.reports(), (std::vector<Report>{{0x01, 0x01, 0x01}, {0x01, 0x02, 0x02}}));
+            EXPECT_FALSE(node.isStopped());
+        }
+        EXPECT_EQ(collector.goneCount(), c.gone ? 1 : 0);
+        EXPECT_EQ(failingFd.exchange(-1), -1);   // the read did fail
+        reader.Stop();
+    }
+    DeviceReader::readHook.store(nullptr);
+}
+
+// A report reader stopped before its node goes hears nothing of it.
+TEST(ReportReader, StoppedReaderHearsNothingOfItsNodeGoing)
+{
+    FifoNode fifo;
+    ASSERT_FALSE(fifo.path.empty());
+    LinuxReportReader node(fifo.path, L"/sys/node", 3);
+    ASSERT_TRUE(fifo.openWriter());
+    ReportReader stopped(&node), started(&node);
+    Collector stoppedCollector, startedCollector;
+    ASSERT_EQ(stopped.Start(&stoppedCollector), 0);
+    ASSERT_EQ(started.Start(&startedCollector), 0);
+    stopped.Stop();
+    fifo.hangUp();
+    ASSERT_TRUE(startedCollector.waitForGone());
+    EXPECT_EQ(stoppedCollector.goneCount(), 0);
+    started.Stop();
+}
+
 TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
 {
     OpenDevice gone, stays;
@@ -486,9 +621,11 @@ TEST(ReportReader, UnplugEndsTheNodeReaderAndOthersGoOn)
     gone.emulated.unplug();
     LinuxReportReader* node = gone.device->reader;
     ASSERT_TRUE(eventually([&] { return node->isStopped() && node->readerCount() == 0; }));
+    EXPECT_EQ(goneCollector.goneCount(), 1);   // heard before the reader let it go
 
     ASSERT_TRUE(stays.emulated.pushInput({0x01, 0x02}));
     EXPECT_TRUE(staysCollector.waitForCount(1));
+    EXPECT_EQ(staysCollector.goneCount(), 0);
     // the owner still stops and deletes its reader and closes the device as usual
     goneReader.reset();
 }
