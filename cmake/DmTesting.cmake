@@ -16,7 +16,7 @@ else()
   set(DM_TEST_PRELOAD "${DM_UMOCKDEV_PRELOAD}")
 endif()
 
-set(DM_TSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1")
+set(DM_TSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1")
 
 # dm_add_gtest(<target> [EMULATED])
 # Registers every GoogleTest case of <target> with CTest, each in its own process.

@@ -98,7 +98,7 @@ if [ "${TEST_TSAN:-1}" = 1 ]; then
   next+=(build-tsan)
 fi
 if [ ${#fuzz_targets[@]} -gt 0 ]; then
-  CC=clang CXX=clang++ configure build-fuzz -DENABLE_FUZZING=ON
+  CC=clang CXX=clang++ configure build-fuzz -DDM_ENABLE_FUZZING=ON
   next+=(build-fuzz)
 fi
 [ ${#next[@]} -eq 0 ] || build_in_background "${next[@]}"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS"
 # Installs BUILD_DIR into a temporary prefix and builds APP_DIR's application against
-# it twice: through find_package(devicemanager) and through pkg-config. The
-# application is built, not run: running it would look for real devices.
+# it twice: through find_package(devicemanager), by a project that asks for C++14 for
+# its own code (the package answers with C++17), and through pkg-config. A C++14
+# compile through pkg-config must fail with the headers' own message. The application
+# is built, not run: running it would look for real devices.
 set -euo pipefail
 build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-}
+jobs=${DM_TEST_BUILD_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -16,20 +19,31 @@ for file in include/devicemanager/DeviceManager/IDeviceManager.h bin/dmconsole s
   [ -e "$prefix/$file" ] || fail "nothing installed as $file"
 done
 [ -n "$(find "$prefix" -name libdevicemanager.a)" ] || fail "no static library installed"
+# The package does not look for Boost: no installed header may include it.
+! grep -rl "boost/" "$prefix/include" || fail "an installed header includes Boost, which the package does not look for"
 
-# Through the CMake package.
-"$cmake" -S "$app" -B "$work/by-package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+# Through the CMake package, from a project that sets C++14 for itself.
+# The headers refuse C++14, so a build that passes was compiled as C++17.
+"$cmake" -S "$app" -B "$work/by-package" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_STANDARD=14 \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; fail "find_package configure"; }
-"$cmake" --build "$work/by-package" || fail "find_package build"
+"$cmake" --build "$work/by-package" -j "$jobs" || fail "find_package build"
 [ -x "$work/by-package/app" ] || fail "find_package: no application"
 
 # Through pkg-config.
 pcdir=$(dirname "$(find "$prefix" -name devicemanager.pc)")
 export PKG_CONFIG_PATH="$pcdir"
 pkg-config --exists devicemanager || fail "pkg-config does not know devicemanager"
+[ "$(pkg-config --modversion devicemanager)" = "$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' \
+    "$(find "$prefix" -name devicemanager-config-version.cmake)")" ] \
+    || fail "the pkg-config file and the CMake package give different versions"
 # shellcheck disable=SC2046,SC2086
 "$cxx" -std=c++17 $flags "$app/main.cpp" -o "$work/app-by-pkg-config" \
     $(pkg-config --cflags --libs devicemanager) || fail "pkg-config build"
 [ -x "$work/app-by-pkg-config" ] || fail "pkg-config: no application"
+# shellcheck disable=SC2046
+if "$cxx" -std=c++14 -fsyntax-only "$app/main.cpp" $(pkg-config --cflags devicemanager) >"$work/cxx14.log" 2>&1; then
+  fail "a C++14 compile of the headers passed"
+fi
+grep -q "headers need C++17" "$work/cxx14.log" || { cat "$work/cxx14.log"; fail "a C++14 compile does not say why it fails"; }
 echo "installed copy: both builds passed"
