@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS"
-# Installs BUILD_DIR into a temporary prefix and builds APP_DIR's application against
-# it twice: through find_package(devicemanager), by a project that asks for C++14 for
+# install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS" EXAMPLES_DIR
+# Installs BUILD_DIR into a temporary prefix and builds the examples of EXAMPLES_DIR
+# against it, as their README steps do, and APP_DIR's application twice: through find_package(devicemanager), by a project that asks for C++14 for
 # its own code (the package answers with C++17), and through pkg-config. A C++14
 # compile through pkg-config must fail with the headers' own message. The application
 # is built, not run: running it would look for real devices.
 set -euo pipefail
-build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-}
+build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-}
 jobs=${DM_TEST_BUILD_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,6 +30,15 @@ done
 "$cmake" --build "$work/by-package" -j "$jobs" || fail "find_package build"
 [ -x "$work/by-package/app" ] || fail "find_package: no application"
 
+# The examples, as an application developer builds them.
+if [ -n "$examples" ]; then
+  "$cmake" -S "$examples" -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+      >"$work/examples.log" 2>&1 || { cat "$work/examples.log"; fail "examples configure"; }
+  "$cmake" --build "$work/examples" -j "$jobs" || fail "examples build"
+  [ -x "$work/examples/dm_listen" ] || fail "examples: no dm_listen"
+fi
+
 # Through pkg-config.
 pcdir=$(dirname "$(find "$prefix" -name devicemanager.pc)")
 export PKG_CONFIG_PATH="$pcdir"
@@ -46,4 +55,4 @@ if "$cxx" -std=c++14 -fsyntax-only "$app/main.cpp" $(pkg-config --cflags devicem
   fail "a C++14 compile of the headers passed"
 fi
 grep -q "headers need C++17" "$work/cxx14.log" || { cat "$work/cxx14.log"; fail "a C++14 compile does not say why it fails"; }
-echo "installed copy: both builds passed"
+echo "installed copy: the examples and both builds of the application passed"
