@@ -51,12 +51,8 @@ case "${1:-}" in
     ;;
   mox)
     shift
-    # The daemon's two sockets have fixed paths in /var/tmp: a daemon already running
-    # there would lose them to this one.
-    if pgrep -x MOX4G >/dev/null 2>&1; then
-      echo "MOX4G is already running on this machine: stop it before its demo starts" >&2
-      exit 1
-    fi
+    # The daemon's two sockets have fixed paths in /var/tmp: a daemon already serving
+    # them on this machine would lose them to this one (the README says so).
     targets+=(MOX4G)
     serve_options=(--adapter)
     program=("$build/daemon/MOX4G")

@@ -163,6 +163,7 @@ build_in_background() {
     rm -f "$logs/$dir.log"
   done
   printf '%s\n' "$@" >"$state/background"
+  # shellcheck disable=SC2016  # expanded by the inner shell
   setsid nice -n 10 bash -c 'for dir in "${@:2}"; do build_one "$dir" "$1" || exit 1; done' _ "$build_jobs_beside" "$@" &
   background=$!
   building=("$@")
