@@ -3,7 +3,6 @@
 
 #include <cassert>
 
-#include "Utility/Log.h"
 #include "Utility/Observable.h"
 
 namespace KRVDeviceManager {
@@ -24,8 +23,6 @@ ListenerSubscription::ListenerSubscription(IDevice* device, IDeviceEventsCallbac
         m_devicePath = path;
     if (m_events != nullptr)
         m_events->regCbDeviceEvents(m_listener);
-    else
-        LOG_ERROR("Listener built for a device without an event source");
 }
 
 ListenerSubscription::~ListenerSubscription()

@@ -5,8 +5,6 @@
 
 #include <chrono>
 
-#include "Utility/Log.h"
-
 namespace KRVDeviceManager {
 
 int64_t MuteThrottle::monotonicMs()
@@ -66,11 +64,9 @@ DMResult MuteThrottle::request(bool mute)
         if (!tooSoon)
             return applyNow(mute);
         const uint64_t arming = m_timer ? m_timer->start(m_interval - elapsed) : 0;
-        if (arming == 0) {
-            // Without a timer a deferred change would never be made: say so.
-            LOG_ERROR("Mute change deferred without a timer");
+        // Without a timer a deferred change would never be made: the caller hears so.
+        if (arming == 0)
             return DM_RESULT_FAIL;
-        }
         m_pendingMute = mute;
         m_pending = true;
         m_arming = arming;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,8 +340,8 @@ public:
     bool isValidMobileNumber(const wchar_t* number) const;
     // The caller identity last stored, as a copy.
     std::wstring callerIdText() const;
-    // The caller identity as a text that stays valid until this object's caller id
-    // changes twice (or the object goes), however often and wherever it is read.
+    // The caller identity as a text that stays valid for this object's life, however
+    // often the device changes it and wherever it is read.
     const wchar_t* heldCallerId() const;
 
     IDevice* getDevice() const { return m_pDevice; }
@@ -383,11 +384,13 @@ protected:
     std::atomic<int32_t> m_registration{0};
     IDeviceAttributes* m_pDeviceAttributes = nullptr;
     IDevice* m_pDevice;
+    // Every distinct caller id this object has stored, kept for its life: the report
+    // thread may change the caller id at any moment, and the application cannot know
+    // when, so no text it was handed may ever be freed before the object. Set nodes
+    // never move; the current text is one of them (null: none stored yet).
     mutable std::mutex m_callerIdMutex;
-    // The caller id and the one before it: a text handed out by heldCallerId stays
-    // valid until this object's caller id has changed twice.
-    std::unique_ptr<const std::wstring> m_callerId = std::make_unique<const std::wstring>();
-    std::unique_ptr<const std::wstring> m_retiredCallerId;
+    std::set<std::wstring> m_callerIds;
+    const std::wstring* m_callerId = nullptr;
     mutable std::mutex m_audioMutex;
     // Guards the writers and every set-and-write sequence on them: one caller's
     // buttons never land in another's report, and sign-off never frees a writer in use.

@@ -124,16 +124,10 @@ void BaseHostCommand::setCallerId(const wchar_t* text)
 {
     if (text == nullptr)
         return;
-    std::unique_ptr<const std::wstring> dropped;
     try {
-        auto next = std::make_unique<const std::wstring>(text);
         std::lock_guard<std::mutex> lock(m_callerIdMutex);
-        // The same text again is no change: what was handed out stays where it is.
-        if (*next == *m_callerId)
-            return;
-        dropped = std::move(m_retiredCallerId);
-        m_retiredCallerId = std::move(m_callerId);
-        m_callerId = std::move(next);
+        // A text stored before is that entry again: one entry per distinct caller id.
+        m_callerId = &*m_callerIds.emplace(text).first;
     } catch (const std::bad_alloc&) {
         // No memory for the text: the previous caller id stays.
     }
@@ -142,16 +136,16 @@ void BaseHostCommand::setCallerId(const wchar_t* text)
 std::wstring BaseHostCommand::callerIdText() const
 {
     std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return *m_callerId;
+    return m_callerId ? *m_callerId : std::wstring();
 }
 
-// The stored text itself, never a per-thread copy: a second read, or a read on another
-// object, cannot free what a caller holds. The text outlives this object's next change,
-// so a reader racing a caller id from the device still reads a whole text.
+// The stored text itself, never a copy: a second read, a later change or a read on
+// another object cannot free what a caller holds. Its characters are never written
+// again, so a reader needs no lock once it has the pointer.
 const wchar_t* BaseHostCommand::heldCallerId() const
 {
     std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerId->c_str();
+    return m_callerId ? m_callerId->c_str() : L"";
 }
 
 void BaseHostCommand::setProductId(uint32_t productId)

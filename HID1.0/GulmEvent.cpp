@@ -1,4 +1,4 @@
-// GulmEvent: the HID-1.0 construction; the variant's table comes with the family.
+// GulmEvent: the HID-1.0 construction; events go by the base's tables.
 #include "HID1.0/GulmEvent.h"
 
 #include <cassert>

@@ -1,5 +1,6 @@
-// The event source of the Gulm headsets: the HID-1.0 event source with the variant's
-// own usage table. Chosen by the device-config rows of those products.
+// The event source of the Gulm headsets: the HID-1.0 event source unchanged, reports and
+// vendor usages read by the base's own tables (the variant's usages differ only in its
+// commands). Chosen by the device-config rows of those products.
 #pragma once
 
 #include "HID1.0/BaseDeviceEvents.h"

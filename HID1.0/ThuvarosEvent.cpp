@@ -1,4 +1,4 @@
-// ThuvarosEvent: the HID-1.0 construction; the variant's table comes with the family.
+// ThuvarosEvent: the HID-1.0 construction; events go by the base's tables.
 #include "HID1.0/ThuvarosEvent.h"
 
 #include "Utility/Log.h"

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -509,12 +510,13 @@ protected:
 
     IDevice* m_pDevice;
     boost::shared_ptr<QVAddress> m_address;
+    // Every distinct caller id this object has stored, kept for its life: getCallerId
+    // hands out the characters of one, and the event side may store another at any
+    // moment, so no text handed out may be freed before the object. Set nodes never
+    // move; the current text is one of them (null: none stored yet).
     mutable std::mutex m_callerIdMutex;
-    // A stored text is never written again: getCallerId hands out its characters, which
-    // stay put until the text is replaced. The text replaced last is kept too, so that a
-    // reader who took it just before an event-side change does not read freed memory.
-    std::shared_ptr<const std::wstring> m_callerId;
-    std::shared_ptr<const std::wstring> m_previousCallerId;
+    std::set<std::wstring> m_callerIds;
+    const std::wstring* m_callerId = nullptr;
     // The device's packet session; it lives and dies with this object.
     // Mutable: the session's queries change its own state, not this object's.
     mutable QVDeviceSettings m_qvSettings;

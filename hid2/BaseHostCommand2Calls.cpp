@@ -305,14 +305,10 @@ void BaseHostCommand2::setCallerId(const wchar_t* text)
     TRACE_METHOD();
     if (text == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    // The same text again is no change: what was handed out stays where it is.
-    if (m_callerId && *m_callerId == text)
-        return;
     try {
-        auto replacement = std::make_shared<const std::wstring>(text);
-        m_previousCallerId = std::move(m_callerId);
-        m_callerId = std::move(replacement);
+        std::lock_guard<std::mutex> lock(m_callerIdMutex);
+        // A text stored before is that entry again: one entry per distinct caller id.
+        m_callerId = &*m_callerIds.emplace(text).first;
     } catch (const std::bad_alloc&) {
         // Keeps the text it had.
     }
@@ -564,6 +560,8 @@ DMResult BaseHostCommand2::MakeCall(const wchar_t* number, int32_t length)
 DMResult BaseHostCommand2::requestCallerId() { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::atdReserved6() { return DM_RESULT_NOT_SUPPORTED; }
 
+// The stored text itself: its characters are never written again and live as long as
+// this object, so the caller reads them without a lock.
 const wchar_t* BaseHostCommand2::getCallerId()
 {
     std::lock_guard<std::mutex> lock(m_callerIdMutex);

@@ -473,12 +473,15 @@ bool BaseHostCommand2::isHeadsetWithNoCallControl() const
     return read == DM_RESULT_SUCCESS && value == kNoCallControl;
 }
 
+// A connected device's object sits on its base's node, whose support mask describes the
+// base: the device answers from its own session's metadata only.
 bool BaseHostCommand2::isSettingFeatureSupported(uint32_t feature) const
 {
     if (m_pDeviceAttributes == nullptr)
         return false;
     uint32_t mask = 0;
-    if (hasFeatureValue(kSettingsMask) && getFeatureValue(VENDOR_PAGE, kSettingsMask, mask) == DM_RESULT_SUCCESS) {
+    if (hasSettingValue(kSettingsMask, REPORT_TYPE_FEATURE) &&
+        getFeatureValue(VENDOR_PAGE, kSettingsMask, mask) == DM_RESULT_SUCCESS) {
         switch (feature) {
         case FEATURE_TYPE_ANTI_STARTLE: return (mask & 0x1) != 0;
         case FEATURE_TYPE_G616: return (mask & 0x2) != 0;

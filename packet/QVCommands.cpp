@@ -345,6 +345,18 @@ DMResult QVDeviceSettings::setDspTuningCommand(const uint8_t* data, uint32_t len
     // command could never be matched to its reply.
     if (data == nullptr || length < 2)
         return DM_RESULT_FAIL;
+    // The tuning command is the root device's. A connected device's session hears only
+    // the packets of its own address, so it hands the command to the root device's
+    // command object, whose session sends it and hears the reply.
+    if (m_ownAddress && !(m_rootAddress && m_ownAddress->isEqual(m_rootAddress.get()))) {
+        IHostCommand* command = nullptr;
+        if (m_device == nullptr || m_device->getHostCommand(&command) != DM_RESULT_SUCCESS)
+            return DM_RESULT_FAIL;
+        auto* root = dynamic_cast<KRVDeviceManager::IDSPTuningCommand*>(command);
+        if (root == nullptr)
+            return DM_RESULT_FAIL;
+        return root->setDspTuningCommand(data, length, reply, replyLength, timeoutMs);
+    }
     QVPacket request = Target(*this).newRequest(QV_COMMAND_MSG, 0x0301);
     request.addPayloadElement(makeQVValueElement(std::vector<uint8_t>(data, data + length)));
     const DMResult result = TuningRequest(request, timeoutMs);

@@ -2,6 +2,8 @@
 // (0xEA51 and 0xE941), and the families' version texts.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -234,7 +236,7 @@ TEST(ThuvarosCommand, MobileCallReportsAreByteExact)
 }
 
 // Texts longer than a string keeps in place, so a freed one is seen by the sanitizer.
-TEST(ThuvarosCommand, HandedOutCallerIdLastsUntilItsOwnDeviceChangesIt)
+TEST(ThuvarosCommand, HandedOutCallerIdIsNoOtherDevicesToFree)
 {
     OpenedSim first(product(kThuvarosProduct));
     ASSERT_TRUE(first.open());
@@ -262,6 +264,51 @@ TEST(ThuvarosCommand, HandedOutCallerIdLastsUntilItsOwnDeviceChangesIt)
     first.internal()->setCallerId(L"+44 20 7946 0001 next one");
     EXPECT_STREQ(held, L"+44 20 7946 0000 first");                // outlives one change
     EXPECT_STREQ(a->getCallerId(), L"+44 20 7946 0001 next one");
+}
+
+// The report thread applies each caller id the device sends, at any moment and as often
+// as the device likes, so a text once handed out stays readable for the object's whole
+// life. Texts longer than a string keeps in place, so a freed one is seen by the sanitizer.
+TEST(ThuvarosCommand, HandedOutCallerIdOutlivesEveryChangeFromTheDevice)
+{
+    constexpr uint8_t kCallerIdMessage = 95;
+    const std::string first = "+44 20 7946 0000, the first caller";
+    struct Case {
+        const char* name;
+        std::vector<std::string> changes;
+        bool firstComesBack;
+    };
+    const Case cases[] = {
+        {"two changes", {"+44 20 7946 0001, the second caller", "+44 20 7946 0002, the third"}, false},
+        {"three changes", {"+1 555 0100 second", "+1 555 0101 a third, longer than the second", "+1 555 0102"}, false},
+        {"three changes, the first again among them", {"+1 555 0100 second", first, "+1 555 0102 fourth"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedSim opened(product(kThuvarosProduct));
+        ASSERT_TRUE(opened.open());
+        auto* command = dynamic_cast<ThuvarosCommand*>(opened.command);
+        ASSERT_NE(command, nullptr);
+        const auto fromDevice = [&](const std::string& text) {
+            return opened.sim.pushPipe(kCallerIdMessage, std::vector<uint8_t>(text.begin(), text.end()));
+        };
+        const auto shows = [&](const std::string& text) {
+            return dmtest::eventually([&] { return std::wstring(command->getCallerId()) == std::wstring(text.begin(), text.end()); });
+        };
+        ASSERT_TRUE(fromDevice(first));
+        ASSERT_TRUE(shows(first));
+        const wchar_t* held = command->getCallerId();
+        for (const auto& text : c.changes)
+            ASSERT_TRUE(fromDevice(text));
+        ASSERT_TRUE(shows(c.changes.back()));
+        EXPECT_EQ(std::wstring(held), std::wstring(first.begin(), first.end()));
+        if (c.firstComesBack) {
+            // A text seen before is the one stored before: one entry per distinct text.
+            ASSERT_TRUE(fromDevice(first));
+            ASSERT_TRUE(shows(first));
+            EXPECT_EQ(command->getCallerId(), held);
+        }
+    }
 }
 
 TEST(ThuvarosCommand, VersionTextsFitTheirBufferOrAreRefused)

@@ -12,6 +12,7 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/SimHid2.h"
 #include "emu/Testbed.h"
+#include "hid/hid_test_support.h"
 #include "hid2/BaseHostCommand2.h"
 #include "packet/QVDeviceSettings.h"
 
@@ -63,6 +64,27 @@ protected:
         if (hid2 == nullptr)
             throw std::runtime_error("not a HID-2.0 host command");
         return *hid2;
+    }
+
+    // Connects a headset on port 1 behind the attached base and waits until the manager
+    // hands it out with its session set up. Null when it never comes; the caller
+    // releases the device.
+    IDevice* connectHeadset(emu::SimEndpointSpec spec = {})
+    {
+        const std::string basePath = m_sim->device().hidrawSyspath();
+        const std::wstring path = std::wstring(basePath.begin(), basePath.end()) + L"16000";
+        m_sim->connectHeadset(1, std::move(spec));
+        IDevice* headset = nullptr;
+        if (!hidtest::eventually([&] { return m_manager->getDevice(path.c_str(), &headset) == DM_RESULT_SUCCESS; }))
+            return nullptr;
+        IHostCommand* command = nullptr;
+        headset->getHostCommand(&command);
+        auto* hid2 = dynamic_cast<KRVDeviceManager::BaseHostCommand2*>(command);
+        if (hid2 == nullptr || !hidtest::eventually([&] { return hid2->getQVSettings().isMetadataReceived(); })) {
+            headset->Release();
+            return nullptr;
+        }
+        return headset;
     }
 
     std::unique_ptr<emu::SimHid2> m_sim;

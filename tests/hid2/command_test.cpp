@@ -3,9 +3,11 @@
 // exchange and the feature-support table.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <future>
 #include <memory>
@@ -671,7 +673,7 @@ TEST_F(Hid2CommandTest, DialedKeyAndCallerIdAreHandedOutSafely)
     const wchar_t* seen = command.getCallerId();
     std::thread([&command] { command.setCallerId(L"Somebody with a much longer name"); }).join();
     command.setCallerId(nullptr);
-    EXPECT_EQ(std::wstring(seen), L"Alice");   // the text replaced last is still kept
+    EXPECT_EQ(std::wstring(seen), L"Alice");   // a text handed out is kept
     EXPECT_EQ(std::wstring(command.getCallerId()), L"Somebody with a much longer name");
 
     uint8_t serial[16];
@@ -679,7 +681,7 @@ TEST_F(Hid2CommandTest, DialedKeyAndCallerIdAreHandedOutSafely)
     EXPECT_EQ(command.getSerialNumber(DEVICE_TYPE_BASE, serial, -1), DM_RESULT_ILLEGAL_ARGUMENT);
 }
 
-TEST_F(Hid2CommandTest, CallerIdLivesUntilItsOwnObjectChangesIt)
+TEST_F(Hid2CommandTest, CallerIdIsNoOtherObjectsToFree)
 {
     BaseHostCommand2& command = attach();
     // A second command object on the same node: its reads must never free the first's text.
@@ -702,6 +704,101 @@ TEST_F(Hid2CommandTest, CallerIdLivesUntilItsOwnObjectChangesIt)
     command.setCallerId(L"Carol");
     EXPECT_EQ(std::wstring(command.getCallerId()), L"Carol");
     EXPECT_EQ(std::wstring(other.getCallerId()), bob);
+}
+
+// The report thread stores caller ids whenever they come, so a text once handed out stays
+// readable for the object's whole life: two and three later changes, made on another
+// thread while the application holds the first text and reads the current one.
+TEST_F(Hid2CommandTest, HandedOutCallerIdOutlivesEveryLaterChange)
+{
+    BaseHostCommand2& command = attach();
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> changes;
+    };
+    const std::wstring first = L"Alice, calling from a number that does not fit inline";
+    const Case cases[] = {
+        {"two changes", {L"Bob, whose caller id is longer still than the first one to be read", L"Carol, the third"}},
+        {"three changes", {L"Dave, the second of three changes", L"Erin, the third of them", L"Frank, the last"}},
+        {"three changes, the first again among them", {L"Grace, in between", first, L"Heidi, the last one"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        command.setCallerId(first.c_str());
+        const wchar_t* held = command.getCallerId();
+        std::atomic<bool> done{false};
+        std::thread reportThread([&] {
+            IHostCommandInternal& internal = command;
+            for (const auto& text : c.changes)
+                internal.setCallerId(text.c_str());
+            done = true;
+        });
+        // The application reads what it holds and what is current while the changes land.
+        volatile size_t characters = 0;
+        while (!done.load())
+            characters = characters + std::wcslen(held) + std::wcslen(command.getCallerId());
+        reportThread.join();
+        EXPECT_EQ(std::wstring(held), first);
+        EXPECT_EQ(std::wstring(command.getCallerId()), c.changes.back());
+        // A text seen before is the one stored before: one entry per distinct text.
+        command.setCallerId(first.c_str());
+        EXPECT_EQ(command.getCallerId(), held);
+    }
+}
+
+// Answers the tuning exchange as a device whose tuning file has one entry of `version`.
+emu::SimHandler tuningFileOfOneEntry(uint8_t version)
+{
+    return [version](const emu::SimRequest& request) {
+        const auto args = request.argsAs({emu::SimType::Bytes});
+        if (!args || args->front().bytes.size() < 2)
+            return emu::SimReply::exception();
+        std::vector<uint8_t> reply = {args->front().bytes[0], args->front().bytes[1]};
+        if (reply[0] == 11) {
+            reply.insert(reply.end(), {1, 0});
+        } else if (reply[0] == 12) {
+            reply.resize(8, 0);
+            reply.insert(reply.end(), {version, 0});
+        }
+        return emu::SimReply::success({SimElement::byteArray(reply)});
+    };
+}
+
+// The tuning command belongs to the root device: a headset behind a base sends it, and the
+// exchange that reads the tuning file's version, to the base. Its other requests still go
+// to the headset itself.
+TEST_F(Hid2CommandTest, AConnectedHeadsetsTuningGoesToTheRootDevice)
+{
+    constexpr uint16_t kTuning = 0x0301, kAudioLimit = 0x0F0E;
+    attach(emu::SimHid2Spec::base());
+    m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(7), 0);
+    IDevice* headset = connectHeadset();
+    ASSERT_NE(headset, nullptr);
+    m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(9), 1);
+    IHostCommand* command = nullptr;
+    headset->getHostCommand(&command);
+    auto* own = dynamic_cast<BaseHostCommand2*>(command);
+    ASSERT_NE(own, nullptr);
+
+    m_sim->clearRequests();
+    wchar_t text[16] = {};
+    EXPECT_EQ(own->getVersion(VERSION_TYPE_TUNING, text, 16), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(text), L"7");
+    EXPECT_EQ(m_sim->requests(SimKind::Command, kTuning, 0u).size(), 3u);
+
+    const uint8_t payload[] = {5, 0, 42};
+    uint8_t reply[8] = {};
+    uint32_t replyLength = sizeof(reply);
+    EXPECT_EQ(own->setDspTuningCommand(payload, sizeof(payload), reply, &replyLength, 2000), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::vector<uint8_t>(reply, reply + replyLength), (std::vector<uint8_t>{5, 0}));
+    EXPECT_EQ(m_sim->requests(SimKind::Command, kTuning, 0u).size(), 4u);
+    EXPECT_TRUE(m_sim->requests(SimKind::Command, kTuning, 1u).empty());
+
+    eAudioLimit limit{};
+    EXPECT_EQ(own->getAudioLimit(limit), DM_RESULT_SUCCESS);
+    EXPECT_EQ(m_sim->requests(SimKind::Setting, kAudioLimit, 1u).size(), 1u);
+    EXPECT_TRUE(m_sim->requests(SimKind::Setting, kAudioLimit, 0u).empty());
+    headset->Release();
 }
 
 // ---- Feature support ---------------------------------------------------------------------------------

@@ -650,6 +650,73 @@ TEST_F(Hid2SettingsDevice, AConnectedHeadsetNeverReadsItsBasesUsage)
     headset->Release();
 }
 
+// A headset behind a base answers whether it has anti-startle, G616, an audio limit and a
+// TWA period from its own metadata: the base's support mask (usage 0xA1) describes the
+// base. Its battery level, headset type and base version stay the base's usages.
+TEST_F(Hid2SettingsDevice, AConnectedHeadsetsSettingSupportIsItsOwnMetadata)
+{
+    constexpr uint16_t kProductName = 0x0A00;
+    BaseHostCommand2& base = attach(emu::SimHid2Spec::withUsages({{kSettingsMask, SimUsageKind::Value, SimUsageKind::None}}));
+    IDevice* headset = connectHeadset();
+    ASSERT_NE(headset, nullptr);
+    IHostCommand* command = nullptr;
+    headset->getHostCommand(&command);
+    auto* own = dynamic_cast<BaseHostCommand2*>(command);
+    ASSERT_NE(own, nullptr);
+
+    struct Feature {
+        const char* name;
+        eFeatureType type;
+        uint16_t setting;
+        std::function<DMResult(BaseHostCommand2&)> get;
+    };
+    const Feature features[] = {
+        {"anti-startle", FEATURE_TYPE_ANTI_STARTLE, 0x0F0A, [](BaseHostCommand2& x) { bool v = false; return x.getAntiStartleEnabled(v); }},
+        {"G616", FEATURE_TYPE_G616, kG616Setting, [](BaseHostCommand2& x) { bool v = false; return x.getG616Enabled(v); }},
+        {"audio limit", FEATURE_TYPE_AUDIO_LIMITING, 0x0F0E, [](BaseHostCommand2& x) { eAudioLimit v{}; return x.getAudioLimit(v); }},
+        {"TWA period", FEATURE_TYPE_TWA_PERIOD, 0x0F10, [](BaseHostCommand2& x) { eTWAPeriod v{}; return x.getTWAPeriod(v); }},
+    };
+    struct Case {
+        const char* name;
+        uint32_t baseMask;
+        bool headsetLists;
+    };
+    const Case cases[] = {
+        {"base bit clear, the headset lists the setting", 0x0, true},
+        {"base bit set, the headset lacks the setting", 0xF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_sim->setFeatureValue(kSettingsMask, c.baseMask);
+        std::vector<uint16_t> settings = {kProductName};
+        if (c.headsetLists) {
+            for (const Feature& f : features)
+                settings.push_back(f.setting);
+        }
+        m_sim->setMetadata({}, settings, {}, 1);
+        m_sim->sendMetadata(1);
+        QVDeviceSettings& session = own->getQVSettings();
+        ASSERT_TRUE(hidtest::eventually([&] { return session.isSettingSupported(0x0F0A) == c.headsetLists; }));
+        for (const Feature& f : features) {
+            SCOPED_TRACE(f.name);
+            clear();
+            EXPECT_EQ(own->isSupported(f.type), c.headsetLists);
+            if (c.headsetLists) {
+                EXPECT_EQ(f.get(*own), DM_RESULT_SUCCESS);
+                EXPECT_EQ(m_sim->requests(SimKind::Setting, f.setting, 1u).size(), 1u);
+            } else {
+                EXPECT_EQ(f.get(*own), DM_RESULT_NOT_SUPPORTED);
+                m_sim->flush();
+                EXPECT_TRUE(m_sim->requests().empty());
+            }
+            EXPECT_EQ(usageWrites(), 0u);
+            // The base still answers by its own mask.
+            EXPECT_EQ(base.isSupported(f.type), c.baseMask != 0);
+        }
+    }
+    headset->Release();
+}
+
 // The identity the device manager's connected-device object asks for: texts as the
 // session reads them, and a product ID of 0 when the device does not answer.
 TEST_F(Hid2SettingsDevice, IdentityOfTheSessionsDevice)

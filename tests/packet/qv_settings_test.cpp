@@ -411,6 +411,7 @@ TEST_F(QVSettingsTest, ShapesAddressTheirDevice)
 // A connected headset's own session, as the manager builds it behind its base: every
 // operation addresses the headset, whether it is a plain form or an X form with an
 // empty handle or one naming another device. The base hears nothing and keeps its values.
+// The tuning command alone is the root device's: it goes to the base.
 TEST_F(QVSettingsTest, AConnectedDevicesOwnSessionAddressesItsOwnDevice)
 {
     attach(emu::SimHid2Spec::base());
@@ -459,14 +460,6 @@ TEST_F(QVSettingsTest, AConnectedDevicesOwnSessionAddressesItsOwnDevice)
         {"phone line command", [&](int64_t&) { return own.setPhoneLine(LINE_TYPE_VOIP); }, SimKind::Command, kDefaultLine, 0},
         {"X getter, empty handle", [&](int64_t& v) { eAudioLimit l{}; const DMResult r = own.getAudioLimitX(l, kRoot); v = l; return r; },
          SimKind::Setting, kAudioLimit, 2},
-        {"tuning command",
-         [&](int64_t&) {
-             const uint8_t data[] = {5, 0};
-             uint8_t reply[8] = {};
-             uint32_t replyLength = sizeof(reply);
-             return own.setDspTuningCommand(data, sizeof(data), reply, &replyLength, 2000);
-         },
-         SimKind::Command, kTuning, 0},
         {"X getter, another device's handle",
          [&](int64_t& v) { eAudioLimit l{}; const DMResult r = own.getAudioLimitX(l, another); v = l; return r; },
          SimKind::Setting, kAudioLimit, 2},
@@ -482,6 +475,16 @@ TEST_F(QVSettingsTest, AConnectedDevicesOwnSessionAddressesItsOwnDevice)
         EXPECT_EQ(sim().requests(c.kind, c.id, 1u).size(), 1u);
         EXPECT_TRUE(sim().requests(c.kind, c.id, 0u).empty());
     }
+    sim().clearRequests();
+    sim().onRequest(SimKind::Command, kTuning,
+                    [](const emu::SimRequest&) { return emu::SimReply::success({SimElement::byteArray({5, 0, 7})}); });
+    const uint8_t data[] = {5, 0};
+    uint8_t reply[8] = {};
+    uint32_t replyLength = sizeof(reply);
+    EXPECT_EQ(own.setDspTuningCommand(data, sizeof(data), reply, &replyLength, 2000), DM_RESULT_SUCCESS);
+    EXPECT_EQ(std::vector<uint8_t>(reply, reply + replyLength), (std::vector<uint8_t>{5, 0, 7}));
+    EXPECT_EQ(sim().requests(SimKind::Command, kTuning, 0u).size(), 1u);
+    EXPECT_TRUE(sim().requests(SimKind::Command, kTuning, 1u).empty());
     headset->Release();
 
     // The base still holds its own values.
