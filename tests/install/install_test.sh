@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS" EXAMPLES_DIR
-# Installs BUILD_DIR into a temporary prefix and builds the examples of EXAMPLES_DIR
-# against it, as their README steps do, and APP_DIR's application twice: through find_package(devicemanager), by a project that asks for C++14 for
-# its own code (the package answers with C++17), and through pkg-config. A C++14
-# compile through pkg-config must fail with the headers' own message. The application
-# is built, not run: running it would look for real devices.
+# Installs BUILD_DIR into a temporary prefix and builds against it, as an application
+# developer does: the examples of EXAMPLES_DIR; an application with classes of its own
+# under the names the library uses inside (own_names/ beside APP_DIR); and APP_DIR's
+# application twice, through find_package(devicemanager) by a project that asks for
+# C++14 for its own code (the package answers with C++17), and through pkg-config. A
+# C++14 compile through pkg-config must fail with the headers' own message. Nothing is
+# run: running would look for real devices.
 set -euo pipefail
 build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-}
 jobs=${DM_TEST_BUILD_JOBS:-2}
@@ -38,6 +40,15 @@ if [ -n "$examples" ]; then
   "$cmake" --build "$work/examples" -j "$jobs" || fail "examples build"
   [ -x "$work/examples/dm_listen" ] || fail "examples: no dm_listen"
 fi
+
+# An application with its own Executor, Log, TaskQueue, FunctionTracer, sleepMs and
+# toMultiByte: the library's internals are in its own namespaces, so both compile and link.
+own="$(dirname "$app")/own_names"
+"$cmake" -S "$own" -B "$work/own-names" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+    >"$work/own-names.log" 2>&1 || { cat "$work/own-names.log"; fail "own names configure"; }
+"$cmake" --build "$work/own-names" -j "$jobs" || fail "an application with its own Executor and Log does not build"
+[ -x "$work/own-names/own_names" ] || fail "own names: no application"
 
 # Through pkg-config.
 pcdir=$(dirname "$(find "$prefix" -name devicemanager.pc)")
