@@ -1,6 +1,26 @@
 // The event side of a device: event-source interfaces, the callbacks clients implement,
 // the event records, the events query object and the holding type a device keeps its
 // event source in. Programs call these operations by position: never reorder them.
+//
+// This is the raw event source of a device's family; for buttons and states an
+// application uses IDeviceListener (IDeviceListener.h), which listens here and gives the
+// same callbacks for every family. Subscribe here for what the listener does not carry:
+// battery level, call-manager (MOC) and display events, HID-pipe data, audio sense. A
+// button arrives here as onButtonPressed; the talk and flash buttons come once more
+// through callbacks of their own (onTalkButtonPressed, then onButtonPressed with
+// HEADSET_BUTTON_TALK; onButtonPressed with HEADSET_BUTTON_VOLUME_UP_HELD, then
+// onFlashButtonPressed).
+//
+// The event source is borrowed from its device (IDevice::getDeviceEvents), and so is
+// every interface its query object hands out: never release them, and use them only
+// while holding a reference to the device. Callbacks run on library threads: a HID-1.0
+// device's on the report-reader thread of its hidraw node; a HID-2.0 device's (and a
+// connected headset's) on that thread for reports of vendor usages and on the event
+// source's own worker thread for events that arrive as packets, possibly both at once.
+// The unsubscribe operations return at once, also while a call to that callback is
+// running on another thread: a delivery that had already begun may still call it, and
+// finish, after they return; none begins afterwards. Keep a callback object alive until
+// that call has returned.
 #pragma once
 
 #include <cstdint>

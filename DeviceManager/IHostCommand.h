@@ -1,6 +1,13 @@
 // The command side of a device: every command interface in dispatch order, the
 // command query object, and the holding type a device keeps its command object in.
 // Programs call these operations by position: never reorder, insert or retype one.
+//
+// The command object is borrowed from its device (IDevice::getHostCommand), and so is
+// every interface its query object (getQuery) hands out: the application never releases
+// them and uses them only while it holds a reference to the device. Every operation may
+// be called from any thread; one that asks a HID-2.0 device waits for its answer on the
+// calling thread (up to the operation's time-out), so call it from a thread of the
+// application's own rather than from inside a library callback.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,12 @@
 
 #include <cstdint>
 
+// Every public header of the library is C++17. A CMake build that links
+// devicemanager::devicemanager is given C++17 by the package; any other build says it.
+#if __cplusplus < 201703L
+#error "the device manager's headers need C++17: compile with -std=c++17 or later"
+#endif
+
 // Stored as 32 bits like every enumeration of the vocabulary: results travel in
 // records and out-parameters at that width.
 enum DMResult : int32_t {

@@ -83,6 +83,8 @@ int longDigits(long value, Char* buffer, size_t n, int radix)
 
 } // namespace
 
+namespace DMUtility {
+
 std::wstring toWString(const std::string& text)
 {
     std::wstring wide;
@@ -148,8 +150,6 @@ uint32_t readUInt32LE(const uint8_t* buffer, int index)
     return uint32_t(buffer[index]) | uint32_t(buffer[index + 1]) << 8 | uint32_t(buffer[index + 2]) << 16 |
            uint32_t(buffer[index + 3]) << 24;
 }
-
-namespace DMUtility {
 
 int bcdtoa(const uint8_t* bcd, size_t numdigits, wchar_t* out, size_t n)
 {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace DMUtility {
+
 // Each byte becomes the character of the same value (0 to 255); no decoding.
 std::wstring toWString(const std::string& text);
 // Keeps the characters below 128, one byte each, and drops every other one.
@@ -22,8 +24,6 @@ std::wstring fromMultiByte(const char* text);
 int readInt16LE(const uint8_t* buffer, int index);
 // buffer[index] to buffer[index + 3] as an unsigned 32-bit value.
 uint32_t readUInt32LE(const uint8_t* buffer, int index);
-
-namespace DMUtility {
 
 // Writes the high and then the low half of each of the first (numdigits + 1) / 2 bytes
 // as one lower-case hex digit each, at most n digits, then a terminating 0 (out holds
@@ -55,11 +55,19 @@ std::wstring longtowstr16(long value);
 std::string longtostr10(long value);
 std::string longtostr16(long value);
 
-using ::fromMultiByte;
-using ::readInt16LE;
-using ::readUInt32LE;
-using ::toAsciiString;
-using ::toMultiByte;
-using ::toWString;
-
 } // namespace DMUtility
+
+// The library's code in its own namespaces names the text and field conversions
+// unqualified.
+namespace KRVDeviceManager {
+using DMUtility::fromMultiByte;
+using DMUtility::readInt16LE;
+using DMUtility::readUInt32LE;
+using DMUtility::toAsciiString;
+using DMUtility::toMultiByte;
+using DMUtility::toWString;
+} // namespace KRVDeviceManager
+namespace KRVHID {
+using DMUtility::fromMultiByte;
+using DMUtility::toMultiByte;
+} // namespace KRVHID

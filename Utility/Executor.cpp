@@ -8,6 +8,8 @@
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
+namespace DMUtility {
+
 TaskQueue::~TaskQueue()
 {
     clear();
@@ -157,3 +159,5 @@ void Executor::stop()
         delete worker;
     }
 }
+
+} // namespace DMUtility

@@ -13,6 +13,8 @@
 #include "Utility/DMResult.h"
 #include "Utility/noncopyable.h"
 
+namespace DMUtility {
+
 // One task. Producers derive from it, build it with new and hand it to Executor::enqueue.
 class IFunctor {
 public:
@@ -104,3 +106,11 @@ private:
     // Workers that were stopped from their own thread and still need a join.
     std::vector<ExecutorTask*> m_retired;
 };
+
+} // namespace DMUtility
+
+// The library's code in its own namespace names these unqualified.
+namespace KRVDeviceManager {
+using DMUtility::Executor;
+using DMUtility::IFunctor;
+} // namespace KRVDeviceManager

@@ -14,6 +14,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+namespace DMUtility {
+
 std::atomic<uint8_t> Log::LogLevel{5};
 std::atomic<bool> Log::s_initialised{false};
 std::atomic<uint32_t> Log::logNumber{0};
@@ -332,3 +334,5 @@ int sleepMs(unsigned ms)
     struct timespec duration = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     return nanosleep(&duration, nullptr);
 }
+
+} // namespace DMUtility

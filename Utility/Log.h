@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The library's own names: an application may have a Log or a tracer of its own.
+namespace DMUtility {
+
 struct SourceLocation {
     const char* file;
     const char* function;
@@ -101,31 +104,56 @@ private:
 // One nanosleep of the given milliseconds; -1 when a signal cut it short.
 int sleepMs(unsigned ms);
 
+} // namespace DMUtility
+
+// The library's code in its own namespaces names these unqualified.
+namespace KRVDeviceManager {
+using DMUtility::ByteSpan;
+using DMUtility::FunctionTracer;
+using DMUtility::Log;
+using DMUtility::LogContext;
+using DMUtility::LogRecord;
+using DMUtility::sleepMs;
+using DMUtility::SourceLocation;
+} // namespace KRVDeviceManager
+namespace KRVHID {
+using DMUtility::ByteSpan;
+using DMUtility::FunctionTracer;
+using DMUtility::Log;
+using DMUtility::LogContext;
+using DMUtility::LogRecord;
+using DMUtility::sleepMs;
+using DMUtility::SourceLocation;
+} // namespace KRVHID
+
+// The statements qualify every name, so they work in any namespace.
 #define DM_LOG_AT(level, tag, ...)                                                   \
     do {                                                                             \
-        if (Log::enabled(level))                                                     \
-            Log::printf(LogRecord((level), (tag), __func__, __FILE__, __LINE__), __VA_ARGS__); \
+        if (::DMUtility::Log::enabled(level))                                        \
+            ::DMUtility::Log::printf(::DMUtility::LogRecord((level), (tag), __func__, __FILE__, __LINE__), \
+                                     __VA_ARGS__);                                   \
     } while (0)
 
-#define LOG_ERROR(...) DM_LOG_AT(Log::LEVEL_ERROR, "*", __VA_ARGS__)
-#define LOG_WARN(...) DM_LOG_AT(Log::LEVEL_WARNING, "*", __VA_ARGS__)
-#define LOG_MSG(...) DM_LOG_AT(Log::LEVEL_MESSAGE, "*", __VA_ARGS__)
-#define LOG_DEBUG(...) DM_LOG_AT(Log::LEVEL_DEBUG, "*", __VA_ARGS__)
+#define LOG_ERROR(...) DM_LOG_AT(::DMUtility::Log::LEVEL_ERROR, "*", __VA_ARGS__)
+#define LOG_WARN(...) DM_LOG_AT(::DMUtility::Log::LEVEL_WARNING, "*", __VA_ARGS__)
+#define LOG_MSG(...) DM_LOG_AT(::DMUtility::Log::LEVEL_MESSAGE, "*", __VA_ARGS__)
+#define LOG_DEBUG(...) DM_LOG_AT(::DMUtility::Log::LEVEL_DEBUG, "*", __VA_ARGS__)
 // The console tool's own output: never gated, logged under its own tag.
-#define LOG_CONSOLE(...) DM_LOG_AT(Log::LEVEL_CONSOLE, "KRV_APP", __VA_ARGS__)
+#define LOG_CONSOLE(...) DM_LOG_AT(::DMUtility::Log::LEVEL_CONSOLE, "KRV_APP", __VA_ARGS__)
 
 #define LOG_HEXDUMP(level, data, length)                                             \
     do {                                                                             \
-        if (Log::enabled(level))                                                     \
-            Log::hexDump(LogRecord((level), "*", __func__, __FILE__, __LINE__),      \
-                         ByteSpan{(data), static_cast<size_t>(length)});             \
+        if (::DMUtility::Log::enabled(level))                                        \
+            ::DMUtility::Log::hexDump(::DMUtility::LogRecord((level), "*", __func__, __FILE__, __LINE__), \
+                                      ::DMUtility::ByteSpan{(data), static_cast<size_t>(length)}); \
     } while (0)
 
 #define DM_TRACE_CONCAT2(a, b) a##b
 #define DM_TRACE_CONCAT(a, b) DM_TRACE_CONCAT2(a, b)
 // Traces the enclosing method (object: this) or free function (object: null).
 #define TRACE_OBJECT(object)                                                         \
-    const LogContext DM_TRACE_CONCAT(dmTraceContext_, __LINE__){"*", {__FILE__, __func__, __LINE__}}; \
-    const FunctionTracer DM_TRACE_CONCAT(dmTracer_, __LINE__)((object), DM_TRACE_CONCAT(dmTraceContext_, __LINE__), Log::LogLevel.load(std::memory_order_relaxed))
+    const ::DMUtility::LogContext DM_TRACE_CONCAT(dmTraceContext_, __LINE__){"*", {__FILE__, __func__, __LINE__}}; \
+    const ::DMUtility::FunctionTracer DM_TRACE_CONCAT(dmTracer_, __LINE__)(                  \
+        (object), DM_TRACE_CONCAT(dmTraceContext_, __LINE__), ::DMUtility::Log::LogLevel.load(std::memory_order_relaxed))
 #define TRACE_METHOD() TRACE_OBJECT(this)
 #define TRACE_FUNCTION() TRACE_OBJECT(nullptr)

@@ -34,7 +34,7 @@ set(DM_PUBLIC_HEADERS
   hid/hid_parser.h)
 foreach(header ${DM_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${CMAKE_SOURCE_DIR}/${header} DESTINATION ${DM_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${DM_INSTALL_INCLUDEDIR}/${folder})
 endforeach()
 
 target_include_directories(devicemanager INTERFACE $<INSTALL_INTERFACE:${DM_INSTALL_INCLUDEDIR}>)
@@ -45,7 +45,7 @@ configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/devicemanager-config.cma
   ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
   INSTALL_DESTINATION ${DM_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config-version.cmake
-  VERSION 1.0.0 COMPATIBILITY SameMajorVersion)
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config-version.cmake
         DESTINATION ${DM_INSTALL_CMAKEDIR})

@@ -16,7 +16,7 @@ else()
   set(DM_TEST_PRELOAD "${DM_UMOCKDEV_PRELOAD}")
 endif()
 
-set(DM_TSAN_OPTIONS "suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1")
+set(DM_TSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp second_deadlock_stack=1")
 
 # dm_add_gtest(<target> [EMULATED])
 # Registers every GoogleTest case of <target> with CTest, each in its own process.
@@ -53,7 +53,7 @@ function(dm_add_test_folder target)
     return()
   endif()
   add_executable(${target} ${TEST_SOURCES})
-  target_link_libraries(${target} PRIVATE devicemanager emu_devices GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE devicemanager emu_devices dm_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   if(TEST_EMULATED)
     dm_add_gtest(${target} EMULATED)
   else()

@@ -12,6 +12,10 @@
 
 using console::out;
 
+using DMUtility::Log;
+using DMUtility::LogRecord;
+using DMUtility::sleepMs;
+
 namespace {
 
 constexpr unsigned kStartPollMs = 100;

@@ -15,6 +15,8 @@ using console::out;
 
 std::wstring prompt = L">> ";
 
+using DMUtility::sleepMs;
+
 namespace {
 
 constexpr int kTextCapacity = 1024;

@@ -8,6 +8,8 @@
 
 using console::out;
 
+using DMUtility::sleepMs;
+
 namespace {
 
 const char* onOff(bool value) { return value ? "ON" : "OFF"; }

@@ -9,6 +9,8 @@
 
 int debug_level = 0;
 
+using DMUtility::toMultiByte;
+
 namespace {
 
 void printTo(FILE* stream, const char* format, va_list args)

@@ -10,4 +10,4 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LinuxReportReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceNotification.cpp
-  ${CMAKE_SOURCE_DIR}/DeviceManager/ReportDataEventArgs.cpp)
+  ${PROJECT_SOURCE_DIR}/DeviceManager/ReportDataEventArgs.cpp)

@@ -11,6 +11,8 @@
 
 using qvrequest::Target;
 
+using DMUtility::toAsciiString;
+
 namespace {
 
 DMResult bareCommand(QVDeviceSettings& session, QVConnectedDevicePtr connDevice, uint16_t id)

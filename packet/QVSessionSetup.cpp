@@ -12,6 +12,8 @@
 #include "Utility/Log.h"
 #include "hid/VendorPages.h"
 
+using DMUtility::Log;
+
 namespace {
 
 constexpr uint16_t kPacketUsagePage = vendor_pages::kHid2;

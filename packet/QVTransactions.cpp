@@ -14,6 +14,8 @@
 #include "hid/IDeviceUsage.h"
 #include "Utility/Log.h"
 
+using DMUtility::Log;
+
 namespace {
 
 bool hasId(const QVPacket& packet, uint16_t id)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the README's commands: installs the Debian packages among its arguments
 # that are not installed yet, with one "apt-get update" first; installs nothing when
 # every one is present.

@@ -2,76 +2,236 @@
 # Builds the library, both programs and every test, and runs the whole suite:
 # a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then
 # ThreadSanitizer, then a short bounded run of every fuzz target. Installs
-# missing Debian packages first. The sanitizer and fuzz builds compile at a lower
-# priority while the plain and address-sanitizer suites run (the suites mostly wait
-# on the emulated devices); the thread-sanitizer suite runs alone; the fuzz targets
-# run side by side.
+# missing Debian packages first. The sanitizer and fuzz builds compile in the
+# background, at a lower priority, while the plain and address-sanitizer suites run
+# (the suites mostly wait on the emulated devices); the thread-sanitizer suite runs
+# alone; the fuzz targets run side by side.
 #
-#   JOBS           build and test jobs at once (default: every core)
+# Every stage prints a line when it starts and when it ends, with the time since the
+# command started and the stage's own time; while anything runs, a line a minute says
+# what (with the background builds' progress). A test that fails is run again; the
+# ones that passed only then are listed by name at the end. A test that keeps failing
+# stops the command, naming its build folder and the command that runs it alone.
+#
+#   JOBS           compilers, tests and fuzz targets at once for the whole command
+#                  (default: every core; then the background builds and the tests
+#                  each take every core, the builds at a lower priority)
 #   FUZZ_SECONDS   seconds per fuzz target (default 45; 0 skips fuzzing)
 #   TEST_TSAN=0    skips the ThreadSanitizer pass (default 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+[ "$jobs" -ge 1 ] 2>/dev/null || { echo "JOBS must be a number of at least 1" >&2; exit 2; }
 fuzz_seconds=${FUZZ_SECONDS:-45}
+logs="$root/build-logs"
+state="$logs/.state"
+mkdir -p "$logs"
+rm -rf "$state"
+mkdir -p "$state"
 
+export DM_TEST_STARTED=${DM_TEST_STARTED:-$(date +%s)}
+
+# How the jobs are shared while a background build runs beside a test suite. With JOBS
+# given, the two together stay within it (with JOBS=1 nothing runs beside anything);
+# without it, each takes every core and the build yields through its priority.
+if [ -n "${JOBS:-}" ]; then
+  beside=$(( jobs >= 2 ? 1 : 0 ))
+  test_jobs_beside=$(( jobs / 2 > 0 ? jobs / 2 : 1 ))
+  build_jobs_beside=$(( jobs - test_jobs_beside > 0 ? jobs - test_jobs_beside : 1 ))
+else
+  beside=1
+  test_jobs_beside=$jobs
+  build_jobs_beside=$jobs
+fi
+
+# --- lines with times ----------------------------------------------------------------
+
+duration() { printf '%dm%02ds' $(( $1 / 60 )) $(( $1 % 60 )); }
+say() { printf '[%s] %s\n' "$(duration $(( $(date +%s) - DM_TEST_STARTED )))" "$*"; }
+export -f duration say
+
+# stage_begin NAME / stage_end: one line each; the minute line names the open stage.
+stage_name="" stage_started=0
+stage_begin() {
+  stage_name=$1 stage_started=$(date +%s)
+  printf '%s\n' "$stage_name" >"$state/stage"
+  say "== start: $stage_name"
+}
+stage_end() {
+  say "== done: $stage_name ($(duration $(( $(date +%s) - stage_started ))))"
+  : >"$state/stage"
+}
+
+# A line a minute: the open stage and how far each background build has come (the last
+# progress line of its log).
+ticker() {
+  local line dir progress sleeper=""
+  # The minute's sleep goes with the ticker, so that nothing holds the output open after
+  # the command has ended.
+  trap '[ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null; exit 0' TERM
+  while :; do
+    sleep "${DM_TEST_TICK_SECONDS:-60}" &
+    sleeper=$!
+    wait "$sleeper" || true
+    line="still running:"
+    [ -s "$state/stage" ] && line+=" $(cat "$state/stage")"
+    for dir in $(cat "$state/background" 2>/dev/null || true); do
+      progress=$(grep -o '^\[[0-9]*/[0-9]*\]' "$logs/$dir.log" 2>/dev/null | tail -n 1 || true)
+      line+="; background build $dir ${progress:-configured, not started}"
+    done
+    say "$line"
+  done
+}
+ticker &
+ticker_pid=$!
+
+background=""
+building=()
+retried=()
+# The ticker, and a build still running in the background when the script stops, go
+# with it (the build runs in a process group of its own, so its compilers go too).
+cleanup() {
+  kill "$ticker_pid" 2>/dev/null || true
+  [ -z "$background" ] || kill -- -"$background" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The tests that passed only when run again, whatever the outcome.
+report_retried() {
+  [ ${#retried[@]} -gt 0 ] || return 0
+  say "tests that needed a second run (${#retried[@]}):"
+  local name
+  for name in "${retried[@]}"; do
+    echo "    $name"
+  done
+}
+
+fail() {
+  say "FAILED: $*"
+  report_retried
+  exit 1
+}
+
+# --- stages ------------------------------------------------------------------------------
+
+stage_begin "packages"
 . "$root/scripts/packages.sh"
 install_missing_packages cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev \
     googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev
-
-logs="$root/build-logs"
-mkdir -p "$logs"
-background=""
-building=()
-# A build still running in the background when the script stops goes with it (it runs
-# in a process group of its own, so its compilers go too).
-trap '[ -z "$background" ] || kill -- -"$background" 2>/dev/null || true' EXIT
+stage_end
 
 # configure <dir> [cmake options...]
 configure() {
   local dir=$1; shift
-  echo "== configure $dir"
-  cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  stage_begin "configure $dir"
+  cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$logs/$dir.configure.log" 2>&1 \
+    || { cat "$logs/$dir.configure.log"; fail "configure $dir (build folder $root/$dir)"; }
+  stage_end
 }
 
-# build_in_background <dir>...: the next builds, one after the other, at a lower
-# priority so that the tests running meanwhile get the cores first; finish_builds
-# waits for them, prints their logs and fails the run when one failed.
+# build_one <dir> <jobs>: one build, its own start and end lines, output to its log.
+build_one() {
+  local dir=$1 build_jobs=$2 started status=0
+  started=$(date +%s)
+  say "== start: build $dir in the background ($build_jobs jobs; log build-logs/$dir.log)"
+  rm -f "$DM_TEST_LOGS/$dir.failed"
+  cmake --build "$DM_TEST_ROOT/$dir" -j "$build_jobs" >"$DM_TEST_LOGS/$dir.log" 2>&1 || status=$?
+  [ $status -eq 0 ] || : >"$DM_TEST_LOGS/$dir.failed"
+  say "== done: build $dir in the background ($(duration $(( $(date +%s) - started ))))$([ $status -eq 0 ] || echo ", FAILED")"
+  return $status
+}
+export -f build_one
+export DM_TEST_ROOT=$root DM_TEST_LOGS=$logs
+
+# build_in_background <dir>...: the next builds, one after the other, beside the tests
+# that run meanwhile and at a lower priority; finish_builds waits for them and fails the
+# run when one failed. Where nothing may run beside the tests (JOBS=1) the builds run
+# here and now instead.
 build_in_background() {
-  echo "== build $* (while the tests before run; logs in build-logs/)"
-  local dir commands="" build log
+  local dir
+  if [ "$beside" = 0 ]; then
+    for dir in "$@"; do
+      stage_begin "build $dir"
+      cmake --build "$root/$dir" -j "$jobs" || fail "build $dir (build folder $root/$dir)"
+      stage_end
+    done
+    building=()
+    return 0
+  fi
   for dir in "$@"; do
     rm -f "$logs/$dir.log"
-    printf -v build '%q' "$root/$dir"
-    printf -v log '%q' "$logs/$dir.log"
-    commands+="cmake --build $build -j $jobs >$log 2>&1 || exit 1; "
   done
-  setsid nice -n 10 bash -c "$commands" &
+  printf '%s\n' "$@" >"$state/background"
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  setsid nice -n 10 bash -c 'for dir in "${@:2}"; do build_one "$dir" "$1" || exit 1; done' _ "$build_jobs_beside" "$@" &
   background=$!
   building=("$@")
 }
 
 finish_builds() {
+  [ ${#building[@]} -gt 0 ] || return 0
   local status=0 dir
+  stage_begin "waiting for the background builds: ${building[*]}"
   wait "$background" || status=$?
   background=""
-  for dir in "${building[@]}"; do
-    echo "== build $dir"
-    [ -f "$logs/$dir.log" ] && cat "$logs/$dir.log"
-  done
-  [ "$status" -eq 0 ] || { echo "a build failed"; exit 1; }
+  : >"$state/background"
+  stage_end
+  if [ "$status" -ne 0 ]; then
+    for dir in "${building[@]}"; do
+      if [ -f "$logs/$dir.failed" ]; then
+        tail -n 60 "$logs/$dir.log"
+        fail "build $dir (build folder $root/$dir, whole log build-logs/$dir.log)"
+      fi
+    done
+    fail "a background build (${building[*]})"
+  fi
+  building=()
 }
 
+# A regular expression that matches exactly one test name.
+test_regex() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g')"; }
+
 # run_tests <dir> <ctest jobs> <runs a failing test gets>
+# A test that fails is run again: the emulated devices' uevents go through the umockdev
+# preload, which now and then loses one on a loaded machine (most often under the
+# thread sanitizer). Every failure stays in the output; a test that fails every run
+# fails the whole run.
 run_tests() {
-  local dir=$1 test_jobs=$2 runs=$3
-  echo "== test $dir"
-  # A test that fails is run again: the emulated devices' uevents go through the
-  # umockdev preload, which now and then loses one on a loaded machine (most often
-  # under the thread sanitizer). Every failure stays in the log; a test that fails
-  # every run fails the whole run.
-  (cd "$root/$dir" && ctest --output-on-failure -j "$test_jobs" --timeout 300 --repeat "until-pass:$runs")
+  local dir=$1 test_jobs=$2 runs=$3 status=0 run=1 name
+  local failed_log="$root/$dir/Testing/Temporary/LastTestsFailed.log"
+  local first=() still=()
+  stage_begin "test $dir ($test_jobs at once)"
+  # The installation and parent-project tests build inside the test: as many compilers
+  # as the test declares (PROCESSORS 2), fewer when fewer tests may run at once.
+  export DM_TEST_BUILD_JOBS=$(( test_jobs < 2 ? 1 : 2 ))
+  rm -f "$failed_log"
+  (cd "$root/$dir" && ctest --output-on-failure -j "$test_jobs" --timeout 300) || status=$?
+  if [ "$status" -ne 0 ]; then
+    [ -f "$failed_log" ] || fail "ctest in $root/$dir ended with status $status before any test failed"
+    mapfile -t first < <(sed 's/^[0-9]*://' "$failed_log")
+  fi
+  while [ "$status" -ne 0 ] && [ "$run" -lt "$runs" ]; do
+    run=$(( run + 1 ))
+    say "running again (run $run of $runs) in $dir: ${#first[@]} failed test(s)"
+    status=0
+    (cd "$root/$dir" && ctest --output-on-failure -j "$test_jobs" --timeout 300 --rerun-failed) || status=$?
+  done
+  [ "$status" -eq 0 ] || mapfile -t still < <(sed 's/^[0-9]*://' "$failed_log")
+  for name in ${first[@]+"${first[@]}"}; do
+    if ! printf '%s\n' ${still[@]+"${still[@]}"} | grep -qxF -- "$name"; then
+      retried+=("$name ($dir)")
+    fi
+  done
+  if [ ${#still[@]} -gt 0 ]; then
+    say "failed in every one of $runs runs, in the build folder $root/$dir:"
+    for name in "${still[@]}"; do
+      echo "    $name"
+      echo "      run it alone: (cd $root/$dir && ctest --output-on-failure -R '$(test_regex "$name")')"
+    done
+    fail "${#still[@]} test(s) in $dir"
+  fi
+  stage_end
 }
 
 fuzz_targets=()
@@ -82,12 +242,13 @@ if [ "$fuzz_seconds" -gt 0 ]; then
 fi
 
 configure build -DDM_WERROR=ON
-echo "== build build"
-cmake --build "$root/build" -j "$jobs"
+stage_begin "build build ($jobs jobs)"
+cmake --build "$root/build" -j "$jobs" || fail "build build (build folder $root/build)"
+stage_end
 
 configure build-asan -DDM_WERROR=ON -DDM_SANITIZE=ON -DDM_BUILD_BENCH=OFF
 build_in_background build-asan
-run_tests build "$jobs" 2
+run_tests build "$( [ ${#building[@]} -gt 0 ] && echo "$test_jobs_beside" || echo "$jobs")" 2
 finish_builds
 
 # The thread-sanitizer and fuzz builds compile while the address-sanitizer suite runs;
@@ -98,12 +259,12 @@ if [ "${TEST_TSAN:-1}" = 1 ]; then
   next+=(build-tsan)
 fi
 if [ ${#fuzz_targets[@]} -gt 0 ]; then
-  CC=clang CXX=clang++ configure build-fuzz -DENABLE_FUZZING=ON
+  CC=clang CXX=clang++ configure build-fuzz -DDM_ENABLE_FUZZING=ON
   next+=(build-fuzz)
 fi
 [ ${#next[@]} -eq 0 ] || build_in_background "${next[@]}"
-run_tests build-asan "$jobs" 2
-[ ${#next[@]} -eq 0 ] || finish_builds
+run_tests build-asan "$( [ ${#building[@]} -gt 0 ] && echo "$test_jobs_beside" || echo "$jobs")" 2
+finish_builds
 
 if [ "${TEST_TSAN:-1}" = 1 ]; then
   # Half the jobs: each instrumented test runs several times slower and its threads
@@ -112,27 +273,36 @@ if [ "${TEST_TSAN:-1}" = 1 ]; then
 fi
 
 if [ ${#fuzz_targets[@]} -gt 0 ]; then
-  # Every target at once, each on one core, for the same bounded time.
-  echo "== fuzz ${fuzz_targets[*]} for ${fuzz_seconds}s side by side"
-  pids=()
-  for name in "${fuzz_targets[@]}"; do
-    corpus="$root/build-fuzz/corpus/$name"
-    mkdir -p "$corpus"
-    seeds=()
-    [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
-    "$root/build-fuzz/fuzz/$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" \
-        >"$logs/$name.log" 2>&1 &
-    pids+=($!)
-  done
+  # Side by side, each on one core, as many at once as there are jobs, each for the
+  # same bounded time.
+  stage_begin "fuzz ${fuzz_targets[*]}, ${fuzz_seconds}s each, $jobs at once"
   failed=""
-  for i in "${!fuzz_targets[@]}"; do
-    name=${fuzz_targets[$i]}
-    status=0
-    wait "${pids[$i]}" || status=$?
-    echo "== fuzz $name"
-    tail -n 15 "$logs/$name.log"
-    [ "$status" -eq 0 ] || { echo "fuzz target $name found a fault"; failed=1; }
+  for (( first = 0; first < ${#fuzz_targets[@]}; first += jobs )); do
+    batch=("${fuzz_targets[@]:first:jobs}")
+    pids=()
+    for name in "${batch[@]}"; do
+      corpus="$root/build-fuzz/corpus/$name"
+      mkdir -p "$corpus"
+      seeds=()
+      [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
+      "$root/build-fuzz/fuzz/$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" \
+          ${seeds[@]+"${seeds[@]}"} >"$logs/$name.log" 2>&1 &
+      pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+      name=${batch[$i]}
+      status=0
+      wait "${pids[$i]}" || status=$?
+      say "fuzz $name:"
+      tail -n 15 "$logs/$name.log"
+      if [ "$status" -ne 0 ]; then
+        say "fuzz target $name found a fault: log build-logs/$name.log, build folder $root/build-fuzz"
+        failed+=" $name"
+      fi
+    done
   done
-  [ -z "$failed" ] || exit 1
+  [ -z "$failed" ] || fail "fuzz target(s)$failed"
+  stage_end
 fi
-echo "== all tests passed"
+report_retried
+say "== all tests passed"

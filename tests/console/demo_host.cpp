@@ -2,9 +2,14 @@
 // user's terminal against them, and takes control commands (press a button, dock or
 // wear the headset, unplug or plug it) from a second terminal over a unix socket.
 //
-//   dm_demo_host serve SOCKET DMCONSOLE     (under the umockdev preload)
+//   dm_demo_host serve [--adapter] SOCKET PROGRAM [ARGS...]   (under the umockdev preload)
 //   dm_demo_host send SOCKET WORDS...       (from any terminal)
 //   dm_demo_host check SOCKET               (fails, saying so, while a demo serves SOCKET)
+//
+// PROGRAM is dmconsole, or any program of the library (the example, the daemon). With
+// --adapter the one device is a HID-1.0 headset of a product the phone-adapter daemon
+// serves, instead of the console's headset and base: the daemon takes the first device
+// it finds and only one of its own products.
 //
 // Test-side tooling only: a machine with real headsets runs dmconsole by itself.
 #include <poll.h>
@@ -59,10 +64,11 @@ void setPlugged(emu::EmulatedDevice& device, bool plugged)
 // is pressed and released in two reports, the dock state stays as last set.
 class Hid1Headset : public DemoDevice {
 public:
-    Hid1Headset()
+    explicit Hid1Headset(uint16_t productId = 0x0111, const char* product = "Demo HID-1.0 Headset")
     {
         emu::SimHid1Options options;
-        options.product = "Demo HID-1.0 Headset";
+        options.productId = productId;
+        options.product = product;
         options.muteOutputSetsFeature = true;
         m_sim = std::make_unique<emu::SimHid1>(options);
     }
@@ -121,17 +127,28 @@ private:
 // The simulated HID-2.0 base, speaking the packet protocol, with one headset connected
 // on port 1. The headset's own events travel as packets through the base. Both keep
 // the settings they are told, and the headset answers its name and product ID over
-// its own address, as a real one does.
+// its own address, as a real one does. As a real base, it carries its mute in vendor
+// usage 0xB5 (the host writes it, the state reads it back) and both answer their
+// firmware versions.
 class Hid2Base {
 public:
     Hid2Base()
     {
-        emu::SimHid2Spec spec;
+        emu::SimHid2Usage mute;
+        mute.usage = kMuteUsage;
+        mute.feature = emu::SimUsageKind::Value;
+        mute.output = emu::SimUsageKind::Value;
+        mute.outputSetsFeature = true;
+        emu::SimHid2Spec spec = emu::SimHid2Spec::withUsages({mute});
         spec.device.productId = 0x0AB0;
+        spec.device.release = kBaseRelease;
         spec.device.product = "Demo HID-2.0 Base";
         spec.root.keepsCommands = true;
         spec.announcesHeadsetsOnSession = true;
         m_sim = std::make_unique<emu::SimHid2>(spec);
+        // Unmuted (1) until the host says otherwise; muted reads 2.
+        m_sim->setFeatureValue(kMuteUsage, 1);
+        m_sim->setSetting(kFirmwareVersion, {emu::SimElement::u16(1), emu::SimElement::u16(kBaseFirmware)});
         serveHeadset();
     }
     emu::SimHid2& sim() { return *m_sim; }
@@ -156,8 +173,14 @@ public:
             m_sim->setSetting(id, {emu::SimElement::string(kHeadsetName)}, kPort);
         m_sim->setSetting(kMaker, {emu::SimElement::string(m_sim->spec().device.manufacturer)}, kPort);
         m_sim->setSetting(kProductId, {emu::SimElement::u16(kHeadsetProductId)}, kPort);
+        m_sim->setSetting(kFirmwareVersion, {emu::SimElement::u16(1), emu::SimElement::u16(kHeadsetFirmware)}, kPort);
     }
 
+    static constexpr uint16_t kMuteUsage = 0xB5;
+    static constexpr uint16_t kFirmwareVersion = 0x0A04;
+    static constexpr uint16_t kBaseRelease = 0x0215;
+    static constexpr uint16_t kBaseFirmware = 215;
+    static constexpr uint16_t kHeadsetFirmware = 342;
     static constexpr unsigned kPort = 1;
     static constexpr uint16_t kConnected = 0x0C00;
     static constexpr const char* kHeadsetName = "Demo HID-2.0 Headset";
@@ -242,6 +265,8 @@ std::string control(Devices& devices, const std::string& line)
             text += entry.second->describe();
         return text;
     }
+    if (w.size() > 1 && (w[1] == "base" || w[1] == "headset") && !devices.count(w[1]))
+        return "this demo has no " + w[1] + "\n";
     // The device name may be left out: the HID-1.0 headset is meant.
     std::string name = "hid1";
     size_t next = 1;
@@ -328,7 +353,11 @@ void serveOne(int listener, Devices& devices)
     close(client);
 }
 
-int serve(const std::string& socketPath, const std::string& program)
+// A product of the adapter daemon's supported list whose "volume up held" it reports as
+// a key (the flash button, key 250).
+constexpr uint16_t kAdapterHeadsetProduct = 0xB664;
+
+int serve(const std::string& socketPath, const std::vector<std::string>& program, bool adapter)
 {
     if (!emu::Testbed::preloaded()) {
         std::fprintf(stderr, "run me under the umockdev preload (LD_PRELOAD=libumockdev-preload.so.0)\n");
@@ -338,10 +367,15 @@ int serve(const std::string& socketPath, const std::string& program)
     if (claim < 0)
         return 1;
     Devices devices;
-    devices["hid1"] = std::make_unique<Hid1Headset>();
-    Hid2Base base;
-    devices["base"] = std::make_unique<BaseDevice>(base);
-    devices["headset"] = std::make_unique<ConnectedHeadset>(base);
+    std::unique_ptr<Hid2Base> base;
+    if (adapter) {
+        devices["hid1"] = std::make_unique<Hid1Headset>(kAdapterHeadsetProduct, "Demo Adapter Headset");
+    } else {
+        devices["hid1"] = std::make_unique<Hid1Headset>();
+        base = std::make_unique<Hid2Base>();
+        devices["base"] = std::make_unique<BaseDevice>(*base);
+        devices["headset"] = std::make_unique<ConnectedHeadset>(*base);
+    }
 
     int listener = listenOn(socketPath);
     if (listener < 0)
@@ -351,9 +385,12 @@ int serve(const std::string& socketPath, const std::string& program)
     pid_t child = fork();
     if (child == 0) {
         signal(SIGINT, SIG_DFL);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execve(program.c_str(), argv, environ);
-        std::perror("dmconsole");
+        std::vector<char*> argv;
+        for (const std::string& word : program)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execve(program[0].c_str(), argv.data(), environ);
+        std::perror(program[0].c_str());
         _exit(127);
     }
     if (child < 0) {
@@ -402,8 +439,11 @@ int sendControl(const std::string& socketPath, const std::vector<std::string>& a
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "serve") == 0)
-        return serve(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "serve") == 0) {
+        const bool adapter = std::strcmp(argv[2], "--adapter") == 0;
+        if (argc >= 4 + (adapter ? 1 : 0))
+            return serve(argv[2 + adapter], std::vector<std::string>(argv + 3 + adapter, argv + argc), adapter);
+    }
     if (argc >= 3 && std::strcmp(argv[1], "send") == 0)
         return sendControl(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && std::strcmp(argv[1], "check") == 0) {
@@ -413,6 +453,7 @@ int main(int argc, char** argv)
         close(claim);
         return 0;
     }
-    std::fprintf(stderr, "usage: %s serve SOCKET DMCONSOLE | send SOCKET WORDS... | check SOCKET\n", argv[0]);
+    std::fprintf(stderr, "usage: %s serve [--adapter] SOCKET PROGRAM [ARGS...] | send SOCKET WORDS... | check SOCKET\n",
+                 argv[0]);
     return 2;
 }

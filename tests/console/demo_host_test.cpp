@@ -56,4 +56,67 @@ TEST(DemoHost, ServesTheConsoleAndTakesControlCommands)
     rmdir(dir);
 }
 
+// The demo's HID-2.0 base answers as a real base: its mute follows the host's command
+// and reads back, and its firmware versions are its own, not zeros.
+TEST(DemoHost, TheBaseAnswersMuteAndVersions)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded()) << "run under the umockdev preload";
+    char dir[] = "/tmp/dmdemoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/demo.sock";
+
+    ConsoleProcess host(DM_DEMO_HOST_PATH, {"serve", socket, DMCONSOLE_PATH});
+    ASSERT_TRUE(host.expect("[2] PID=ab0, Demo HID-2.0 Base\n"));
+    ASSERT_TRUE(host.expect("Enter device id: "));
+    host.send("2");
+    ASSERT_TRUE(host.expect("Usage Page: ffa2\n")) << host.unmatched();
+    struct Row {
+        const char* command;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"get version", "USB: 215\nBASE: 215\nREMOTE: 215\n"},
+        {"mute on", "Current mute state: OFF\nNew mute state: ON\n"},
+        {"get mute state", "Current mute state: ON\n"},
+        {"mute off", "Current mute state: ON\nNew mute state: OFF\n"},
+    };
+    for (const Row& row : rows) {
+        host.send(row.command);
+        EXPECT_TRUE(host.expect(row.answer)) << row.command << host.unmatched();
+    }
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+    rmdir(dir);
+}
+
+// The adapter daemon's demo: one headset, of a product the daemon serves. Any program of
+// the library runs on it; the example shows what it sees.
+TEST(DemoHost, TheAdapterDemoServesOneHeadsetTheDaemonTakes)
+{
+    if (std::string(DM_LISTEN_PATH).empty())
+        GTEST_SKIP() << "the examples are not part of this build";
+    ASSERT_TRUE(emu::Testbed::preloaded()) << "run under the umockdev preload";
+    char dir[] = "/tmp/dmdemoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/demo.sock";
+
+    ConsoleProcess host(DM_DEMO_HOST_PATH, {"serve", "--adapter", socket, DM_LISTEN_PATH});
+    ASSERT_TRUE(host.expect("device b664: Demo Adapter Headset\n")) << host.unmatched();
+    ASSERT_TRUE(host.expect("listening; type quit to leave\n")) << host.unmatched();
+    {
+        ConsoleProcess press(DM_DEMO_HOST_PATH, {"send", socket, "press", "flash"});
+        EXPECT_TRUE(press.expect("ok\n")) << press.output();
+        EXPECT_EQ(press.wait(), 0);
+        EXPECT_TRUE(host.expect("button: HEADSET_BUTTON_VOLUME_UP_HELD\n")) << host.unmatched();
+    }
+    {
+        ConsoleProcess none(DM_DEMO_HOST_PATH, {"send", socket, "doff", "headset"});
+        EXPECT_TRUE(none.expect("this demo has no headset\n")) << none.output();
+        EXPECT_EQ(none.wait(), 0);
+    }
+    host.send("quit");
+    EXPECT_EQ(host.wait(), 0);
+    rmdir(dir);
+}
+
 } // namespace

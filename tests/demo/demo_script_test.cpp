@@ -247,4 +247,52 @@ TEST(DemoScript, ANewcomersSession)
     EXPECT_NE(after.output.find("no demo is running"), std::string::npos) << after.output;
 }
 
+// The README's way of running an application of the library on the simulated devices:
+// the example program, started through the script, hears the devices and their events.
+TEST(DemoScript, ARunProgramHearsTheSimulatedDevices)
+{
+    if (std::string(DM_LISTEN_PATH).empty())
+        GTEST_SKIP() << "the examples are not part of this build";
+    char dir[] = "/tmp/dmdemoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/demo.sock";
+    struct Cleanup {
+        const char* dir;
+        std::string socket;
+        ~Cleanup()
+        {
+            unlink(socket.c_str());
+            rmdir(dir);
+        }
+    } cleanup{dir, socket};
+    const std::vector<std::string> env = scriptEnvironment(socket);
+
+    Terminal demo({"run", DM_LISTEN_PATH}, env);
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(demo.expect("listening; type quit to leave\n")) << demo.unmatched();
+    EXPECT_TRUE(demo.seen("device 0111: Demo HID-1.0 Headset\n")) << demo.unmatched();
+    EXPECT_TRUE(demo.seen("device 0ab0: Demo HID-2.0 Base\n")) << demo.unmatched();
+    // The headset behind the base arrives through the manager's callback.
+    ASSERT_TRUE(demo.seen("device 0ab2: Demo HID-2.0 Headset\n")) << demo.unmatched();
+
+    struct Row {
+        std::vector<std::string> words;
+        const char* printed;
+    };
+    const Row rows[] = {
+        {{"press", "talk"}, "button: HEADSET_BUTTON_TALK\n"},
+        {{"press", "flash"}, "button: HEADSET_BUTTON_VOLUME_UP_HELD\n"},
+        {{"doff", "headset"}, "headset: HS_STATE_CHANGE_DOFF\n"},
+        {{"unplug", "headset"}, "base: headset disconnected\n"},
+    };
+    for (const Row& row : rows) {
+        ScriptRun run = runScript(row.words, env);
+        EXPECT_EQ(run.output, "ok\n") << row.words[0];
+        EXPECT_TRUE(demo.expect(row.printed)) << demo.unmatched();
+    }
+
+    demo.send("quit");
+    EXPECT_EQ(demo.wait(), 0) << demo.unmatched();
+}
+
 } // namespace

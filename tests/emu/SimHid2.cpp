@@ -241,6 +241,10 @@ SimHid2Spec SimHid2Spec::base()
     return spec;
 }
 
+// The feature fields that follow an output write (SimHid2Usage::outputSetsFeature) take
+// the value the report carries (SimHid2Usages.cpp).
+void reflectUsageOutputs(const SimHid2Spec& spec, EmulatedDevice& device, const EmulatedDevice::Report& report);
+
 struct SimHid2::Core {
     SimHid2Spec spec;
     EmulatedDevice* device = nullptr;
@@ -402,6 +406,8 @@ struct SimHid2::Core {
         std::vector<uint8_t> packet;
         {
             std::lock_guard<std::mutex> guard(lock);
+            if (device != nullptr && !report.empty() && report[0] != spec.packetReportId)
+                reflectUsageOutputs(spec, *device, report);
             if (!reassemble(report, packet))
                 return;
         }

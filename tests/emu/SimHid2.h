@@ -146,6 +146,9 @@ struct SimHid2Usage {
     SimUsageKind feature = SimUsageKind::None;
     SimUsageKind output = SimUsageKind::None;
     bool sharesReport = false;   // in the report of the usage before it
+    // True: a write of the output field sets the feature field to the value written, as
+    // a device's state follows the host's command (the demo base's mute).
+    bool outputSetsFeature = false;
 };
 // The report ID of the first of SimHid2Spec::usages; each new report takes the next.
 constexpr uint8_t kSimFirstUsageReport = 0x20;

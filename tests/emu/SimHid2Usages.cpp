@@ -93,6 +93,24 @@ SimHid2Spec SimHid2Spec::withUsages(std::vector<SimHid2Usage> usages)
     return spec;
 }
 
+void reflectUsageOutputs(const SimHid2Spec& spec, EmulatedDevice& device, const EmulatedDevice::Report& report)
+{
+    if (spec.usages.empty() || report.empty())
+        return;
+    for (const Place& p : layout(spec.usages)) {
+        if (!p.usage.outputSetsFeature || p.reportId != report[0] || p.outputByte == 0 || p.featureByte == 0 ||
+            report.size() <= p.outputByte)
+            continue;
+        const uint8_t written = report[p.outputByte];
+        EmulatedDevice::Report feature = device.featureReport(p.reportId).value_or(EmulatedDevice::Report{});
+        feature.resize(p.featureLength, 0);
+        feature[0] = p.reportId;
+        const uint8_t value = p.usage.output == SimUsageKind::Button ? (written & 1u) : written;
+        feature[p.featureByte] = p.usage.feature == SimUsageKind::Button ? (value != 0 ? 1 : 0) : value;
+        device.setFeatureReport(feature);
+    }
+}
+
 void SimHid2::serveUsageFeatures()
 {
     for (const SimHid2Usage& u : spec().usages) {
