@@ -324,6 +324,8 @@ public:
     virtual DMResult Redial() = 0;
     virtual DMResult MakeCall(const wchar_t* number, int32_t length) = 0;
     virtual DMResult requestCallerId() = 0;
+    // The text is kept by the command object and lives as long as it does: a later caller
+    // id from the device never frees or changes a text already handed out.
     virtual const wchar_t* getCallerId() = 0;
     virtual DMResult atdReserved6() = 0;
 
