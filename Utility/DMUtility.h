@@ -71,3 +71,16 @@ namespace KRVHID {
 using DMUtility::fromMultiByte;
 using DMUtility::toMultiByte;
 } // namespace KRVHID
+
+// Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
+// keep them: the definitions live in DMUtility, so an application's own classes of the
+// same names still link. An application that declares such names itself in a source
+// that includes this header defines DM_NO_GLOBAL_RUNTIME_NAMES first.
+#ifndef DM_NO_GLOBAL_RUNTIME_NAMES
+using DMUtility::fromMultiByte;
+using DMUtility::readInt16LE;
+using DMUtility::readUInt32LE;
+using DMUtility::toAsciiString;
+using DMUtility::toMultiByte;
+using DMUtility::toWString;
+#endif

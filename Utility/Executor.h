@@ -114,3 +114,15 @@ namespace KRVDeviceManager {
 using DMUtility::Executor;
 using DMUtility::IFunctor;
 } // namespace KRVDeviceManager
+
+// Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
+// keep them: the definitions live in DMUtility, so an application's own classes of the
+// same names still link. An application that declares such names itself in a source
+// that includes this header defines DM_NO_GLOBAL_RUNTIME_NAMES first.
+#ifndef DM_NO_GLOBAL_RUNTIME_NAMES
+using DMUtility::Executor;
+using DMUtility::ExecutorTask;
+using DMUtility::exitFunctor;
+using DMUtility::IFunctor;
+using DMUtility::TaskQueue;
+#endif

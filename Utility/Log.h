@@ -126,6 +126,20 @@ using DMUtility::sleepMs;
 using DMUtility::SourceLocation;
 } // namespace KRVHID
 
+// Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
+// keep them: the definitions live in DMUtility, so an application's own classes of the
+// same names still link. An application that declares such names itself in a source
+// that includes this header defines DM_NO_GLOBAL_RUNTIME_NAMES first.
+#ifndef DM_NO_GLOBAL_RUNTIME_NAMES
+using DMUtility::ByteSpan;
+using DMUtility::FunctionTracer;
+using DMUtility::Log;
+using DMUtility::LogContext;
+using DMUtility::LogRecord;
+using DMUtility::sleepMs;
+using DMUtility::SourceLocation;
+#endif
+
 // The statements qualify every name, so they work in any namespace.
 #define DM_LOG_AT(level, tag, ...)                                                   \
     do {                                                                             \
