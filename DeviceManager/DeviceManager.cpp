@@ -253,6 +253,11 @@ IDevice* DeviceManager::findDevice(const wchar_t* path)
 IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
 {
     TRACE_METHOD();
+    return findOrOpen(path, OtherOpening::Wait);
+}
+
+IDevice* DeviceManager::findOrOpen(const wchar_t* path, OtherOpening other)
+{
     if (path == nullptr)
         return nullptr;
     // Keyed by the node's system path, so that every alias of a node finds one device.
@@ -273,14 +278,17 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
             if (node.empty() || m_removed.count(key) != 0)
                 return nullptr;
             auto opening = m_opening.find(key);
+            // A listing never waits for another thread's set-up: a node being opened,
+            // or whose arrival is on its way to being opened, is left out.
+            if (other == OtherOpening::Skip && (opening != m_opening.end() || m_arrivals.count(key) != 0))
+                return nullptr;
             if (opening == m_opening.end())
                 break;
             // Another thread is opening this node: its device, once entered, is this
-            // caller's too.
-            const std::shared_ptr<PendingOpen> other = opening->second;
-            m_openingDone.wait(lock, [&other] { return other->done; });
-            if (other->gone)
-                return nullptr;
+            // caller's too. An opening that ended without entering it (its node went,
+            // perhaps to arrive again meanwhile) leaves the decision to be made again.
+            const std::shared_ptr<PendingOpen> waitedFor = opening->second;
+            m_openingDone.wait(lock, [&waitedFor] { return waitedFor->done; });
         }
         pending = std::make_shared<PendingOpen>();
         m_opening[key] = pending;
@@ -400,7 +408,7 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
             continue;
         if (m_hidMonitor != nullptr && !m_hidMonitor->acceptPath(path.c_str()))
             continue;
-        IDevice* device = getDeviceImp(path.c_str());
+        IDevice* device = findOrOpen(path.c_str(), OtherOpening::Skip);
         if (device == nullptr)
             continue;
         devices.push_back(device);
@@ -576,12 +584,24 @@ DMResult removeCallback(Mutex& mutex, std::vector<T*>& list, T* callback)
 DMResult DeviceManager::registerCallback(IDeviceManagerCallback* callback)
 {
     TRACE_METHOD();
-    return addCallback(m_callbackMutex, m_callbacks, callback);
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    const DMResult result = addCallback(m_callbackMutex, m_callbacks, callback);
+    publishCallbacks();
+    return result;
 }
 
 DMResult DeviceManager::unregisterCallback(IDeviceManagerCallback* callback)
 {
-    return removeCallback(m_callbackMutex, m_callbacks, callback);
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    const DMResult result = removeCallback(m_callbackMutex, m_callbacks, callback);
+    publishCallbacks();
+    return result;
+}
+
+void DeviceManager::publishCallbacks()
+{
+    std::lock_guard<std::mutex> lock(m_callbackCopyMutex);
+    m_callbackCopy = m_callbacks;
 }
 
 DMResult DeviceManager::registerCallback(IGenericDeviceCallback* callback)
@@ -595,10 +615,12 @@ DMResult DeviceManager::unregisterCallback(IGenericDeviceCallback* callback)
     return removeCallback(m_genericCallbackMutex, m_genericCallbacks, callback);
 }
 
+// Not under the callback lock, which an announcement holds while the application's
+// onDeviceAdded runs: a removal is never held up by an application's callback.
 std::vector<IDeviceManagerCallback*> DeviceManager::copyCallbacks()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
-    return m_callbacks;
+    std::lock_guard<std::mutex> lock(m_callbackCopyMutex);
+    return m_callbackCopy;
 }
 
 std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()

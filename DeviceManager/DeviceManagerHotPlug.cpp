@@ -1,6 +1,7 @@
 // The device manager's hot-plug side: the monitor handlers (on the monitor threads),
-// announcements queued for the worker, removal, suspend and resume. Handlers act only
-// on a manager that exists and never build one.
+// arrivals opened on threads of their own, announcements queued for the worker,
+// removal, suspend and resume. Handlers act only on a manager that exists and never
+// build one, and never wait for a device.
 #include <vector>
 
 #include "DeviceManager/Device.h"
@@ -24,6 +25,8 @@ void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, 
         manager->onHidDeviceAdded(path);
         break;
     case DEVICE_REMOVED:
+        if (path != nullptr)
+            manager->markNodeRemoved(canonicalSyspath(path));
         manager->notifyDeviceRemoved(path);
         break;
     case SYSTEM_SUSPEND:
@@ -43,24 +46,69 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         LOG_DEBUG("Not a KRV device.");
         return;
     }
+    const std::wstring key = canonicalSyspath(path);
+    uint64_t ticket = 0;
     {
         // The node of a removed path is back: it may be opened again.
-        const std::wstring key = canonicalSyspath(path);
         std::lock_guard<std::mutex> lock(m_tableMutex);
         m_removed.erase(key);
+        ticket = ++m_arrivalCount;
+        m_arrivals[key] = ticket;
     }
-    // Opens, classifies, attaches and enters the device, all on this monitor thread.
-    IDevice* device = getDeviceImp(path);
-    if (device == nullptr) {
+    // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
+    // when the device is silent): never on this thread, which must see every removal
+    // at once.
+    const std::wstring text(path);
+    if (!m_setUps.run([this, key, text, ticket] { openArrival(key, text, ticket); })) {
+        endArrival(key, ticket);
         LOG_DEBUG("Unable to open device.");
+    }
+}
+
+void DeviceManager::openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket)
+{
+    // An arrival overtaken before it began (by a removal of the node, or by a later
+    // arrival that opens it) opens nothing; one overtaken while it opened announces
+    // nothing: a removal was told since, or the later arrival announces.
+    const bool began = arrivalIsCurrent(key, ticket);
+    IDevice* device = began ? getDeviceImp(path.c_str()) : nullptr;
+    const bool current = endArrival(key, ticket);
+    if (device == nullptr) {
+        if (began)
+            LOG_DEBUG("Unable to open device.");
         return;
     }
-    if (!isHiddenProduct(device)) {
+    if (current && !isHiddenProduct(device)) {
         wchar_t uniquePath[PATH_CAPACITY] = {};
         if (device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS)
             notifyDeviceAdded(device, uniquePath);
     }
     device->Release();
+}
+
+bool DeviceManager::arrivalIsCurrent(const std::wstring& key, uint64_t ticket)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_arrivals.find(key);
+    return it != m_arrivals.end() && it->second == ticket;
+}
+
+bool DeviceManager::endArrival(const std::wstring& key, uint64_t ticket)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_arrivals.find(key);
+    if (it == m_arrivals.end() || it->second != ticket)
+        return false;
+    m_arrivals.erase(it);
+    return true;
+}
+
+void DeviceManager::markNodeRemoved(const std::wstring& key)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    m_removed.insert(key);
+    // An arrival of the node still on its way is overtaken.
+    m_arrivals.erase(key);
 }
 
 void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
@@ -113,7 +161,6 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        m_removed.insert(key);
         // A node being opened right now never enters the table.
         auto pending = m_opening.find(key);
         if (pending != m_opening.end()) {

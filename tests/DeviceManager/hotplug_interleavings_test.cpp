@@ -1,0 +1,205 @@
+// Hot-plug events meeting a device's opening or set-up, one interleaving per case, on
+// emulated devices. Whatever a device's set-up waits for, a removal is handled at once,
+// no listing waits for it, every device is announced once, and none is lost. The
+// set-up waits are far longer than any bound the cases wait for what they check, so a
+// case that sits one out fails.
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "emu/SimHid2.h"
+#include "emu/Testbed.h"
+#include "manager_test_support.h"
+#include "packet/QVDeviceSettings.h"
+
+namespace {
+
+using namespace dmtest;
+using emu::SimFault;
+using emu::SimFaultSpec;
+using emu::SimKind;
+
+constexpr auto kBound = 10s;
+
+SimFaultSpec heldForEver()
+{
+    SimFaultSpec held{SimFault::Hold};
+    held.times = 0;
+    return held;
+}
+
+template <typename T>
+bool within(std::future<T>& future)
+{
+    return future.wait_for(kBound) == std::future_status::ready;
+}
+
+std::future<IDevice*> openLater(IDeviceManager* manager, const std::wstring& path)
+{
+    return std::async(std::launch::async, [manager, path] {
+        IDevice* device = nullptr;
+        return manager->getDevice(path.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
+    });
+}
+
+// The paths of the listed devices, read while the listing holds them.
+std::future<std::vector<std::wstring>> listPathsLater(IDeviceManager* manager)
+{
+    return std::async(std::launch::async, [manager] {
+        std::vector<std::wstring> paths;
+        IDeviceGroup* group = nullptr;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS) {
+            while (IDevice* device = group->getNextDevice()) {
+                wchar_t path[1024] = {};
+                if (device->getUniquePath(path, 1024) == DM_RESULT_SUCCESS)
+                    paths.push_back(path);
+                device->Release();
+            }
+            group->Release();
+        }
+        return paths;
+    });
+}
+
+class HotPlugInterleavings;
+
+struct Interleaving {
+    const char* name;
+    std::function<void(HotPlugInterleavings&)> run;
+};
+
+// Names a case in failure messages.
+void PrintTo(const Interleaving& interleaving, std::ostream* out)
+{
+    *out << interleaving.name;
+}
+
+class HotPlugInterleavings : public ::testing::TestWithParam<Interleaving> {
+public:
+    // The manager with the recording callback registered. Cases start it once the
+    // devices that must not be seen arriving are in place.
+    void startManager()
+    {
+        manager.emplace();
+        ASSERT_EQ((*manager)->registerCallback(&callback), DM_RESULT_SUCCESS);
+    }
+    IDeviceManager* dm() { return manager->get(); }
+    IDevice* tableDevice(const std::wstring& path)
+    {
+        IDevice* device = nullptr;
+        return dm()->getDevice(path.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
+    }
+    // The announcements of one path, in order ('+' added, '-' removed).
+    std::string story(const std::wstring& path)
+    {
+        std::string text;
+        for (const auto& event : callback.events()) {
+            if (event.path == path)
+                text += event.added ? '+' : '-';
+        }
+        return text;
+    }
+
+    RecordingCallback callback;
+    std::optional<ScopedManager> manager;
+
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        QVSessionTimeouts slow;
+        slow.version = 30s;
+        slow.metadata = 30s;
+        slow.response = 30s;
+        QVDeviceSettings::setDefaultTimeouts(slow);
+    }
+    void TearDown() override
+    {
+        if (manager) {
+            EXPECT_EQ((*manager)->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+            manager.reset();
+        }
+        QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
+    }
+};
+
+// A base that never answers the version offer arrives while another device goes: the
+// monitor sees the removal, a listing goes by without the base, and the base's own
+// removal ends its set-up at once.
+void silentBaseArrivesWhileAnotherGoes(HotPlugInterleavings& t)
+{
+    t.startManager();
+    auto other = std::make_unique<emu::EmulatedDevice>(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    const std::wstring otherPath = pathOf(*other);
+    ASSERT_TRUE(t.callback.waitFor(true, otherPath, 1, kBound));
+
+    emu::SimHid2Spec spec = emu::SimHid2Spec::base();
+    spec.root.answerVersion = false;
+    emu::SimHid2 silent(spec);
+    const std::wstring silentPath = pathOf(silent.device());
+    ASSERT_TRUE(silent.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
+
+    other->unplug();
+    EXPECT_TRUE(t.callback.waitFor(false, otherPath, 1, kBound)) << "the removal waited for the base's set-up";
+    auto listing = listPathsLater(t.dm());
+    ASSERT_TRUE(within(listing)) << "a listing waited for the base's set-up";
+    const std::vector<std::wstring> listed = listing.get();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), silentPath), 0);
+
+    // An application asking for the base waits for its set-up, which its removal ends.
+    auto opening = openLater(t.dm(), silentPath);
+    silent.device().unplug();
+    ASSERT_TRUE(within(opening)) << "the set-up outlived its node";
+    EXPECT_EQ(opening.get(), nullptr);
+    EXPECT_TRUE(t.callback.waitFor(false, silentPath, 1, kBound));
+    EXPECT_EQ(t.tableDevice(silentPath), nullptr);
+    EXPECT_EQ(t.story(silentPath), "-");
+}
+
+// The node an application is opening goes and comes back: the application's opening
+// ends, and the arrival that follows opens the node and announces it.
+void nodeRemovedAndAddedDuringAnOpening(HotPlugInterleavings& t)
+{
+    emu::SimHid2 slow;
+    slow.fault(SimKind::Version, heldForEver());
+    t.startManager();
+    const std::wstring path = pathOf(slow.device());
+    auto opening = openLater(t.dm(), path);
+    ASSERT_TRUE(slow.waitForRequests(SimKind::Version, std::nullopt, 1, kBound));
+
+    slow.clearFaults();
+    slow.device().sendHidrawUevent("remove");
+    slow.device().sendHidrawUevent("add");
+    ASSERT_TRUE(within(opening));
+    if (IDevice* stale = opening.get())
+        stale->Release();
+    EXPECT_TRUE(t.callback.waitFor(true, path, 1, kBound)) << "the node came back unannounced";
+    EXPECT_EQ(t.story(path), "-+");
+    IDevice* device = t.tableDevice(path);
+    EXPECT_NE(device, nullptr);
+    if (device)
+        device->Release();
+}
+
+const Interleaving kInterleavings[] = {
+    {"SilentBaseArrivesWhileAnotherDeviceGoes", silentBaseArrivesWhileAnotherGoes},
+    {"NodeRemovedAndAddedDuringAnApplicationsOpening", nodeRemovedAndAddedDuringAnOpening},
+};
+
+TEST_P(HotPlugInterleavings, EveryDeviceIsSeenOnceAndNothingWaitsForAnother)
+{
+    GetParam().run(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HotPlugInterleavings, ::testing::ValuesIn(kInterleavings),
+                         [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
+
+}  // namespace
