@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceGroup.h"
 #include "DeviceManager/DeviceReaper.h"
@@ -387,6 +388,24 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
     return entered;
 }
 
+void DeviceManager::startSetUp(IDevice* device, const std::wstring& path)
+{
+    if (!m_setUps.start(device, [this](IDevice* setUp) { setUpEnded(setUp); })) {
+        LOG_ERROR("Connected device %ls left without its set-up", path.c_str());
+        setUpEnded(device);
+    }
+}
+
+void DeviceManager::setUpEnded(IDevice* device)
+{
+    auto* connected = dynamic_cast<ConnectedDevice*>(device);
+    if (connected == nullptr || !connected->endSetUp())
+        return;
+    wchar_t path[PATH_CAPACITY] = {};
+    if (connected->getUniquePath(path, PATH_CAPACITY) == DM_RESULT_SUCCESS)
+        notifyDeviceAdded(connected, path);
+}
+
 // ---- enumeration ----------------------------------------------------------------------------
 
 DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, uint16_t productId)
@@ -415,7 +434,7 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
     }
 
     // The devices behind packet links are taken from the table under its lock, and read
-    // (their product ID and serial text travel over the link) after it is given back.
+    // after it is given back.
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
@@ -439,7 +458,17 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
     for (IDevice* device : devices)
         listedSerials.push_back(serialOf(device));
     for (IDevice* device : connectedDevices) {
-        const std::wstring serial = device->getProductID() != 0 ? serialOf(device) : std::wstring();
+        // A device found behind a base answers from what its set-up read: asking it
+        // would wait for its session, which its set-up holds. One whose set-up has not
+        // finished is left out.
+        std::wstring serial;
+        if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+            const ConnectedDevice::Identity identity = connected->identity();
+            if (identity.setUpOver && identity.productId != 0)
+                serial = identity.serial;
+        } else if (device->getProductID() != 0) {
+            serial = serialOf(device);
+        }
         if (serial.empty() || std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end()) {
             device->Release();
             continue;
@@ -478,6 +507,17 @@ DMResult DeviceManager::getDevices(uint16_t vendorId, uint16_t productId, IDevic
     return getDevicesImpl(group, vendorId, productId);
 }
 
+// A device behind a base matches by the product ID its set-up read, and not at all
+// when none could be read.
+bool DeviceManager::matchesProduct(IDevice* device, uint16_t productId)
+{
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+        const uint16_t identity = connected->identity().productId;
+        return identity != 0 && (productId == 0 || identity == productId);
+    }
+    return productId == 0 || device->getProductID() == productId;
+}
+
 DMResult DeviceManager::getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device)
 {
     if (device == nullptr)
@@ -493,8 +533,7 @@ DMResult DeviceManager::getFirstDevice(uint16_t vendorId, uint16_t productId, ID
         IDevice* candidate = group->getNextDevice();
         if (candidate == nullptr)
             continue;
-        if (found == nullptr && candidate->getVendorID() == vendorId &&
-            (productId == 0 || candidate->getProductID() == productId))
+        if (found == nullptr && candidate->getVendorID() == vendorId && matchesProduct(candidate, productId))
             found = candidate;
         else
             candidate->Release();

@@ -152,9 +152,14 @@ private:
     // Ends every wait on the device's packet session at once, for good: its node, or
     // its base's, is gone.
     static void endWaits(IDevice* device);
+    // Starts the set-up of a device entered behind a base, on a thread of its own.
+    void startSetUp(IDevice* device, const std::wstring& path);
+    // On the set-up's thread once it is over: the announcement held back meanwhile.
+    void setUpEnded(IDevice* device);
 
     // The first device of the group with this vendor (and product, unless 0).
     DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
+    static bool matchesProduct(IDevice* device, uint16_t productId);
     bool hasHid2Sibling(Device* device);
     // Empties the table and releases its devices, each base after the devices reached
     // through it. Takes the table lock only to empty it.

@@ -33,6 +33,12 @@ NotifyDevAddedTask::~NotifyDevAddedTask()
 void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
+    // A device found behind a base is announced once its set-up is over, so that what
+    // the application is told of, it can also find in a listing.
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(m_device)) {
+        if (!connected->announceNowOrDefer())
+            return;
+    }
     // Other devices found for the path, released once the callback lock is given back:
     // one that left the table meanwhile goes with that release, and its destructor waits
     // for a report delivery in progress, which may itself be waiting for this lock.
@@ -137,8 +143,7 @@ void QVDeviceAddedTask::run()
     // thread takes the table lock for a disconnect, so the set-up runs without it, and
     // on a thread of its own, so that no announcement waits for it.
     if (entered) {
-        if (!m_manager->m_setUps.start(entered))
-            LOG_ERROR("Connected device %ls left without its set-up", m_path.c_str());
+        m_manager->startSetUp(entered, m_path);
         entered->Release();
     }
     if (orphanedBase)

@@ -22,11 +22,16 @@
 namespace {
 
 using namespace dmtest;
+using emu::SimElement;
 using emu::SimFault;
 using emu::SimFaultSpec;
 using emu::SimKind;
 
 constexpr auto kBound = 10s;
+constexpr uint16_t kUsbPidSetting = 0x0A02;
+constexpr uint16_t kGuidSetting = 0x0A1E;
+constexpr uint16_t kConnectedEvent = 0x0C00;
+constexpr uint16_t kHeadsetProduct = 0x0ABC;
 
 SimFaultSpec heldForEver()
 {
@@ -47,6 +52,28 @@ std::future<IDevice*> openLater(IDeviceManager* manager, const std::wstring& pat
         IDevice* device = nullptr;
         return manager->getDevice(path.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
     });
+}
+
+// The devices one listing hands out, released again.
+std::future<std::vector<IDevice*>> listLater(IDeviceManager* manager)
+{
+    return std::async(std::launch::async, [manager] {
+        std::vector<IDevice*> listed;
+        IDeviceGroup* group = nullptr;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS) {
+            while (IDevice* device = group->getNextDevice()) {
+                listed.push_back(device);
+                device->Release();   // only compared, never used
+            }
+            group->Release();
+        }
+        return listed;
+    });
+}
+
+bool lists(const std::vector<IDevice*>& listed, IDevice* device)
+{
+    return std::find(listed.begin(), listed.end(), device) != listed.end();
 }
 
 // The paths of the listed devices, read while the listing holds them.
@@ -189,9 +216,63 @@ void nodeRemovedAndAddedDuringAnOpening(HotPlugInterleavings& t)
         device->Release();
 }
 
+// A listing while a headset's set-up waits goes by without the headset; a request the
+// application made to the headset meanwhile is answered once the set-up is over, and
+// the listing then has the headset with the product ID its set-up read.
+void listingDuringAHeadsetsSetUp(HotPlugInterleavings& t)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    t.startManager();
+    const std::wstring basePath = pathOf(base.device());
+    IDevice* baseDevice = t.tableDevice(basePath);
+    ASSERT_NE(baseDevice, nullptr);
+    base.serveHeadset(1);
+    base.setSetting(kUsbPidSetting, {SimElement::u16(kHeadsetProduct)}, 1);
+    base.setSetting(kGuidSetting, {SimElement::byteArray({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x10,
+                                                          0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE})}, 1);
+    base.fault(SimKind::Version, heldForEver(), 1);
+    base.raiseEvent(kConnectedEvent, {SimElement::u8(1)});
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
+    const std::wstring headsetPath = basePath + L"16000";
+    IDevice* headsetDevice = t.tableDevice(headsetPath);
+    ASSERT_NE(headsetDevice, nullptr);
+
+    auto named = std::async(std::launch::async, [headsetDevice] {
+        wchar_t name[64] = {};
+        return headsetDevice->getProductName(name, 64);
+    });
+    auto listing = listLater(t.dm());
+    ASSERT_TRUE(within(listing)) << "a listing waited for the headset's set-up";
+    const std::vector<IDevice*> during = listing.get();
+    EXPECT_TRUE(lists(during, baseDevice));
+    EXPECT_FALSE(lists(during, headsetDevice));
+    auto byProduct = std::async(std::launch::async, [&t] {
+        IDevice* device = nullptr;
+        return t.dm()->getDevice(0x0D7A, kHeadsetProduct, &device);
+    });
+    ASSERT_TRUE(within(byProduct)) << "getDevice by product waited for the headset's set-up";
+    EXPECT_EQ(byProduct.get(), DM_RESULT_NOT_FOUND);
+
+    base.clearFaults();
+    base.releaseHeld();
+    ASSERT_TRUE(within(named));
+    EXPECT_EQ(named.get(), DM_RESULT_SUCCESS) << "the request judged the headset by the metadata before its set-up";
+    ASSERT_TRUE(t.callback.waitFor(true, headsetPath, 1, kBound));
+    auto after = listLater(t.dm());
+    ASSERT_TRUE(within(after));
+    EXPECT_TRUE(lists(after.get(), headsetDevice));
+    IDevice* found = nullptr;
+    ASSERT_EQ(t.dm()->getDevice(0x0D7A, kHeadsetProduct, &found), DM_RESULT_SUCCESS);
+    EXPECT_EQ(found, headsetDevice);
+    found->Release();
+    headsetDevice->Release();
+    baseDevice->Release();
+}
+
 const Interleaving kInterleavings[] = {
     {"SilentBaseArrivesWhileAnotherDeviceGoes", silentBaseArrivesWhileAnotherGoes},
     {"NodeRemovedAndAddedDuringAnApplicationsOpening", nodeRemovedAndAddedDuringAnOpening},
+    {"ListingDuringAHeadsetsSetUp", listingDuringAHeadsetsSetUp},
 };
 
 TEST_P(HotPlugInterleavings, EveryDeviceIsSeenOnceAndNothingWaitsForAnother)
