@@ -367,6 +367,8 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
 {
     Device* held = nullptr;
     bool entered = false;
+    std::vector<std::pair<std::wstring, IDevice*>> setUps;
+    std::vector<IDevice*> released;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
         if (pending->done)
@@ -379,10 +381,32 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
             device->AddRef();   // the caller's; the one it was built with is the table's
             entered = true;
         }
+        // Devices found behind it meanwhile follow it into the table, unless they were
+        // disconnected or replaced since.
+        for (auto& found : pending->connected) {
+            auto* connected = dynamic_cast<ConnectedDevice*>(found.second);
+            if (!entered || (connected != nullptr && !device->holdsConnectedDevice(connected))) {
+                released.push_back(found.second);
+                continue;
+            }
+            IDevice*& slot = m_devices[found.first];
+            if (slot != nullptr)
+                released.push_back(slot);
+            slot = found.second;    // the reference it came with is the table's
+            slot->AddRef();         // held for starting its set-up
+            setUps.push_back(found);
+        }
+        pending->connected.clear();
         pending->done = true;
         m_opening.erase(key);
     }
     m_openingDone.notify_all();
+    for (const auto& found : setUps) {
+        startSetUp(found.second, found.first);
+        found.second->Release();
+    }
+    for (IDevice* device : released)
+        device->Release();
     if (held != nullptr)
         held->Release();   // never the last one: the caller still holds the device
     return entered;

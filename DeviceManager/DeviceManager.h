@@ -138,6 +138,9 @@ private:
         Device* device = nullptr;   // one reference of its own, once it is being attached
         bool gone = false;
         bool done = false;
+        // Devices its packet link found before it was entered, by path, each with the
+        // reference the table is to own: entered and set up once it is, released if not.
+        std::vector<std::pair<std::wstring, IDevice*>> connected;
     };
     // How a caller meets a node that another thread is opening, or whose arrival is
     // being handled: it waits for that opening, or (a listing) it leaves the node out.
@@ -152,6 +155,8 @@ private:
     // Ends every wait on the device's packet session at once, for good: its node, or
     // its base's, is gone.
     static void endWaits(IDevice* device);
+    // Whether the table holds a device other than `device` under `path`.
+    bool holdsAnotherDevice(const wchar_t* path, IDevice* device);
     // Starts the set-up of a device entered behind a base, on a thread of its own.
     void startSetUp(IDevice* device, const std::wstring& path);
     // On the set-up's thread once it is over: the announcement held back meanwhile.

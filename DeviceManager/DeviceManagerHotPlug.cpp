@@ -229,6 +229,11 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
             device->Release();   // the reference the table was to own goes with the refusal
             return DM_RESULT_ILLEGAL_ARGUMENT;
         }
+        // A second connect event for one address: the object entered for it before is
+        // gone for good. Its waits end now, and its removal is told before the new
+        // object can be announced.
+        if (holdsAnotherDevice(path, device))
+            notifyDeviceRemoved(path);
         QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(device, path, this);
         if (task == nullptr) {
             LOG_ERROR("Creating Task for adding QV Device failed. Device path = %ls", path);
@@ -245,6 +250,13 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
         // Other events of the packet path concern no table entry.
         return DM_RESULT_SUCCESS;
     }
+}
+
+bool DeviceManager::holdsAnotherDevice(const wchar_t* path, IDevice* device)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_devices.find(path);
+    return it != m_devices.end() && it->second != device;
 }
 
 void DeviceManager::onSystemSuspend()

@@ -114,6 +114,15 @@ void QVDeviceAddedTask::run()
                 LOG_DEBUG("m_devices = %ls", entry.first.c_str());
             LOG_DEBUG("parenthPath = %ls", parentPath);
             if (devices.find(parentPath) == devices.end()) {
+                // A base still being opened has not gone: the device follows it into
+                // the table once it is entered there.
+                auto opening = m_manager->m_opening.find(parentPath);
+                if (opening != m_manager->m_opening.end() && !opening->second->gone &&
+                    opening->second->device == parent) {
+                    opening->second->connected.emplace_back(m_path, m_device);
+                    m_device = nullptr;   // its reference goes with it
+                    return;
+                }
                 // The base has gone meanwhile: its connected devices go with it.
                 baseGone = true;
                 orphanedBase = dynamic_cast<Device*>(parent);
@@ -148,8 +157,10 @@ void QVDeviceAddedTask::run()
     }
     if (orphanedBase)
         orphanedBase->ReleaseConnectedDevices();   // the task's device still holds the base
-    if (replaced)
+    if (replaced) {
+        DeviceManager::endWaits(replaced);   // nothing answers the replaced object any more
         replaced->Release();
+    }
     // Not entered: the destructor releases the task's device.
 }
 

@@ -191,6 +191,44 @@ void silentBaseArrivesWhileAnotherGoes(HotPlugInterleavings& t)
     EXPECT_EQ(t.story(silentPath), "-");
 }
 
+// A headset the base reports while the base's set-up still waits is set up once the
+// base is entered; one that left meanwhile is not.
+void headsetConnectedDuringItsBasesOpening(HotPlugInterleavings& t)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    base.fault(SimKind::Version, heldForEver());
+    t.startManager();
+    const std::wstring basePath = pathOf(base.device());
+    auto opening = openLater(t.dm(), basePath);
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 0u));
+
+    base.connectHeadset(1);
+    base.connectHeadset(2);
+    base.disconnectHeadset(2);
+    // The base's reader hands over the three events in order, and the manager's worker
+    // runs what they queue in order: once the disconnect is announced, the connect of
+    // port 1 was dealt with while the base was still being opened.
+    const std::wstring keptPath = basePath + L"16000";
+    const std::wstring leftPath = basePath + L"32000";
+    ASSERT_TRUE(t.callback.waitFor(false, leftPath, 1, kBound));
+
+    base.clearFaults();
+    base.releaseHeld();
+    ASSERT_TRUE(within(opening));
+    IDevice* baseDevice = opening.get();
+    ASSERT_NE(baseDevice, nullptr);
+    EXPECT_TRUE(t.callback.waitFor(true, keptPath, 1, kBound)) << "the headset was dropped with its base unentered";
+    EXPECT_EQ(base.requests(SimKind::Version, std::nullopt, 1u).size(), 1u);
+    IDevice* kept = t.tableDevice(keptPath);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getParentDevice(), baseDevice);
+    kept->Release();
+    EXPECT_EQ(t.tableDevice(leftPath), nullptr);
+    EXPECT_EQ(t.story(leftPath), "-");
+    EXPECT_TRUE(base.requests(SimKind::Version, std::nullopt, 2u).empty());
+    baseDevice->Release();
+}
+
 // The node an application is opening goes and comes back: the application's opening
 // ends, and the arrival that follows opens the node and announces it.
 void nodeRemovedAndAddedDuringAnOpening(HotPlugInterleavings& t)
@@ -269,10 +307,48 @@ void listingDuringAHeadsetsSetUp(HotPlugInterleavings& t)
     baseDevice->Release();
 }
 
+// A second connect event for an address replaces the device: a request on the old
+// object ends at once, and its removal is announced before the new object is.
+void secondConnectEventForOneAddress(HotPlugInterleavings& t)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    t.startManager();
+    const std::wstring basePath = pathOf(base.device());
+    IDevice* baseDevice = t.tableDevice(basePath);
+    ASSERT_NE(baseDevice, nullptr);
+    const std::wstring headsetPath = basePath + L"16000";
+    base.connectHeadset(1);
+    ASSERT_TRUE(t.callback.waitFor(true, headsetPath, 1, kBound));
+    IDevice* first = t.tableDevice(headsetPath);
+    ASSERT_NE(first, nullptr);
+
+    base.clearRequests();
+    base.fault(SimKind::Setting, kGuidSetting, SimFaultSpec{SimFault::Hold}, 1);
+    auto request = std::async(std::launch::async, [first] {
+        wchar_t serial[64] = {};
+        return first->getSerialNumberText(serial, 64);
+    });
+    ASSERT_TRUE(base.waitForRequests(SimKind::Setting, kGuidSetting, 1, kBound, 1u));
+
+    base.connectHeadset(1);
+    ASSERT_TRUE(within(request)) << "a request on the replaced device sat out its time-out";
+    EXPECT_EQ(request.get(), DM_RESULT_FAIL);
+    EXPECT_TRUE(t.callback.waitFor(true, headsetPath, 2, kBound));
+    EXPECT_EQ(t.story(headsetPath), "+-+");
+    IDevice* second = t.tableDevice(headsetPath);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    second->Release();
+    first->Release();
+    baseDevice->Release();
+}
+
 const Interleaving kInterleavings[] = {
     {"SilentBaseArrivesWhileAnotherDeviceGoes", silentBaseArrivesWhileAnotherGoes},
+    {"HeadsetConnectedDuringItsBasesOpening", headsetConnectedDuringItsBasesOpening},
     {"NodeRemovedAndAddedDuringAnApplicationsOpening", nodeRemovedAndAddedDuringAnOpening},
     {"ListingDuringAHeadsetsSetUp", listingDuringAHeadsetsSetUp},
+    {"SecondConnectEventForOneAddress", secondConnectEventForOneAddress},
 };
 
 TEST_P(HotPlugInterleavings, EveryDeviceIsSeenOnceAndNothingWaitsForAnother)
