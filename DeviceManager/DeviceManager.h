@@ -41,6 +41,8 @@ public:
     static constexpr uint16_t VENDOR_ID = 0x0D7A;
     // Capacity, in characters, of the unique paths the manager reads from devices.
     static constexpr int PATH_CAPACITY = 1024;
+    // Removed paths remembered at most (the oldest go first).
+    static constexpr size_t MAX_REMOVED_PATHS = 256;
 
     // IDeviceManager. Release ends the manager for every holder.
     void Release() override;
@@ -84,6 +86,10 @@ public:
     // Every device of vendor (and product, unless 0) in enumeration order, then the
     // connected devices of the table.
     DMResult getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, uint16_t productId);
+
+    // How many removed paths the manager remembers (it refuses to open them until their
+    // node arrives again).
+    size_t removedPathCount();
 
     bool isSupportedDevice(const Device& device);
     static bool isExcludedProduct(IDevice* device);
@@ -196,7 +202,11 @@ private:
     // openings then wait for nothing).
     std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
     std::condition_variable m_openingDone;
-    std::set<std::wstring> m_removed;
+    // Removed paths by the order of their removal. An entry goes when its node
+    // arrives again or when udev no longer lists it; the set never holds more than
+    // MAX_REMOVED_PATHS (re-plugged devices get new paths, so it would grow for good).
+    std::map<std::wstring, uint64_t> m_removed;
+    uint64_t m_removals = 0;
     // Arrivals whose thread has not ended yet, by path: the ticket of the latest one.
     std::map<std::wstring, uint64_t> m_arrivals;
     uint64_t m_arrivalCount = 0;

@@ -2,6 +2,7 @@
 // arrivals opened on threads of their own, announcements queued for the worker,
 // removal, suspend and resume. Handlers act only on a manager that exists and never
 // build one, and never wait for a device.
+#include <algorithm>
 #include <vector>
 
 #include "DeviceManager/Device.h"
@@ -103,10 +104,37 @@ bool DeviceManager::endArrival(const std::wstring& key, uint64_t ticket)
     return true;
 }
 
-void DeviceManager::markNodeRemoved(const std::wstring& key)
+size_t DeviceManager::removedPathCount()
 {
     std::lock_guard<std::mutex> lock(m_tableMutex);
-    m_removed.insert(key);
+    return m_removed.size();
+}
+
+void DeviceManager::markNodeRemoved(const std::wstring& key)
+{
+    // Entries whose node udev no longer lists can never be opened anyway: they go.
+    std::vector<std::wstring> remembered;
+    {
+        std::lock_guard<std::mutex> lock(m_tableMutex);
+        for (const auto& entry : m_removed) {
+            if (entry.first != key)
+                remembered.push_back(entry.first);
+        }
+    }
+    std::vector<std::wstring> unlisted;
+    for (const std::wstring& path : remembered) {
+        if (nodeSyspath(path.c_str()).empty())
+            unlisted.push_back(path);
+    }
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    for (const std::wstring& path : unlisted)
+        m_removed.erase(path);
+    m_removed[key] = ++m_removals;
+    while (m_removed.size() > MAX_REMOVED_PATHS) {
+        auto oldest = std::min_element(m_removed.begin(), m_removed.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        m_removed.erase(oldest);
+    }
     // An arrival of the node still on its way is overtaken.
     m_arrivals.erase(key);
 }
