@@ -88,6 +88,11 @@ BaseHostCommand2* ConnectedDevice::family()
 DMResult ConnectedDevice::readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer,
                                    int capacity)
 {
+    // A call the copy rule refuses costs no round trip over the link.
+    if (capacity < 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    if (buffer == nullptr)
+        return DM_RESULT_FAIL;
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return DM_RESULT_FAIL;
@@ -202,6 +207,11 @@ DMResult ConnectedDevice::readSerialText(BaseHostCommand2& command, std::wstring
 
 DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
 {
+    // A call the copy rule refuses costs no round trip over the link.
+    if (capacity < 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    if (buffer == nullptr)
+        return DM_RESULT_FAIL;
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return DM_RESULT_FAIL;

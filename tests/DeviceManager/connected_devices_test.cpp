@@ -186,6 +186,34 @@ TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
     headset->Release();
 }
 
+// A headset's text getters refuse what the copy rule refuses before anything goes over
+// the link, and answer the same once the link is gone.
+TEST_F(ConnectedDevicesTest, TextGettersCheckTheirArgumentsBeforeAskingTheHeadset)
+{
+    sim().connectHeadset(1);
+    const std::wstring path = pathAt(0x10);
+    ASSERT_TRUE(m_callback.waitFor(true, path));
+    IDevice* headset = tableDevice(path);
+    ASSERT_NE(headset, nullptr);
+    using Getter = DMResult (IDevice::*)(wchar_t*, int);
+    const Getter getters[] = {&IDevice::getDeviceTypeName, &IDevice::getProductName, &IDevice::getManufacturerName,
+                              &IDevice::getSerialNumberText};
+    wchar_t text[64] = {};
+    sim().clearRequests();
+    for (Getter getter : getters) {
+        EXPECT_EQ((headset->*getter)(text, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+        EXPECT_EQ((headset->*getter)(nullptr, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+        EXPECT_EQ((headset->*getter)(nullptr, 64), DM_RESULT_FAIL);
+    }
+    EXPECT_TRUE(sim().requests().empty());
+
+    sim().device().unplug();
+    ASSERT_TRUE(m_callback.waitFor(false, path));
+    for (Getter getter : getters)
+        EXPECT_EQ((headset->*getter)(text, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+    headset->Release();
+}
+
 TEST_F(ConnectedDevicesTest, UnpluggingTheBaseRemovesItsHeadsets)
 {
     sim().connectHeadset(1);
