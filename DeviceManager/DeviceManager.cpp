@@ -667,6 +667,12 @@ void DeviceManager::publishCallbacks()
     m_callbackCopy = m_callbacks;
 }
 
+bool DeviceManager::isRegistered(IDeviceManagerCallback* callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    return std::find(m_callbacks.begin(), m_callbacks.end(), callback) != m_callbacks.end();
+}
+
 DMResult DeviceManager::registerCallback(IGenericDeviceCallback* callback)
 {
     TRACE_METHOD();

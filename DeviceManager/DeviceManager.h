@@ -180,6 +180,7 @@ private:
     std::vector<IDeviceManagerCallback*> copyCallbacks();
     // Under the callback lock: the copy copyCallbacks hands out follows the list.
     void publishCallbacks();
+    bool isRegistered(IDeviceManagerCallback* callback);
     std::vector<IGenericDeviceCallback*> copyGenericCallbacks();
     // The manager of the moment, kept alive while `pin` holds it; null when there is none.
     static DeviceManager* existingManager(std::optional<ManagerPin>& pin);

@@ -229,7 +229,7 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
         releaseTableDevice(device);
 
     auto queueRemoval = [this](const std::wstring& removedPath, IDeviceManagerCallback* callback) {
-        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback);
+        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback, this);
         if (task != nullptr)
             m_executor.enqueue(task);
         else

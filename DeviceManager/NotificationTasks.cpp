@@ -69,8 +69,9 @@ void NotifyDevAddedTask::run()
         other->Release();
 }
 
-NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback)
-    : IFunctor(false), m_path(path ? path : L""), m_callback(callback)
+NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback,
+                                           DeviceManager* manager)
+    : IFunctor(false), m_path(path ? path : L""), m_callback(callback), m_manager(manager)
 {
     LOG_MSG("NotifyDevRemovedTask for %ls", m_path.c_str());
 }
@@ -79,8 +80,12 @@ void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
     LOG_DEBUG("PATH = %ls", m_path.c_str());
-    if (m_callback)
-        m_callback->onDeviceRemoved(m_path.c_str());
+    // Asked as late as can be, and without holding the callback lock through the call:
+    // an application may unregister while holding a lock its own callback wants. A call
+    // that has begun may thus still run after unregisterCallback returns.
+    if (m_callback == nullptr || (m_manager != nullptr && !m_manager->isRegistered(m_callback)))
+        return;
+    m_callback->onDeviceRemoved(m_path.c_str());
 }
 
 QVDeviceAddedTask::QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager)

@@ -29,16 +29,18 @@ private:
     IDevice* m_device;
 };
 
-// Tells one callback that the device of a path is gone.
+// Tells one callback that the device of a path is gone, unless the callback was
+// unregistered before the task runs: the application may have let it go since.
 class NotifyDevRemovedTask : public IFunctor {
 public:
-    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback);
+    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback, DeviceManager* manager);
 
     void run() override;
 
 private:
     std::wstring m_path;
     IDeviceManagerCallback* m_callback;
+    DeviceManager* m_manager;
 };
 
 // Enters a device found behind a base's packet link into the table and attaches it,

@@ -4,9 +4,11 @@
 // set-up waits are far longer than any bound the cases wait for what they check, so a
 // case that sits one out fails.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -398,6 +400,93 @@ TEST(RemovedPaths, RememberedOnlyWhileUdevListsTheirNode)
     listed.sendHidrawUevent("add");
     EXPECT_TRUE(callback.waitFor(true, listedPath, 2, kBound));
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+}
+
+// Counts the removals it is told of in a counter that outlives it.
+class CountingCallback final : public IDeviceManagerCallback {
+public:
+    explicit CountingCallback(std::atomic<int>& removals) : m_removals(removals) {}
+    void onDeviceAdded(IDevice* device, const wchar_t*) override
+    {
+        if (device)
+            device->Release();
+    }
+    void onDeviceRemoved(const wchar_t*) override { ++m_removals; }
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+
+private:
+    std::atomic<int>& m_removals;
+};
+
+// Holds the manager's worker inside the first removal it hears of until let go.
+class SlowRemovalCallback final : public IDeviceManagerCallback {
+public:
+    void onDeviceAdded(IDevice* device, const wchar_t*) override
+    {
+        if (device)
+            device->Release();
+        added.open();
+    }
+    void onDeviceRemoved(const wchar_t* path) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_removed.push_back(path);
+        }
+        if (!m_held.exchange(true)) {
+            inRemoval.open();
+            mayReturn.wait(kBound);
+        }
+    }
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+    std::vector<std::wstring> removed()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_removed;
+    }
+
+    testwait::Gate added;
+    testwait::Gate inRemoval;
+    testwait::Gate mayReturn;
+
+private:
+    std::mutex m_lock;
+    std::vector<std::wstring> m_removed;
+    std::atomic<bool> m_held{false};
+};
+
+// An application unregisters and deletes a callback while another callback is slow in
+// onDeviceRemoved: the removal still queued for the deleted one is not delivered.
+TEST(QueuedRemoval, SkipsACallbackUnregisteredBeforeItIsDelivered)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    SlowRemovalCallback slow;
+    std::atomic<int> removalsOfDeleted{0};
+    auto deleted = std::make_unique<CountingCallback>(removalsOfDeleted);
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&slow), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->registerCallback(deleted.get()), DM_RESULT_SUCCESS);
+    emu::EmulatedDevice device(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    ASSERT_TRUE(slow.added.wait(kBound));
+
+    device.unplug();
+    ASSERT_TRUE(slow.inRemoval.wait(kBound));
+    ASSERT_EQ(manager->unregisterCallback(deleted.get()), DM_RESULT_SUCCESS);
+    deleted.reset();
+    slow.mayReturn.open();
+
+    // Queued after the removal meant for the deleted callback: once the slow one hears
+    // of it, that removal has been dealt with.
+    const std::wstring marker = L"/sys/devices/virtual/after-the-removal";
+    KRVDeviceManager::DeviceManager::HandleHidDeviceNotification(DEVICE_REMOVED, marker.c_str());
+    EXPECT_TRUE(testwait::eventually([&] {
+        const std::vector<std::wstring> removed = slow.removed();
+        return std::find(removed.begin(), removed.end(), marker) != removed.end();
+    }, kBound));
+    EXPECT_EQ(removalsOfDeleted.load(), 0);
+    EXPECT_EQ(manager->unregisterCallback(&slow), DM_RESULT_SUCCESS);
 }
 
 }  // namespace
