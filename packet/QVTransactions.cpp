@@ -332,7 +332,9 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
         return DM_RESULT_NOT_SUPPORTED;
     }
     if (m_device == nullptr) {
-        LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
+        // The setting transaction ends here without a line of its own.
+        if (rule.command)
+            LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
         return DM_RESULT_FAIL;
     }
     if (m_linkGone.load())
