@@ -115,11 +115,12 @@ uint16_t ConnectedDevice::getProductID()
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return kNoFamilyNumber;
-    // A device's product ID never changes: once read, it is answered at once, and the
-    // same whether or not the link answers at this moment.
+    // A device's product ID never changes: once its set-up has asked for it, that
+    // answer stands (0 when it could not be read), given at once and the same whether
+    // or not the link answers at this moment. Only before that is the device asked.
     {
         std::lock_guard<std::mutex> lock(m_identityMutex);
-        if (m_identity.productId != 0)
+        if (m_identity.setUpOver || m_identity.productId != 0)
             return m_identity.productId;
     }
     uint16_t productId = 0;

@@ -43,9 +43,11 @@ private:
     DeviceManager* m_manager;
 };
 
-// Enters a device found behind a base's packet link into the table and attaches it,
-// unless its base has left the table meanwhile. Carries the reference the table is to
-// own; released when the device is not entered or the task is dropped.
+// Enters a device found behind a base's packet link into the table and starts its
+// set-up, unless its base has left the table meanwhile; one whose base is still being
+// opened follows the base into the table once the base is entered. Carries the
+// reference the table is to own; released when the device is not entered or the task
+// is dropped.
 class QVDeviceAddedTask : public IFunctor {
 public:
     QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager);

@@ -124,11 +124,13 @@ protected:
 TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
 {
     sim().setSetting(kProductNameSetting, {SimElement::string("Base")});
-    sim().connectHeadset(1);
+    // Its identity is in place before the base announces it: its set-up reads it.
+    sim().serveHeadset(1);
     sim().setSetting(kProductNameSetting, {SimElement::string("Headset One")}, 1);
     sim().setSetting(kUsbPidSetting, {SimElement::u16(0x0ABC)}, 1);
     sim().setSetting(kGuidSetting, {SimElement::byteArray({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                                                            0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE})}, 1);
+    sendEvent(emu::kSimRoot, kConnectedEvent, 1);
     const std::wstring path = basePath() + L"16000";
     ASSERT_TRUE(m_callback.waitFor(true, path));
     IDevice* headset = tableDevice(path);
