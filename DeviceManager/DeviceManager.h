@@ -204,8 +204,8 @@ private:
     std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
     std::condition_variable m_openingDone;
     // Removed paths by the order of their removal. An entry goes when its node
-    // arrives again or when udev no longer lists it; the set never holds more than
-    // MAX_REMOVED_PATHS (re-plugged devices get new paths, so it would grow for good).
+    // arrives again, and the oldest goes beyond MAX_REMOVED_PATHS: re-plugged devices
+    // get new paths, so the set would otherwise grow for good.
     std::map<std::wstring, uint64_t> m_removed;
     uint64_t m_removals = 0;
     // Arrivals whose thread has not ended yet, by path: the ticket of the latest one.

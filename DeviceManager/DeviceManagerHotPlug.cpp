@@ -112,23 +112,11 @@ size_t DeviceManager::removedPathCount()
 
 void DeviceManager::markNodeRemoved(const std::wstring& key)
 {
-    // Entries whose node udev no longer lists can never be opened anyway: they go.
-    std::vector<std::wstring> remembered;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        for (const auto& entry : m_removed) {
-            if (entry.first != key)
-                remembered.push_back(entry.first);
-        }
-    }
-    std::vector<std::wstring> unlisted;
-    for (const std::wstring& path : remembered) {
-        if (nodeSyspath(path.c_str()).empty())
-            unlisted.push_back(path);
-    }
+    // Bounded by count alone: whether udev still lists a node is no question to ask on
+    // this thread for every path it remembers, and an answer that failed by chance
+    // would let a removed node be opened again. A path that does come back is
+    // forgotten by its arrival; one evicted here is the oldest removal of all.
     std::lock_guard<std::mutex> lock(m_tableMutex);
-    for (const std::wstring& path : unlisted)
-        m_removed.erase(path);
     m_removed[key] = ++m_removals;
     while (m_removed.size() > MAX_REMOVED_PATHS) {
         auto oldest = std::min_element(m_removed.begin(), m_removed.end(),

@@ -362,10 +362,9 @@ TEST_P(HotPlugInterleavings, EveryDeviceIsSeenOnceAndNothingWaitsForAnother)
 INSTANTIATE_TEST_SUITE_P(Cases, HotPlugInterleavings, ::testing::ValuesIn(kInterleavings),
                          [](const ::testing::TestParamInfo<Interleaving>& info) { return info.param.name; });
 
-// A removed path is remembered (and refused) while udev still lists its node, and
-// forgotten once it does not: re-plugged devices get new paths, and removals of paths
-// never listed add nothing that lasts.
-TEST(RemovedPaths, RememberedOnlyWhileUdevListsTheirNode)
+// A removed path is refused until its node arrives again, and the manager remembers
+// no more than a bounded number of them: re-plugged devices get new paths.
+TEST(RemovedPaths, RefusedUntilTheyArriveAgainAndBoundedInNumber)
 {
     ASSERT_TRUE(emu::Testbed::preloaded());
     RecordingCallback callback;
@@ -374,29 +373,30 @@ TEST(RemovedPaths, RememberedOnlyWhileUdevListsTheirNode)
     KRVDeviceManager::DeviceManager* implementation = KRVDeviceManager::DeviceManager::getInstance();
     ASSERT_EQ(implementation, manager.get());
 
-    emu::EmulatedDevice listed(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
-    const std::wstring listedPath = pathOf(listed);
-    ASSERT_TRUE(callback.waitFor(true, listedPath, 1, kBound));
-    listed.sendHidrawUevent("remove");
-    ASSERT_TRUE(callback.waitFor(false, listedPath, 1, kBound));
-
     emu::EmulatedDevice churned(headset(0x0D7A, 0x0112, emu::hid1HeadsetDescriptor()));
-    for (int cycle = 0; cycle < 20; ++cycle) {
+    for (int cycle = 0; cycle < 10; ++cycle) {
         const std::wstring path = pathOf(churned);
         ASSERT_TRUE(callback.waitFor(true, path, 1, kBound));
         churned.unplug();
         ASSERT_TRUE(callback.waitFor(false, path, 1, kBound));
         churned.replug();
     }
-    for (int i = 0; i < 300; ++i) {
+    const size_t bound = KRVDeviceManager::DeviceManager::MAX_REMOVED_PATHS;
+    for (size_t i = 0; i < bound + 50; ++i) {
         const std::wstring path = L"/sys/devices/virtual/never-listed-" + std::to_wstring(i);
         KRVDeviceManager::DeviceManager::HandleHidDeviceNotification(DEVICE_REMOVED, path.c_str());
     }
-    // The node still listed, and at most the last of the others.
-    EXPECT_LE(implementation->removedPathCount(), 2u);
+    EXPECT_EQ(implementation->removedPathCount(), bound);
+
+    // The removal of a node udev still lists (told before the node goes) is kept.
+    emu::EmulatedDevice listed(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    const std::wstring listedPath = pathOf(listed);
+    ASSERT_TRUE(callback.waitFor(true, listedPath, 1, kBound));
+    listed.sendHidrawUevent("remove");
+    ASSERT_TRUE(callback.waitFor(false, listedPath, 1, kBound));
     IDevice* device = nullptr;
     EXPECT_EQ(manager->getDevice(listedPath.c_str(), &device), DM_RESULT_FAIL);
-
+    EXPECT_EQ(implementation->removedPathCount(), bound);
     listed.sendHidrawUevent("add");
     EXPECT_TRUE(callback.waitFor(true, listedPath, 2, kBound));
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
