@@ -235,11 +235,13 @@ void ConnectedDevice::readIdentity()
     // Without metadata every request would be refused; with its link gone, failed.
     if (!session.isMetadataReceived() || session.isLinkGone())
         return;
-    uint16_t productId = 0;
-    if (session.getUSBPID(productId) != DM_RESULT_SUCCESS)
+    // What is known already is not asked for again (an application may attach again).
+    const Identity known = identity();
+    uint16_t productId = known.productId;
+    if (productId == 0 && session.getUSBPID(productId) != DM_RESULT_SUCCESS)
         productId = 0;
-    std::wstring serial;
-    if (readSerialText(*command, serial) != DM_RESULT_SUCCESS)
+    std::wstring serial = known.serial;
+    if (serial.empty() && readSerialText(*command, serial) != DM_RESULT_SUCCESS)
         serial.clear();
     std::lock_guard<std::mutex> lock(m_identityMutex);
     if (productId != 0)
