@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
@@ -156,7 +157,15 @@ DMResult DeviceManager::notifyDeviceAdded(IDevice* device, const wchar_t* path)
     TRACE_METHOD();
     if (device == nullptr || path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
+    // A device behind a base is announced from a worker of its own events object, which
+    // holds no reference of it: the device may be in its destructor, which waits for
+    // that worker. Such a device is not announced, nor taken up again by the task.
+    auto* connected = dynamic_cast<ConnectedDevice*>(device);
+    if (connected != nullptr && !connected->tryAddRef())
+        return DM_RESULT_FAIL;
     NotifyDevAddedTask* task = new (std::nothrow) NotifyDevAddedTask(this, path, device);
+    if (connected != nullptr)
+        connected->Release();   // the task holds its own
     if (task == nullptr)
         return DM_RESULT_FAIL;
     m_executor.enqueue(task);
