@@ -21,7 +21,7 @@ bool SetUpThreads::start(IDevice* device, std::function<void(IDevice*)> after)
         return false;
     run->device = device;
     run->after = std::move(after);
-    return launch(std::move(run));
+    return start(std::move(run));
 }
 
 bool SetUpThreads::run(std::function<void()> job)
@@ -32,10 +32,10 @@ bool SetUpThreads::run(std::function<void()> job)
     if (!run)
         return false;
     run->job = std::move(job);
-    return launch(std::move(run));
+    return start(std::move(run));
 }
 
-bool SetUpThreads::launch(std::unique_ptr<Run> run)
+bool SetUpThreads::start(std::unique_ptr<Run> run)
 {
     joinFinished();
     std::lock_guard<std::mutex> lock(m_mutex);

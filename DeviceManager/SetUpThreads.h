@@ -47,7 +47,8 @@ private:
         bool over = false;
         pthread_t thread{};
     };
-    bool launch(std::unique_ptr<Run> run);
+    // Named as the public starts are, so that every set-up thread is known by one name.
+    bool start(std::unique_ptr<Run> run);
     static void* routine(void* argument);
     // Joins the threads whose set-up is over. Never the caller's own.
     void joinFinished();
