@@ -88,6 +88,11 @@ BaseHostCommand2* ConnectedDevice::family()
 DMResult ConnectedDevice::readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer,
                                    int capacity)
 {
+    // A call the copy rule refuses costs no round trip over the link.
+    if (capacity < 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    if (buffer == nullptr)
+        return DM_RESULT_FAIL;
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return DM_RESULT_FAIL;
@@ -110,9 +115,21 @@ uint16_t ConnectedDevice::getProductID()
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return kNoFamilyNumber;
+    // A device's product ID never changes: once its set-up has asked for it, that
+    // answer stands (0 when it could not be read), given at once and the same whether
+    // or not the link answers at this moment. Only before that is the device asked.
+    {
+        std::lock_guard<std::mutex> lock(m_identityMutex);
+        if (m_identity.setUpOver || m_identity.productId != 0)
+            return m_identity.productId;
+    }
     uint16_t productId = 0;
     if (command->getQVSettings().getUSBPID(productId) != DM_RESULT_SUCCESS)
         return 0;
+    if (productId != 0) {
+        std::lock_guard<std::mutex> lock(m_identityMutex);
+        m_identity.productId = productId;
+    }
     return productId;
 }
 
@@ -175,20 +192,86 @@ DMResult ConnectedDevice::getManufacturerName(wchar_t* buffer, int capacity)
     }, buffer, capacity);
 }
 
-DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
+DMResult ConnectedDevice::readSerialText(BaseHostCommand2& command, std::wstring& text)
 {
-    BaseHostCommand2* command = family();
-    if (command == nullptr)
-        return DM_RESULT_FAIL;
     uint8_t serial[kSerialCapacity] = {};
-    const DMResult result = command->getSerialNumber(DEVICE_TYPE_HEADSET, serial, kSerialCapacity);
+    const DMResult result = command.getSerialNumber(DEVICE_TYPE_HEADSET, serial, kSerialCapacity);
     if (result != DM_RESULT_SUCCESS)
         return result;
     wchar_t digits[kSerialBytes * 2 + 1] = {};
     if (DMUtility::bcdtoa(serial, kSerialBytes * 2, digits, kSerialBytes * 2) != 0)
         return DM_RESULT_FAIL;
+    digits[kSerialBytes * 2] = L'\0';
+    text = digits;
+    return DM_RESULT_SUCCESS;
+}
+
+DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
+{
+    // A call the copy rule refuses costs no round trip over the link.
+    if (capacity < 0)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    if (buffer == nullptr)
+        return DM_RESULT_FAIL;
+    BaseHostCommand2* command = family();
+    if (command == nullptr)
+        return DM_RESULT_FAIL;
+    std::wstring digits;
+    const DMResult result = readSerialText(*command, digits);
+    if (result != DM_RESULT_SUCCESS)
+        return result;
     // A buffer without room for all 32 digits is refused whole rather than cut.
     return copyWideString(digits, buffer, capacity);
+}
+
+// ---- the identity the set-up read ------------------------------------------------------
+
+void ConnectedDevice::readIdentity()
+{
+    BaseHostCommand2* command = family();
+    if (command == nullptr)
+        return;
+    QVDeviceSettings& session = command->getQVSettings();
+    // Without metadata every request would be refused; with its link gone, failed.
+    if (!session.isMetadataReceived() || session.isLinkGone())
+        return;
+    // What is known already is not asked for again (an application may attach again).
+    const Identity known = identity();
+    uint16_t productId = known.productId;
+    if (productId == 0 && session.getUSBPID(productId) != DM_RESULT_SUCCESS)
+        productId = 0;
+    std::wstring serial = known.serial;
+    if (serial.empty() && readSerialText(*command, serial) != DM_RESULT_SUCCESS)
+        serial.clear();
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    if (productId != 0)
+        m_identity.productId = productId;
+    if (!serial.empty())
+        m_identity.serial = serial;
+}
+
+ConnectedDevice::Identity ConnectedDevice::identity() const
+{
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    return m_identity;
+}
+
+bool ConnectedDevice::endSetUp()
+{
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    m_identity.setUpOver = true;
+    const bool held = m_announcementHeld;
+    m_announcementHeld = false;
+    return held;
+}
+
+bool ConnectedDevice::announceNowOrDefer()
+{
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    if (m_identity.setUpOver)
+        return true;
+    m_announcementHeld = true;
+    return false;
 }
 
 // ---- attaching: the base's reader serves this device -------------------------------------
@@ -203,6 +286,8 @@ int ConnectedDevice::attach()
     TRACE_METHOD();
     if (auto* init = dynamic_cast<IHostCommandInit*>(m_hostCommand.get()))
         init->InitDevice();
+    // Read here, on the set-up's own thread, so that no listing ever has to.
+    readIdentity();
     return 1;
 }
 

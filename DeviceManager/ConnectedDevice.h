@@ -6,6 +6,10 @@
 // go before that reference does. Ended only through Release, never on a library thread.
 #pragma once
 
+#include <cstdint>
+#include <mutex>
+#include <string>
+
 #include <boost/shared_ptr.hpp>
 
 #include "DeviceManager/CountedDevice.h"
@@ -33,6 +37,22 @@ public:
     const boost::shared_ptr<QVAddress>& getAddress() const { return m_address; }
     const boost::shared_ptr<QVAddress>& getSourceAddress() const { return m_sourceAddress; }
 
+    // What the manager's set-up of the device read of its identity. Listings answer
+    // from it: asking the device would wait for its session, which its set-up holds for
+    // seconds when the device is slow to answer.
+    struct Identity {
+        bool setUpOver = false;
+        uint16_t productId = 0;   // 0: not read
+        std::wstring serial;      // the serial text; empty: not read
+    };
+    Identity identity() const;
+    // The manager's set-up of the device is over, or will never run. Answers whether an
+    // announcement was held back until then (it is due now).
+    bool endSetUp();
+    // True when the device may be announced now; false while its set-up runs, in which
+    // case the announcement is made once the set-up is over.
+    bool announceNowOrDefer();
+
     // IDevice
     KRV_DEVICE_OPERATIONS
 
@@ -45,6 +65,10 @@ private:
     BaseHostCommand2* family();
     // Reads a text of the packet link into the caller's buffer by the one copy rule.
     DMResult readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer, int capacity);
+    // The serial text over the packet link: 32 hexadecimal digits.
+    static DMResult readSerialText(BaseHostCommand2& command, std::wstring& text);
+    // After the session set-up: the product ID and the serial text, once each.
+    void readIdentity();
 
     IDevice* m_parent;
     boost::shared_ptr<QVAddress> m_address;
@@ -52,6 +76,9 @@ private:
     boost::shared_ptr<IHostCommandDisposable> m_hostCommand;
     boost::shared_ptr<IDeviceEventsDisposable> m_events;
     boost::shared_ptr<IDeviceListenerDisposable> m_listener;
+    mutable std::mutex m_identityMutex;
+    Identity m_identity;
+    bool m_announcementHeld = false;
 };
 
 }  // namespace KRVDeviceManager

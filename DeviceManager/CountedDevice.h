@@ -74,6 +74,19 @@ public:
 
     void dispose() override { Release(); }
 
+    // A reference for a caller that knows the device only by a pointer it holds no
+    // reference through (a worker of the device's own family objects): false once the
+    // last reference has gone, when the device is being destroyed and must not be
+    // taken up again.
+    bool tryAddRef()
+    {
+        std::lock_guard<std::mutex> lock(m_refMutex);
+        if (m_refCount <= 0)
+            return false;
+        ++m_refCount;
+        return true;
+    }
+
 protected:
     explicit CountedDevice(int references) : m_refCount(references) {}
     ~CountedDevice() = default;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceGroup.h"
 #include "DeviceManager/DeviceReaper.h"
@@ -253,6 +254,11 @@ IDevice* DeviceManager::findDevice(const wchar_t* path)
 IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
 {
     TRACE_METHOD();
+    return findOrOpen(path, OtherOpening::Wait);
+}
+
+IDevice* DeviceManager::findOrOpen(const wchar_t* path, OtherOpening other)
+{
     if (path == nullptr)
         return nullptr;
     // Keyed by the node's system path, so that every alias of a node finds one device.
@@ -273,14 +279,17 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
             if (node.empty() || m_removed.count(key) != 0)
                 return nullptr;
             auto opening = m_opening.find(key);
+            // A listing never waits for another thread's set-up: a node being opened,
+            // or whose arrival is on its way to being opened, is left out.
+            if (other == OtherOpening::Skip && (opening != m_opening.end() || m_arrivals.count(key) != 0))
+                return nullptr;
             if (opening == m_opening.end())
                 break;
             // Another thread is opening this node: its device, once entered, is this
-            // caller's too.
-            const std::shared_ptr<PendingOpen> other = opening->second;
-            m_openingDone.wait(lock, [&other] { return other->done; });
-            if (other->gone)
-                return nullptr;
+            // caller's too. An opening that ended without entering it (its node went,
+            // perhaps to arrive again meanwhile) leaves the decision to be made again.
+            const std::shared_ptr<PendingOpen> waitedFor = opening->second;
+            m_openingDone.wait(lock, [&waitedFor] { return waitedFor->done; });
         }
         pending = std::make_shared<PendingOpen>();
         m_opening[key] = pending;
@@ -358,6 +367,8 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
 {
     Device* held = nullptr;
     bool entered = false;
+    std::vector<std::pair<std::wstring, IDevice*>> setUps;
+    std::vector<IDevice*> released;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
         if (pending->done)
@@ -370,13 +381,53 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
             device->AddRef();   // the caller's; the one it was built with is the table's
             entered = true;
         }
+        // Devices found behind it meanwhile follow it into the table, unless they were
+        // disconnected or replaced since.
+        for (auto& found : pending->connected) {
+            auto* connected = dynamic_cast<ConnectedDevice*>(found.second);
+            if (!entered || (connected != nullptr && !device->holdsConnectedDevice(connected))) {
+                released.push_back(found.second);
+                continue;
+            }
+            IDevice*& slot = m_devices[found.first];
+            if (slot != nullptr)
+                released.push_back(slot);
+            slot = found.second;    // the reference it came with is the table's
+            slot->AddRef();         // held for starting its set-up
+            setUps.push_back(found);
+        }
+        pending->connected.clear();
         pending->done = true;
         m_opening.erase(key);
     }
     m_openingDone.notify_all();
+    for (const auto& found : setUps) {
+        startSetUp(found.second, found.first);
+        found.second->Release();
+    }
+    for (IDevice* device : released)
+        device->Release();
     if (held != nullptr)
         held->Release();   // never the last one: the caller still holds the device
     return entered;
+}
+
+void DeviceManager::startSetUp(IDevice* device, const std::wstring& path)
+{
+    if (!m_setUps.start(device, [this](IDevice* setUp) { setUpEnded(setUp); })) {
+        LOG_ERROR("Connected device %ls left without its set-up", path.c_str());
+        setUpEnded(device);
+    }
+}
+
+void DeviceManager::setUpEnded(IDevice* device)
+{
+    auto* connected = dynamic_cast<ConnectedDevice*>(device);
+    if (connected == nullptr || !connected->endSetUp())
+        return;
+    wchar_t path[PATH_CAPACITY] = {};
+    if (connected->getUniquePath(path, PATH_CAPACITY) == DM_RESULT_SUCCESS)
+        notifyDeviceAdded(connected, path);
 }
 
 // ---- enumeration ----------------------------------------------------------------------------
@@ -400,14 +451,14 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
             continue;
         if (m_hidMonitor != nullptr && !m_hidMonitor->acceptPath(path.c_str()))
             continue;
-        IDevice* device = getDeviceImp(path.c_str());
+        IDevice* device = findOrOpen(path.c_str(), OtherOpening::Skip);
         if (device == nullptr)
             continue;
         devices.push_back(device);
     }
 
     // The devices behind packet links are taken from the table under its lock, and read
-    // (their product ID and serial text travel over the link) after it is given back.
+    // after it is given back.
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
@@ -431,7 +482,17 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
     for (IDevice* device : devices)
         listedSerials.push_back(serialOf(device));
     for (IDevice* device : connectedDevices) {
-        const std::wstring serial = device->getProductID() != 0 ? serialOf(device) : std::wstring();
+        // A device found behind a base answers from what its set-up read: asking it
+        // would wait for its session, which its set-up holds. One whose set-up has not
+        // finished is left out.
+        std::wstring serial;
+        if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+            const ConnectedDevice::Identity identity = connected->identity();
+            if (identity.setUpOver && identity.productId != 0)
+                serial = identity.serial;
+        } else if (device->getProductID() != 0) {
+            serial = serialOf(device);
+        }
         if (serial.empty() || std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end()) {
             device->Release();
             continue;
@@ -470,6 +531,17 @@ DMResult DeviceManager::getDevices(uint16_t vendorId, uint16_t productId, IDevic
     return getDevicesImpl(group, vendorId, productId);
 }
 
+// A device behind a base matches by the product ID its set-up read, and not at all
+// when none could be read.
+bool DeviceManager::matchesProduct(IDevice* device, uint16_t productId)
+{
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+        const uint16_t identity = connected->identity().productId;
+        return identity != 0 && (productId == 0 || identity == productId);
+    }
+    return productId == 0 || device->getProductID() == productId;
+}
+
 DMResult DeviceManager::getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device)
 {
     if (device == nullptr)
@@ -485,8 +557,7 @@ DMResult DeviceManager::getFirstDevice(uint16_t vendorId, uint16_t productId, ID
         IDevice* candidate = group->getNextDevice();
         if (candidate == nullptr)
             continue;
-        if (found == nullptr && candidate->getVendorID() == vendorId &&
-            (productId == 0 || candidate->getProductID() == productId))
+        if (found == nullptr && candidate->getVendorID() == vendorId && matchesProduct(candidate, productId))
             found = candidate;
         else
             candidate->Release();
@@ -576,12 +647,30 @@ DMResult removeCallback(Mutex& mutex, std::vector<T*>& list, T* callback)
 DMResult DeviceManager::registerCallback(IDeviceManagerCallback* callback)
 {
     TRACE_METHOD();
-    return addCallback(m_callbackMutex, m_callbacks, callback);
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    const DMResult result = addCallback(m_callbackMutex, m_callbacks, callback);
+    publishCallbacks();
+    return result;
 }
 
 DMResult DeviceManager::unregisterCallback(IDeviceManagerCallback* callback)
 {
-    return removeCallback(m_callbackMutex, m_callbacks, callback);
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    const DMResult result = removeCallback(m_callbackMutex, m_callbacks, callback);
+    publishCallbacks();
+    return result;
+}
+
+void DeviceManager::publishCallbacks()
+{
+    std::lock_guard<std::mutex> lock(m_callbackCopyMutex);
+    m_callbackCopy = m_callbacks;
+}
+
+bool DeviceManager::isRegistered(IDeviceManagerCallback* callback)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    return std::find(m_callbacks.begin(), m_callbacks.end(), callback) != m_callbacks.end();
 }
 
 DMResult DeviceManager::registerCallback(IGenericDeviceCallback* callback)
@@ -595,10 +684,12 @@ DMResult DeviceManager::unregisterCallback(IGenericDeviceCallback* callback)
     return removeCallback(m_genericCallbackMutex, m_genericCallbacks, callback);
 }
 
+// Not under the callback lock, which an announcement holds while the application's
+// onDeviceAdded runs: a removal is never held up by an application's callback.
 std::vector<IDeviceManagerCallback*> DeviceManager::copyCallbacks()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
-    return m_callbacks;
+    std::lock_guard<std::mutex> lock(m_callbackCopyMutex);
+    return m_callbackCopy;
 }
 
 std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()

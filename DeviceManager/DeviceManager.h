@@ -41,6 +41,8 @@ public:
     static constexpr uint16_t VENDOR_ID = 0x0D7A;
     // Capacity, in characters, of the unique paths the manager reads from devices.
     static constexpr int PATH_CAPACITY = 1024;
+    // Removed paths remembered at most (the oldest go first).
+    static constexpr size_t MAX_REMOVED_PATHS = 256;
 
     // IDeviceManager. Release ends the manager for every holder.
     void Release() override;
@@ -74,7 +76,9 @@ public:
     DMResult HandleQVDeviceNotification(int event, IDevice* device, const wchar_t* path) override;
 
     // The device of a path with one reference for the caller, opened, classified,
-    // attached and entered into the table when not yet known; null when none.
+    // attached and entered into the table when not yet known; null when none. A caller
+    // finding the node being opened by another thread waits for that opening, then
+    // decides again.
     IDevice* getDeviceImp(const wchar_t* path);
     // The device the table holds for a path, with one reference for the caller; null
     // when the table has none. Never opens anything.
@@ -82,6 +86,10 @@ public:
     // Every device of vendor (and product, unless 0) in enumeration order, then the
     // connected devices of the table.
     DMResult getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, uint16_t productId);
+
+    // How many removed paths the manager remembers (it refuses to open them until their
+    // node arrives again).
+    size_t removedPathCount();
 
     bool isSupportedDevice(const Device& device);
     static bool isExcludedProduct(IDevice* device);
@@ -110,8 +118,17 @@ private:
     friend class NotifyDevRemovedTask;
     friend class QVDeviceAddedTask;
 
-    // A hidraw node arrived: opened, entered and announced unless hidden.
+    // A hidraw node arrived: its opening, set-up and announcement (unless hidden) run
+    // on a thread of their own, so that the monitor thread never waits for a device.
     void onHidDeviceAdded(const wchar_t* path);
+    // The arrival's own thread. `ticket` names the arrival; one that a removal or a
+    // later arrival of the node has overtaken opens and announces nothing.
+    void openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket);
+    bool arrivalIsCurrent(const std::wstring& key, uint64_t ticket);
+    // Forgets the arrival; answers whether it was still current.
+    bool endArrival(const std::wstring& key, uint64_t ticket);
+    // A hidraw node was removed: it is not opened again until it arrives again.
+    void markNodeRemoved(const std::wstring& key);
 
     DeviceManager();
     DeviceManager(const DeviceManager&) = delete;
@@ -127,7 +144,14 @@ private:
         Device* device = nullptr;   // one reference of its own, once it is being attached
         bool gone = false;
         bool done = false;
+        // Devices its packet link found before it was entered, by path, each with the
+        // reference the table is to own: entered and set up once it is, released if not.
+        std::vector<std::pair<std::wstring, IDevice*>> connected;
     };
+    // How a caller meets a node that another thread is opening, or whose arrival is
+    // being handled: it waits for that opening, or (a listing) it leaves the node out.
+    enum class OtherOpening { Wait, Skip };
+    IDevice* findOrOpen(const wchar_t* path, OtherOpening other);
     // Opens, classifies and attaches the node of `key`, then enters it unless its node
     // went meanwhile. Runs without the table lock; `pending` is registered under `key`.
     IDevice* openDevice(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending);
@@ -137,15 +161,26 @@ private:
     // Ends every wait on the device's packet session at once, for good: its node, or
     // its base's, is gone.
     static void endWaits(IDevice* device);
+    // Whether the table holds a device other than `device` under `path`.
+    bool holdsAnotherDevice(const wchar_t* path, IDevice* device);
+    // Starts the set-up of a device entered behind a base, on a thread of its own.
+    void startSetUp(IDevice* device, const std::wstring& path);
+    // On the set-up's thread once it is over: the announcement held back meanwhile.
+    void setUpEnded(IDevice* device);
 
     // The first device of the group with this vendor (and product, unless 0).
     DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
+    static bool matchesProduct(IDevice* device, uint16_t productId);
     bool hasHid2Sibling(Device* device);
     // Empties the table and releases its devices, each base after the devices reached
     // through it. Takes the table lock only to empty it.
     void releaseEveryDevice();
     static void releaseTableDevice(IDevice* device);
+    // The registered callbacks as of now; never waits for an announcement in progress.
     std::vector<IDeviceManagerCallback*> copyCallbacks();
+    // Under the callback lock: the copy copyCallbacks hands out follows the list.
+    void publishCallbacks();
+    bool isRegistered(IDeviceManagerCallback* callback);
     std::vector<IGenericDeviceCallback*> copyGenericCallbacks();
     // The manager of the moment, kept alive while `pin` holds it; null when there is none.
     static DeviceManager* existingManager(std::optional<ManagerPin>& pin);
@@ -154,6 +189,9 @@ private:
     Executor m_executor;
     std::recursive_mutex m_callbackMutex;
     std::vector<IDeviceManagerCallback*> m_callbacks;
+    // A copy of m_callbacks under a lock of its own, taken inside the callback lock.
+    std::mutex m_callbackCopyMutex;
+    std::vector<IDeviceManagerCallback*> m_callbackCopy;
     std::mutex m_genericCallbackMutex;
     std::vector<IGenericDeviceCallback*> m_genericCallbacks;
     IDeviceNotification* m_hidMonitor;
@@ -165,10 +203,17 @@ private:
     // openings then wait for nothing).
     std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
     std::condition_variable m_openingDone;
-    std::set<std::wstring> m_removed;
+    // Removed paths by the order of their removal. An entry goes when its node
+    // arrives again, and the oldest goes beyond MAX_REMOVED_PATHS: re-plugged devices
+    // get new paths, so the set would otherwise grow for good.
+    std::map<std::wstring, uint64_t> m_removed;
+    uint64_t m_removals = 0;
+    // Arrivals whose thread has not ended yet, by path: the ticket of the latest one.
+    std::map<std::wstring, uint64_t> m_arrivals;
+    uint64_t m_arrivalCount = 0;
     bool m_stopping = false;
-    // The set-ups of connected devices, off the worker so that announcements never wait
-    // for them.
+    // The arrivals of nodes and the set-ups of connected devices, off the monitor
+    // thread and the worker, so that removals and announcements never wait for them.
     SetUpThreads m_setUps{&DeviceManager::endWaits};
     // How devices (and the monitor handlers) reach this manager; severed before it goes.
     boost::shared_ptr<ManagerLink> m_link;

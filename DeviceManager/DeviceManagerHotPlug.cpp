@@ -1,8 +1,11 @@
 // The device manager's hot-plug side: the monitor handlers (on the monitor threads),
-// announcements queued for the worker, removal, suspend and resume. Handlers act only
-// on a manager that exists and never build one.
+// arrivals opened on threads of their own, announcements queued for the worker,
+// removal, suspend and resume. Handlers act only on a manager that exists and never
+// build one, and never wait for a device.
+#include <algorithm>
 #include <vector>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
@@ -24,6 +27,8 @@ void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, 
         manager->onHidDeviceAdded(path);
         break;
     case DEVICE_REMOVED:
+        if (path != nullptr)
+            manager->markNodeRemoved(canonicalSyspath(path));
         manager->notifyDeviceRemoved(path);
         break;
     case SYSTEM_SUSPEND:
@@ -43,24 +48,84 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         LOG_DEBUG("Not a KRV device.");
         return;
     }
+    const std::wstring key = canonicalSyspath(path);
+    uint64_t ticket = 0;
     {
         // The node of a removed path is back: it may be opened again.
-        const std::wstring key = canonicalSyspath(path);
         std::lock_guard<std::mutex> lock(m_tableMutex);
         m_removed.erase(key);
+        ticket = ++m_arrivalCount;
+        m_arrivals[key] = ticket;
     }
-    // Opens, classifies, attaches and enters the device, all on this monitor thread.
-    IDevice* device = getDeviceImp(path);
-    if (device == nullptr) {
+    // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
+    // when the device is silent): never on this thread, which must see every removal
+    // at once.
+    const std::wstring text(path);
+    if (!m_setUps.run([this, key, text, ticket] { openArrival(key, text, ticket); })) {
+        endArrival(key, ticket);
         LOG_DEBUG("Unable to open device.");
+    }
+}
+
+void DeviceManager::openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket)
+{
+    // An arrival overtaken before it began (by a removal of the node, or by a later
+    // arrival that opens it) opens nothing; one overtaken while it opened announces
+    // nothing: a removal was told since, or the later arrival announces.
+    const bool began = arrivalIsCurrent(key, ticket);
+    IDevice* device = began ? getDeviceImp(path.c_str()) : nullptr;
+    const bool current = endArrival(key, ticket);
+    if (device == nullptr) {
+        if (began)
+            LOG_DEBUG("Unable to open device.");
         return;
     }
-    if (!isHiddenProduct(device)) {
+    if (current && !isHiddenProduct(device)) {
         wchar_t uniquePath[PATH_CAPACITY] = {};
         if (device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS)
             notifyDeviceAdded(device, uniquePath);
     }
     device->Release();
+}
+
+bool DeviceManager::arrivalIsCurrent(const std::wstring& key, uint64_t ticket)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_arrivals.find(key);
+    return it != m_arrivals.end() && it->second == ticket;
+}
+
+bool DeviceManager::endArrival(const std::wstring& key, uint64_t ticket)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_arrivals.find(key);
+    if (it == m_arrivals.end() || it->second != ticket)
+        return false;
+    m_arrivals.erase(it);
+    return true;
+}
+
+size_t DeviceManager::removedPathCount()
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    return m_removed.size();
+}
+
+void DeviceManager::markNodeRemoved(const std::wstring& key)
+{
+    // Bounded by count alone: whether udev still lists a node is no question to ask on
+    // this thread for every path it remembers, and an answer that failed by chance
+    // would let a removed node be opened again. A path that does come back is
+    // forgotten by its arrival; one evicted here is the oldest removal of all.
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    m_removed[key] = ++m_removals;
+    while (m_removed.size() > MAX_REMOVED_PATHS) {
+        auto oldest = std::min_element(m_removed.begin(), m_removed.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        m_removed.erase(oldest);
+    }
+    // An arrival of the node still on its way is overtaken.
+    m_arrivals.erase(key);
 }
 
 void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
@@ -92,7 +157,15 @@ DMResult DeviceManager::notifyDeviceAdded(IDevice* device, const wchar_t* path)
     TRACE_METHOD();
     if (device == nullptr || path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
+    // A device behind a base is announced from a worker of its own events object, which
+    // holds no reference of it: the device may be in its destructor, which waits for
+    // that worker. Such a device is not announced, nor taken up again by the task.
+    auto* connected = dynamic_cast<ConnectedDevice*>(device);
+    if (connected != nullptr && !connected->tryAddRef())
+        return DM_RESULT_FAIL;
     NotifyDevAddedTask* task = new (std::nothrow) NotifyDevAddedTask(this, path, device);
+    if (connected != nullptr)
+        connected->Release();   // the task holds its own
     if (task == nullptr)
         return DM_RESULT_FAIL;
     m_executor.enqueue(task);
@@ -113,7 +186,6 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
     std::vector<IDevice*> connectedDevices;
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
-        m_removed.insert(key);
         // A node being opened right now never enters the table.
         auto pending = m_opening.find(key);
         if (pending != m_opening.end()) {
@@ -154,7 +226,7 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
         releaseTableDevice(device);
 
     auto queueRemoval = [this](const std::wstring& removedPath, IDeviceManagerCallback* callback) {
-        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback);
+        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback, this);
         if (task != nullptr)
             m_executor.enqueue(task);
         else
@@ -182,6 +254,11 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
             device->Release();   // the reference the table was to own goes with the refusal
             return DM_RESULT_ILLEGAL_ARGUMENT;
         }
+        // A second connect event for one address: the object entered for it before is
+        // gone for good. Its waits end now, and its removal is told before the new
+        // object can be announced.
+        if (holdsAnotherDevice(path, device))
+            notifyDeviceRemoved(path);
         QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(device, path, this);
         if (task == nullptr) {
             LOG_ERROR("Creating Task for adding QV Device failed. Device path = %ls", path);
@@ -198,6 +275,13 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
         // Other events of the packet path concern no table entry.
         return DM_RESULT_SUCCESS;
     }
+}
+
+bool DeviceManager::holdsAnotherDevice(const wchar_t* path, IDevice* device)
+{
+    std::lock_guard<std::mutex> lock(m_tableMutex);
+    auto it = m_devices.find(path);
+    return it != m_devices.end() && it->second != device;
 }
 
 void DeviceManager::onSystemSuspend()

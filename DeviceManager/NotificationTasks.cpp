@@ -33,6 +33,12 @@ NotifyDevAddedTask::~NotifyDevAddedTask()
 void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
+    // A device found behind a base is announced once its set-up is over, so that what
+    // the application is told of, it can also find in a listing.
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(m_device)) {
+        if (!connected->announceNowOrDefer())
+            return;
+    }
     // Other devices found for the path, released once the callback lock is given back:
     // one that left the table meanwhile goes with that release, and its destructor waits
     // for a report delivery in progress, which may itself be waiting for this lock.
@@ -63,8 +69,9 @@ void NotifyDevAddedTask::run()
         other->Release();
 }
 
-NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback)
-    : IFunctor(false), m_path(path ? path : L""), m_callback(callback)
+NotifyDevRemovedTask::NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback,
+                                           DeviceManager* manager)
+    : IFunctor(false), m_path(path ? path : L""), m_callback(callback), m_manager(manager)
 {
     LOG_MSG("NotifyDevRemovedTask for %ls", m_path.c_str());
 }
@@ -73,8 +80,12 @@ void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
     LOG_DEBUG("PATH = %ls", m_path.c_str());
-    if (m_callback)
-        m_callback->onDeviceRemoved(m_path.c_str());
+    // Asked as late as can be, and without holding the callback lock through the call:
+    // an application may unregister while holding a lock its own callback wants. A call
+    // that has begun may thus still run after unregisterCallback returns.
+    if (m_callback == nullptr || (m_manager != nullptr && !m_manager->isRegistered(m_callback)))
+        return;
+    m_callback->onDeviceRemoved(m_path.c_str());
 }
 
 QVDeviceAddedTask::QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager)
@@ -108,6 +119,15 @@ void QVDeviceAddedTask::run()
                 LOG_DEBUG("m_devices = %ls", entry.first.c_str());
             LOG_DEBUG("parenthPath = %ls", parentPath);
             if (devices.find(parentPath) == devices.end()) {
+                // A base still being opened has not gone: the device follows it into
+                // the table once it is entered there.
+                auto opening = m_manager->m_opening.find(parentPath);
+                if (opening != m_manager->m_opening.end() && !opening->second->gone &&
+                    opening->second->device == parent) {
+                    opening->second->connected.emplace_back(m_path, m_device);
+                    m_device = nullptr;   // its reference goes with it
+                    return;
+                }
                 // The base has gone meanwhile: its connected devices go with it.
                 baseGone = true;
                 orphanedBase = dynamic_cast<Device*>(parent);
@@ -137,14 +157,15 @@ void QVDeviceAddedTask::run()
     // thread takes the table lock for a disconnect, so the set-up runs without it, and
     // on a thread of its own, so that no announcement waits for it.
     if (entered) {
-        if (!m_manager->m_setUps.start(entered))
-            LOG_ERROR("Connected device %ls left without its set-up", m_path.c_str());
+        m_manager->startSetUp(entered, m_path);
         entered->Release();
     }
     if (orphanedBase)
         orphanedBase->ReleaseConnectedDevices();   // the task's device still holds the base
-    if (replaced)
+    if (replaced) {
+        DeviceManager::endWaits(replaced);   // nothing answers the replaced object any more
         replaced->Release();
+    }
     // Not entered: the destructor releases the task's device.
 }
 

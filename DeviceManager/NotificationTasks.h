@@ -29,21 +29,25 @@ private:
     IDevice* m_device;
 };
 
-// Tells one callback that the device of a path is gone.
+// Tells one callback that the device of a path is gone, unless the callback was
+// unregistered before the task runs: the application may have let it go since.
 class NotifyDevRemovedTask : public IFunctor {
 public:
-    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback);
+    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback, DeviceManager* manager);
 
     void run() override;
 
 private:
     std::wstring m_path;
     IDeviceManagerCallback* m_callback;
+    DeviceManager* m_manager;
 };
 
-// Enters a device found behind a base's packet link into the table and attaches it,
-// unless its base has left the table meanwhile. Carries the reference the table is to
-// own; released when the device is not entered or the task is dropped.
+// Enters a device found behind a base's packet link into the table and starts its
+// set-up, unless its base has left the table meanwhile; one whose base is still being
+// opened follows the base into the table once the base is entered. Carries the
+// reference the table is to own; released when the device is not entered or the task
+// is dropped.
 class QVDeviceAddedTask : public IFunctor {
 public:
     QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager);

@@ -1,5 +1,5 @@
-// Threads of the connected devices' set-ups. A device's reference is given up only after
-// its run is marked over under the lock, so stop never meets a device freed under it.
+// Threads of the set-ups. A device's reference is given up only after its run is marked
+// over under the lock, so stop never meets a device freed under it.
 #include "DeviceManager/SetUpThreads.h"
 
 #include <cstring>
@@ -12,24 +12,43 @@
 
 namespace KRVDeviceManager {
 
-bool SetUpThreads::start(IDevice* device)
+bool SetUpThreads::start(IDevice* device, std::function<void(IDevice*)> after)
 {
     if (device == nullptr)
-        return false;
-    joinFinished();
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_stopped)
         return false;
     std::unique_ptr<Run> run(new (std::nothrow) Run);
     if (!run)
         return false;
-    run->owner = this;
     run->device = device;
-    device->AddRef();
+    run->after = std::move(after);
+    return start(std::move(run));
+}
+
+bool SetUpThreads::run(std::function<void()> job)
+{
+    if (!job)
+        return false;
+    std::unique_ptr<Run> run(new (std::nothrow) Run);
+    if (!run)
+        return false;
+    run->job = std::move(job);
+    return start(std::move(run));
+}
+
+bool SetUpThreads::start(std::unique_ptr<Run> run)
+{
+    joinFinished();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return false;
+    run->owner = this;
+    if (run->device)
+        run->device->AddRef();
     const int error = pthread_create(&run->thread, nullptr, &SetUpThreads::routine, run.get());
     if (error != 0) {
         LOG_ERROR("cannot create a set-up thread: %s", std::strerror(error));
-        device->Release();
+        if (run->device)
+            run->device->Release();
         return false;
     }
     m_runs.push_back(std::move(run));
@@ -41,13 +60,23 @@ void* SetUpThreads::routine(void* argument)
     Run* run = static_cast<Run*>(argument);
     const DMUtility::LibraryThread::Mark mark(run);
     IDevice* device = run->device;
-    DMUtility::LibraryThread::guarded("connected device set-up", [device] { device->attach(); });
+    if (device != nullptr) {
+        DMUtility::LibraryThread::guarded("connected device set-up", [run, device] {
+            device->attach();
+            if (run->after)
+                run->after(device);
+        });
+    } else {
+        DMUtility::LibraryThread::guarded("device arrival", [run] { run->job(); });
+    }
     {
         std::lock_guard<std::mutex> lock(run->owner->m_mutex);
         run->device = nullptr;
+        run->over = true;
     }
     // On a library thread: a last release goes to the reaper.
-    device->Release();
+    if (device != nullptr)
+        device->Release();
     return nullptr;
 }
 
@@ -57,7 +86,7 @@ void SetUpThreads::joinFinished()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_runs.begin(); it != m_runs.end();) {
-            if ((*it)->device == nullptr && !DMUtility::LibraryThread::isThreadOf(it->get())) {
+            if ((*it)->over && !DMUtility::LibraryThread::isThreadOf(it->get())) {
                 finished.push_back(std::move(*it));
                 it = m_runs.erase(it);
             } else {

@@ -321,14 +321,22 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     std::unique_lock<std::recursive_mutex> session(m_sessionLock);
     uint16_t id = 0;
     request.readUint16(0, id);
-    const bool supported = rule.command ? isCommandSupportedX(connDevice, id) : isSettingSupportedX(connDevice, id);
+    // A connected session's handle holds a copy of the metadata taken before this
+    // transaction waited for the session; a set-up that held the session meanwhile may
+    // have brought the metadata since, so the copy is the session's own as of now.
+    const bool ownHandle = connDevice && m_ownAddress;
+    const bool supported = ownHandle ? (rule.command ? isCommandSupported(id) : isSettingSupported(id))
+                                     : (rule.command ? isCommandSupportedX(connDevice, id)
+                                                     : isSettingSupportedX(connDevice, id));
     if (!supported) {
         if (rule.command)
             LOG_DEBUG("%s", connDevice ? "COMMAND NOT_SUPPORTED" : "connDevice == NULL && COMMAND NOT_SUPPORTED");
         return DM_RESULT_NOT_SUPPORTED;
     }
     if (m_device == nullptr) {
-        LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
+        // The setting transaction ends here without a line of its own.
+        if (rule.command)
+            LOG_ERROR("pDev == NULL && COMMAND RESULT_FAILED");
         return DM_RESULT_FAIL;
     }
     if (m_linkGone.load())

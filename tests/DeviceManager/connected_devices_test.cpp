@@ -124,11 +124,13 @@ protected:
 TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
 {
     sim().setSetting(kProductNameSetting, {SimElement::string("Base")});
-    sim().connectHeadset(1);
+    // Its identity is in place before the base announces it: its set-up reads it.
+    sim().serveHeadset(1);
     sim().setSetting(kProductNameSetting, {SimElement::string("Headset One")}, 1);
     sim().setSetting(kUsbPidSetting, {SimElement::u16(0x0ABC)}, 1);
     sim().setSetting(kGuidSetting, {SimElement::byteArray({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF,
                                                            0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE})}, 1);
+    sendEvent(emu::kSimRoot, kConnectedEvent, 1);
     const std::wstring path = basePath() + L"16000";
     ASSERT_TRUE(m_callback.waitFor(true, path));
     IDevice* headset = tableDevice(path);
@@ -183,6 +185,34 @@ TEST_F(ConnectedDevicesTest, HeadsetIsADeviceOfItsOwnUntilItDisconnects)
     ASSERT_TRUE(m_callback.waitFor(false, path));
     EXPECT_EQ(tableDevice(path), nullptr);
     EXPECT_EQ(m_callback.count(true, path), 1);
+    headset->Release();
+}
+
+// A headset's text getters refuse what the copy rule refuses before anything goes over
+// the link, and answer the same once the link is gone.
+TEST_F(ConnectedDevicesTest, TextGettersCheckTheirArgumentsBeforeAskingTheHeadset)
+{
+    sim().connectHeadset(1);
+    const std::wstring path = pathAt(0x10);
+    ASSERT_TRUE(m_callback.waitFor(true, path));
+    IDevice* headset = tableDevice(path);
+    ASSERT_NE(headset, nullptr);
+    using Getter = DMResult (IDevice::*)(wchar_t*, int);
+    const Getter getters[] = {&IDevice::getDeviceTypeName, &IDevice::getProductName, &IDevice::getManufacturerName,
+                              &IDevice::getSerialNumberText};
+    wchar_t text[64] = {};
+    sim().clearRequests();
+    for (Getter getter : getters) {
+        EXPECT_EQ((headset->*getter)(text, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+        EXPECT_EQ((headset->*getter)(nullptr, -1), DM_RESULT_ILLEGAL_ARGUMENT);
+        EXPECT_EQ((headset->*getter)(nullptr, 64), DM_RESULT_FAIL);
+    }
+    EXPECT_TRUE(sim().requests().empty());
+
+    sim().device().unplug();
+    ASSERT_TRUE(m_callback.waitFor(false, path));
+    for (Getter getter : getters)
+        EXPECT_EQ((headset->*getter)(text, -1), DM_RESULT_ILLEGAL_ARGUMENT);
     headset->Release();
 }
 

@@ -1060,6 +1060,8 @@ TEST_F(QVSessionTest, TransactionsLogTheirOwnLinesAndTheTimeOutsErrorNumber)
     metadata.commands = {0x0F0A};
     const auto handle = boost::make_shared<QVConnectedDeviceData>(addressOf({0x10, 0, 0, 0}), metadata);
     const std::string timedOut = std::to_string(ETIMEDOUT);
+    ProbeSession deviceless(nullptr);
+    deviceless.feedMetadata({0x0F0A}, {id});
     struct Case {
         const char* name;
         std::function<DMResult()> run;
@@ -1093,6 +1095,26 @@ TEST_F(QVSessionTest, TransactionsLogTheirOwnLinesAndTheTimeOutsErrorNumber)
           // The setting case left an entry for this address behind.
           "RequestX: Response not received in receivedPacketForAddress So far...waiting", "now = "},
          {"Response back", "ResponseX:"}},
+        {"setting without a device",
+         [&] {
+             QVPacket request;
+             request.setMessageType(QV_SETTING_REQUEST_MSG);
+             request.addPayloadElement(makeQVValueElement(id));
+             return deviceless.Response(request);
+         },
+         DM_RESULT_FAIL,
+         {},
+         {"COMMAND RESULT_FAILED"}},
+        {"command without a device",
+         [&] {
+             QVPacket request;
+             request.setMessageType(QV_COMMAND_MSG);
+             request.addPayloadElement(makeQVValueElement(uint16_t(0x0F0A)));
+             return deviceless.Request(request);
+         },
+         DM_RESULT_FAIL,
+         {"pDev == NULL && COMMAND RESULT_FAILED"},
+         {}},
         {"tuning never answered",
          [&] {
              QVPacket request = commandRequest(kTuning, {5, 0});
