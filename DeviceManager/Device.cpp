@@ -47,17 +47,29 @@ std::wstring uniquePathOf(IDevice* device)
     return path;
 }
 
-// Ends every wait on the device's packet session, now and for good.
-void endSessionWaits(IDevice* device)
+// The packet session of a HID-2.0 device; null for any other device.
+QVDeviceSettings* packetSessionOf(IDevice* device)
 {
     IHostCommand* command = nullptr;
-    if (device->getHostCommand(&command) != DM_RESULT_SUCCESS)
-        return;
-    if (auto* family = dynamic_cast<BaseHostCommand2*>(command))
-        family->getQVSettings().markLinkGone();
+    if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
+        return nullptr;
+    auto* family = dynamic_cast<BaseHostCommand2*>(command);
+    return family != nullptr ? &family->getQVSettings() : nullptr;
 }
 
 }  // namespace
+
+void endSessionWaits(IDevice* device)
+{
+    if (QVDeviceSettings* session = packetSessionOf(device))
+        session->markLinkGone();
+}
+
+bool sessionLinkGone(IDevice* device)
+{
+    const QVDeviceSettings* session = packetSessionOf(device);
+    return session != nullptr && session->isLinkGone();
+}
 
 Device::Device(KRVHID::HIDAL_Device* dev, const KRVHID::HID_Info& info, const KRVHID::Product_Info& strings,
                const boost::shared_ptr<ManagerLink>& manager)

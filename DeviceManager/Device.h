@@ -109,4 +109,11 @@ private:
     boost::shared_ptr<QVDevicesData> m_qvData;
 };
 
+// Ends every wait on a HID-2.0 device's packet session, now and for good: its node went.
+// Does nothing for any other device.
+void endSessionWaits(IDevice* device);
+// Whether a HID-2.0 device's packet session was told that its node went (by udev's
+// removal or by the node's reader); false for any other device.
+bool sessionLinkGone(IDevice* device);
+
 }  // namespace KRVDeviceManager

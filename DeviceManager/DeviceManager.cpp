@@ -369,6 +369,9 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
     bool entered = false;
     std::vector<std::pair<std::wstring, IDevice*>> setUps;
     std::vector<IDevice*> released;
+    // A set-up that ended because the node's reader saw it go is over for a node that is
+    // gone, though udev may not have told its removal yet.
+    const bool nodeWent = device != nullptr && sessionLinkGone(device);
     {
         std::lock_guard<std::mutex> lock(m_tableMutex);
         if (pending->done)
@@ -376,7 +379,7 @@ bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<Pe
         held = pending->device;
         pending->device = nullptr;
         // A node removed meanwhile leaves its waiters nothing to share (gone stays set).
-        if (device != nullptr && !pending->gone) {
+        if (device != nullptr && !pending->gone && !nodeWent) {
             m_devices[key] = device;
             device->AddRef();   // the caller's; the one it was built with is the table's
             entered = true;
@@ -702,11 +705,7 @@ std::vector<IGenericDeviceCallback*> DeviceManager::copyGenericCallbacks()
 
 void DeviceManager::endWaits(IDevice* device)
 {
-    IHostCommand* command = nullptr;
-    if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
-        return;
-    if (auto* family = dynamic_cast<BaseHostCommand2*>(command))
-        family->getQVSettings().markLinkGone();
+    endSessionWaits(device);
 }
 
 void DeviceManager::releaseTableDevice(IDevice* device)
