@@ -380,7 +380,6 @@ TEST(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     }
     KRVDeviceManager::DeviceReaper::drain();
     const int descriptorsBefore = descriptorsBesideTheEmulation();
-    const int hidrawBefore = hidrawDescriptorCount();
 
     Announcements heard;
     Rig rig;
@@ -459,13 +458,13 @@ TEST(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     EXPECT_LE(Clock::now() - releasing, kSessionTimeout + kSlack) << "the manager's Release";
     KRVDeviceManager::DeviceReaper::drain();
 
-    // The emulation keeps one descriptor on every node ever plugged; the simulators go
-    // with their own; the library keeps none.
-    const int nodes = static_cast<int>(rig.nodes.size());
+    // The emulation lets every unplugged node go once nothing holds it: a node it keeps
+    // is one the library still has open.
     rig.bases.clear();
     rig.headset2.reset();
     rig.hid1.clear();
-    EXPECT_EQ(hidrawDescriptorCount(), hidrawBefore + nodes) << describeDescriptors();
+    EXPECT_TRUE(eventually([] { return emu::Testbed::instance().retiredNodes() == 0; }, 20s))
+        << describeDescriptors();
     EXPECT_LE(descriptorsBesideTheEmulation(), descriptorsBefore) << describeDescriptors();
     QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
 }
