@@ -513,23 +513,25 @@ public:
         return expected;
     }
 
-    // Plugged nodes and connected headsets, by path.
-    std::set<std::wstring> present()
+    // Plugged nodes and connected headsets, by path: whether each is a silent headset,
+    // the one device that is never announced.
+    std::map<std::wstring, bool> present()
     {
-        std::set<std::wstring> paths;
+        std::map<std::wstring, bool> paths;
         auto add = [&](emu::EmulatedDevice& node) {
             if (node.plugged())
-                paths.insert(pathOf(node));
+                paths[pathOf(node)] = false;
         };
         for (auto& sim : m_rig.hid1)
             add(sim->device());
         add(m_rig.headset2->device());
         add(m_rig.silentBase->device());
-        for (auto& base : m_rig.bases) {
-            add(base->device());
+        for (size_t i = 0; i < m_rig.bases.size(); ++i) {
+            emu::SimHid2& base = *m_rig.bases[i];
+            add(base.device());
             for (unsigned port = 1; port <= kPorts; ++port) {
-                if (base->device().plugged() && base->headsetConnected(port))
-                    paths.insert(headsetPath(*base, port));
+                if (base.device().plugged() && base.headsetConnected(port))
+                    paths[headsetPath(base, port)] = i == 0 && port == kSilentPort;
             }
         }
         return paths;
@@ -539,8 +541,8 @@ public:
     void endAll()
     {
         const Clock::time_point now = Clock::now();
-        for (const std::wstring& path : present())
-            m_timeline.end(path, now);
+        for (const auto& entry : present())
+            m_timeline.end(entry.first, now);
     }
 
 private:
@@ -721,18 +723,19 @@ Verdict judge(const std::map<std::wstring, std::vector<Timeline::Life>>& lives,
 }
 
 // Whether the announcements end on what is present: every announced device that is
-// gone with its removal last, every present one not with a removal last.
+// gone with its removal last, every present one (but a silent headset, which is never
+// announced, though its removal is) not with a removal last.
 ::testing::AssertionResult settled(const std::vector<Announcements::Event>& events,
-                                   const std::set<std::wstring>& present)
+                                   const std::map<std::wstring, bool>& present)
 {
     std::map<std::wstring, bool> lastAdded;
     for (const auto& event : events)
         lastAdded[event.path] = event.added;
     for (const auto& entry : lastAdded) {
-        const bool isPresent = present.count(entry.first) > 0;
-        if (entry.second && !isPresent)
+        const auto found = present.find(entry.first);
+        if (entry.second && found == present.end())
             return ::testing::AssertionFailure() << "gone without a removal: " << narrow(entry.first);
-        if (!entry.second && isPresent)
+        if (!entry.second && found != present.end() && !found->second)
             return ::testing::AssertionFailure() << "removal announced last while present: " << narrow(entry.first);
     }
     return ::testing::AssertionSuccess();
@@ -878,7 +881,7 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     const Clock::time_point churnEnd = Clock::now();
 
     // The announcements settle on what is present.
-    const std::set<std::wstring> present = churn.present();
+    const std::map<std::wstring, bool> present = churn.present();
     EXPECT_TRUE(eventually([&] { return static_cast<bool>(settled(heard.events(), present)); }, 20s))
         << settled(heard.events(), present).message();
     const Verdict verdict = judge(timeline.lives(), heard.events(), churnEnd, ownSetUp + 2 * kBound);
@@ -901,8 +904,8 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     EXPECT_EQ(calls.broken(), 0u) << "calls that waited past their device's removal or on another thread's set-up "
                                      "(bound "
                                   << kBound.count() << " ms):" << calls.brokenDetails();
-    EXPECT_LE(ms(calls.longest()), ms(longestWait + kSlack)) << "no call may wait longer than one time-out: "
-                                                              << calls.report();
+    EXPECT_LE(ms(calls.longest()), ms(longestWait + kSlack))
+        << "a call waited longer than any one time-out: " << calls.longestCall() << "\n  " << calls.report();
 
     for (const auto& entry : timeline.lives()) {
         const Timeline::Life& last = entry.second.back();
