@@ -7,8 +7,9 @@
 //  - every removal is announced within kBound of its uevent (a headset's: of its
 //    disconnection or of its base's uevent);
 //  - no call on a device lasts more than kBound past its node's removal;
-//  - no listing waits on another thread's set-up: a listing lasts at most kBound,
-//    unless it may have opened a silent base itself (it asks for any product or the
+//  - no listing waits on another thread's set-up: a listing lasts at most
+//    kListingBound (below the shortest time-out: a listing that waits on a set-up
+//    waits at least one), unless it may have opened a silent base itself (it asks for any product or the
 //    silent base's, and began within kBound of the base's arrival, before the
 //    library could have taken up that arrival), and then at most that base's own
 //    set-up. Besides, once a silent device has had its version offer, the churn
@@ -19,8 +20,9 @@
 //    (else it is lost), and the announcements settle on what is present;
 //  - once the manager is released, no descriptor of the library is left.
 // The bounds are about the library's threads never waiting on a device, not about
-// speed: they sit well below every time-out a wait could sit out, and above what a
-// loaded machine (and the sanitizer builds) needs to hand an event on.
+// speed: they sit below every time-out a wait could sit out, and above what a loaded
+// machine (and the sanitizer builds) needs to hand an event on or to list the devices
+// (a listing walks udev's nodes, each file access through the emulation's one lock).
 //
 // Each pass churns DM_STRESS_SECONDS seconds (4 by default). Figures (the longest call,
 // the longest time from a uevent to its announcement, devices lost or announced twice)
@@ -81,9 +83,10 @@ constexpr Millis kSlack{6000};
 constexpr Millis kBound{1000};
 constexpr Millis kSlack{2000};
 #endif
+constexpr Millis kListingBound{2000};
 // Every bound check must catch a wait of a whole time-out.
 constexpr Millis kShortTimeout{2500};
-static_assert(kShortTimeout > kBound, "a short time-out must stay above the bound");
+static_assert(kShortTimeout > kBound && kShortTimeout > kListingBound, "a time-out must stay above the bounds");
 
 std::chrono::seconds churnTime()
 {
@@ -290,11 +293,11 @@ public:
         const Clock::time_point end = Clock::now();
         const Clock::duration took = end - start;
         std::string broken;
-        if (listing != Listing::No && took > kBound) {
+        if (listing != Listing::No && took > kListingBound) {
             // Only a silent base it opened itself keeps a listing waiting, for at most
             // that base's own set-up.
             const bool ownSetUp = listing == Listing::MayOpenSilentBase && m_timeline.silentBaseArrived(start, end);
-            if (!ownSetUp || took > m_ownSetUp + kBound)
+            if (!ownSetUp || took > m_ownSetUp + kListingBound)
                 broken = std::string(kind) + " took " + std::to_string(ms(took)) + " ms" +
                          (ownSetUp ? " (longer than any set-up it could have run itself)"
                                    : " (it could not have opened a silent base itself: it waited on another thread)");
@@ -901,9 +904,10 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
                                         << Verdict::text(verdict.removalNotes);
     EXPECT_EQ(verdict.lost + verdict.twice + verdict.afterGone, 0u)
         << "devices lost, announced twice or after they went:" << Verdict::text(verdict.announcementNotes);
-    EXPECT_EQ(calls.broken(), 0u) << "calls that waited past their device's removal or on another thread's set-up "
-                                     "(bound "
-                                  << kBound.count() << " ms):" << calls.brokenDetails();
+    EXPECT_EQ(calls.broken(), 0u) << "calls that returned more than " << kBound.count()
+                                  << " ms after their device went, or listings that waited on another thread's "
+                                     "set-up (longer than "
+                                  << kListingBound.count() << " ms):" << calls.brokenDetails();
     EXPECT_LE(ms(calls.longest()), ms(longestWait + kSlack))
         << "a call waited longer than any one time-out: " << calls.longestCall() << "\n  " << calls.report();
 
