@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/hidraw.h>
@@ -91,35 +92,60 @@ struct EmulatedDevice::State {
     FeatureHook featureHook;
     EmulatedDevice* owner = nullptr;   // null once the device object is gone
     int hooksRunning = 0;
-    Node* node = nullptr;              // current node; kept alive by the testbed
+    std::shared_ptr<Node> node;        // the current (or last) node, until the device goes
     std::atomic<unsigned> ioctls{0};
 };
 
-struct EmulatedDevice::Node {
+// One node of the device: its FIFO, its handler and its sysfs chain. The testbed
+// keeps it while it is plugged and lets it go once it is unplugged and no descriptor
+// is open on it; the device keeps its current node for its paths. The state outlives
+// every node, whose handlers use it.
+struct EmulatedDevice::Node final : RetiredNode {
     std::shared_ptr<State> state;
     UMockdevTestbed* testbed = nullptr;
     int index = 0;
     std::string devnode;
-    std::string fifoPath;
+    std::string fifo;
     std::string sysUsb, sysInterface, sysHid, sysRaw;
-    int fifoFd = -1;
-    UMockdevIoctlBase* handler = nullptr;
     std::atomic<bool> unplugged{false};
 
-    ~Node()
+    std::mutex fifoLock;               // guards the descriptor and the handler
+    int fifoFd = -1;
+    UMockdevIoctlBase* handler = nullptr;
+    bool attached = false;
+
+    ~Node() override { release(); }
+
+    std::string fifoPath() const override { return fifo; }
+
+    void detach() override
     {
-        if (handler) {
+        std::lock_guard<std::mutex> guard(fifoLock);
+        if (attached)
             umockdev_testbed_detach_ioctl(testbed, devnode.c_str(), nullptr);
+        attached = false;
+    }
+
+    void release() override
+    {
+        detach();
+        std::lock_guard<std::mutex> guard(fifoLock);
+        if (handler) {
+            // A descriptor that failed to open may still be connected to the handler,
+            // which its connection keeps alive: it must not call into a freed node.
+            g_signal_handlers_disconnect_by_data(handler, this);
             g_object_unref(handler);
+            handler = nullptr;
         }
         // The handlers run on umockdev's worker, which hands its results back through a
         // socket that ThreadSanitizer cannot see. They answer under the state lock, so
-        // taking it once here orders their last reads before the state is freed.
+        // taking it once here orders their last reads before the state can be freed.
         if (state) {
             std::lock_guard<std::mutex> handlersDone(state->lock);
         }
         if (fifoFd >= 0)
             close(fifoFd);
+        fifoFd = -1;
     }
 };
 
@@ -318,11 +344,16 @@ EmulatedDevice::~EmulatedDevice()
     m_state->changed.wait(guard, [this] { return m_state->hooksRunning == 0; });
     m_state->outputHook = nullptr;
     m_state->featureHook = nullptr;
+    // The testbed keeps the node (and through it the state) until it is let go. A node
+    // let go takes the state lock as it goes: it is dropped outside that lock.
+    std::shared_ptr<Node> last = std::move(m_state->node);
+    guard.unlock();
 }
 
 void EmulatedDevice::plugNode()
 {
     Testbed& testbed = Testbed::instance();
+    auto calls = testbed.lockCalls();
     auto node = std::make_shared<Node>();
     node->state = m_state;
     node->testbed = static_cast<UMockdevTestbed*>(testbed.handle());
@@ -337,17 +368,18 @@ void EmulatedDevice::plugNode()
     g_signal_connect(node->handler, "handle-read", G_CALLBACK(onRead), node.get());
     if (!umockdev_testbed_attach_ioctl(node->testbed, node->devnode.c_str(), node->handler, nullptr))
         fail("attach_ioctl " + node->devnode);
+    node->attached = true;
 
     // The node before the hidraw "add" uevent, as udev would have it.
     std::string devDir = testbed.rootDir() + "/dev";
     g_mkdir_with_parents(devDir.c_str(), 0755);
-    node->fifoPath = devDir + "/hidraw" + std::to_string(node->index);
-    if (mkfifo(node->fifoPath.c_str(), 0666) < 0)
-        fail("mkfifo " + node->fifoPath);
-    node->fifoFd = open(node->fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    node->fifo = devDir + "/hidraw" + std::to_string(node->index);
+    if (mkfifo(node->fifo.c_str(), 0666) < 0)
+        fail("mkfifo " + node->fifo);
+    node->fifoFd = open(node->fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     // O_DIRECT makes the pipe keep packet boundaries: one write, one read.
     if (node->fifoFd < 0 || fcntl(node->fifoFd, F_SETFL, O_NONBLOCK | O_DIRECT) < 0)
-        fail("fifo " + node->fifoPath);
+        fail("fifo " + node->fifo);
     // each packet takes one pipe slot (a page)
     fcntl(node->fifoFd, F_SETPIPE_SZ, kHidrawQueue * 4096);
 
@@ -365,12 +397,14 @@ void EmulatedDevice::plugNode()
         usbAttributes.add("bcdDevice", bcd);
     GStrv usbProperties{{"DEVTYPE", "usb_device"}, {"PRODUCT", product}, {"BUSNUM", "001"}};
     const std::string usbName = "pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(port);
+    testbed.waitForUeventRoom();
     node->sysUsb = takeGString(umockdev_testbed_add_devicev(node->testbed, "usb", usbName.c_str(), nullptr,
                                                             usbAttributes.get(), usbProperties.get()));
 
     GStrv interfaceAttributes{{"bInterfaceClass", "03"}, {"bInterfaceNumber", "00"}};
     GStrv interfaceProperties{{"DEVTYPE", "usb_interface"}, {"DRIVER", "usbhid"}, {"PRODUCT", product}};
     const std::string interfaceName = "1-" + std::to_string(port) + ":1.0";
+    testbed.waitForUeventRoom();
     node->sysInterface = takeGString(umockdev_testbed_add_devicev(
         node->testbed, "usb", interfaceName.c_str(), node->sysUsb.c_str(), interfaceAttributes.get(),
         interfaceProperties.get()));
@@ -383,6 +417,7 @@ void EmulatedDevice::plugNode()
     GStrv hidAttributes{};
     GStrv hidProperties{{"DRIVER", "hid-generic"}, {"HID_ID", hidId},
                         {"HID_NAME", spec.manufacturer + " " + spec.product}, {"HID_UNIQ", spec.serial}};
+    testbed.waitForUeventRoom();
     node->sysHid = takeGString(umockdev_testbed_add_devicev(node->testbed, "hid", hidName,
                                                             node->sysInterface.c_str(), hidAttributes.get(),
                                                             hidProperties.get()));
@@ -393,17 +428,19 @@ void EmulatedDevice::plugNode()
     const std::string rawName = "hidraw/hidraw" + std::to_string(node->index);
     GStrv rawAttributes{{"dev", "243:" + std::to_string(node->index)}};
     GStrv rawProperties{{"DEVNAME", node->devnode}, {"MAJOR", "243"}, {"MINOR", std::to_string(node->index)}};
+    testbed.waitForUeventRoom();
     node->sysRaw = takeGString(umockdev_testbed_add_devicev(node->testbed, "hidraw", rawName.c_str(),
                                                             node->sysHid.c_str(), rawAttributes.get(),
                                                             rawProperties.get()));
     if (node->sysUsb.empty() || node->sysInterface.empty() || node->sysHid.empty() || node->sysRaw.empty())
         fail("add_device for " + node->devnode);
 
+    std::shared_ptr<Node> previous;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
-        m_state->node = node.get();
+        previous = std::exchange(m_state->node, node);
     }
-    testbed.keepUntilExit(node);
+    testbed.adopt(node);
 }
 
 const DeviceSpec& EmulatedDevice::spec() const { return m_state->spec; }
@@ -440,25 +477,34 @@ bool EmulatedDevice::plugged() const
 
 void EmulatedDevice::unplug()
 {
-    Node* node = nullptr;
+    std::shared_ptr<Node> node;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         node = m_state->node;
     }
     if (node->unplugged.exchange(true))
         return;
-    // Wakes a reader sleeping in poll; its read then gets EIO from the handler.
-    static const uint8_t wake = 0;
-    if (write(node->fifoFd, &wake, 1) < 0) {
-        // queue full: poll reports input anyway
+    {
+        // Wakes a reader sleeping in poll; its read then gets EIO from the handler.
+        std::lock_guard<std::mutex> guard(node->fifoLock);
+        static const uint8_t wake = 0;
+        if (write(node->fifoFd, &wake, 1) < 0) {
+            // queue full: poll reports input anyway
+        }
     }
-    unlink(node->fifoPath.c_str());
-    // Children first; each uevent goes out while its sysfs entry still exists,
-    // because the sender looks the device up in the emulated sysfs.
-    for (const std::string* path : {&node->sysRaw, &node->sysHid, &node->sysInterface, &node->sysUsb}) {
-        umockdev_testbed_uevent(node->testbed, path->c_str(), "remove");
-        umockdev_testbed_remove_device(node->testbed, path->c_str());
+    unlink(node->fifo.c_str());
+    Testbed& testbed = Testbed::instance();
+    {
+        auto calls = testbed.lockCalls();
+        // Children first; each uevent goes out while its sysfs entry still exists,
+        // because the sender looks the device up in the emulated sysfs.
+        for (const std::string* path : {&node->sysRaw, &node->sysHid, &node->sysInterface, &node->sysUsb}) {
+            testbed.waitForUeventRoom();
+            umockdev_testbed_uevent(node->testbed, path->c_str(), "remove");
+            umockdev_testbed_remove_device(node->testbed, path->c_str());
+        }
     }
+    testbed.retire(node);
 }
 
 void EmulatedDevice::replug()
@@ -479,14 +525,17 @@ void EmulatedDevice::sendUsbUevent(const std::string& action)
 
 bool EmulatedDevice::pushInput(const Report& report, std::chrono::milliseconds waitIfFull)
 {
-    Node* node = nullptr;
+    std::shared_ptr<Node> node;
     {
         std::lock_guard<std::mutex> guard(m_state->lock);
         node = m_state->node;
     }
     const auto deadline = std::chrono::steady_clock::now() + waitIfFull;
+    // The descriptor stays open while the lock is held: the testbed closes it only
+    // once the node is let go, some time after it was unplugged.
+    std::lock_guard<std::mutex> guard(node->fifoLock);
     for (;;) {
-        if (node->unplugged.load())
+        if (node->unplugged.load() || node->fifoFd < 0)
             return false;
         ssize_t n = write(node->fifoFd, report.data(), report.size());
         if (n == static_cast<ssize_t>(report.size()))

@@ -48,8 +48,9 @@ public:
     // As above, with the output hook in place before the node appears, so that no
     // output report of a library that opens the node at once goes by unseen.
     EmulatedDevice(const DeviceSpec& spec, OutputHook outputHook);
-    // Unplugs the device when it is still plugged. Node handlers stay attached until
-    // the process ends, so a library descriptor left open keeps getting ENODEV/EIO.
+    // Unplugs the device when it is still plugged. An unplugged node is let go only
+    // once no descriptor is open on it, so one the library left open keeps getting
+    // ENODEV/EIO.
     ~EmulatedDevice();
 
     EmulatedDevice(const EmulatedDevice&) = delete;
@@ -67,7 +68,8 @@ public:
 
     // "remove" uevents (hidraw, hid, interface, usb device: children first) and the
     // sysfs entries go; the node vanishes; an open descriptor then gets ENODEV on
-    // ioctl and write, POLLIN on poll and EIO on read. No-op when unplugged.
+    // ioctl and write, POLLIN on poll and EIO on read. No-op when unplugged. Waits
+    // while a udev monitor's queue is full, as every uevent sent here does.
     void unplug();
     // Plugs the device in again as a new node (next hidrawN, new system paths), as
     // after a re-enumeration. Feature state and the output record are kept.
