@@ -216,6 +216,11 @@ DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return DM_RESULT_FAIL;
+    // While the manager's set-up runs it holds the session, and asking now would wait it
+    // out: what the set-up read so far answers at once.
+    const Identity known = identity();
+    if (!known.setUpOver)
+        return known.serial.empty() ? DM_RESULT_FAIL : copyWideString(known.serial, buffer, capacity);
     std::wstring digits;
     const DMResult result = readSerialText(*command, digits);
     if (result != DM_RESULT_SUCCESS)
