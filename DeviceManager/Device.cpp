@@ -59,6 +59,22 @@ QVDeviceSettings* packetSessionOf(IDevice* device)
 
 }  // namespace
 
+DMResult announceToManager(IDevice* device, const wchar_t* path)
+{
+    if (device == nullptr)
+        return DM_RESULT_ILLEGAL_ARGUMENT;
+    IDevice* root = device;
+    while (IDevice* parent = root->getParentDevice())
+        root = parent;
+    auto* rootDevice = dynamic_cast<Device*>(root);
+    if (rootDevice == nullptr)
+        return DM_RESULT_FAIL;
+    ManagerPin pin(rootDevice->managerLink());
+    if (!pin)
+        return DM_RESULT_FAIL;
+    return pin.internal()->notifyDeviceAdded(device, path);
+}
+
 void endSessionWaits(IDevice* device)
 {
     if (QVDeviceSettings* session = packetSessionOf(device))

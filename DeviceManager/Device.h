@@ -59,6 +59,8 @@ public:
     // Whether `device` is still connected behind this base (not disconnected or
     // replaced meanwhile).
     bool holdsConnectedDevice(const ConnectedDevice* device) const;
+    // The manager that built this device, held while it is in use; empty once it went.
+    const boost::shared_ptr<ManagerLink>& managerLink() const { return m_manager; }
 
     // IDevice
     KRV_DEVICE_OPERATIONS
@@ -108,6 +110,11 @@ private:
     // The packet being gathered and the devices connected behind this one.
     boost::shared_ptr<QVDevicesData> m_qvData;
 };
+
+// Tells the manager of `device`'s root device that `device` was added, holding the
+// manager for the whole call (a bare getDeviceManager answer may be torn down under its
+// caller). DM_RESULT_FAIL when there is no manager any more.
+DMResult announceToManager(IDevice* device, const wchar_t* path);
 
 // Ends every wait on a HID-2.0 device's packet session, now and for good: its node went.
 // Does nothing for any other device.

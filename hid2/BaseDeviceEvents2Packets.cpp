@@ -5,6 +5,7 @@
 #include <deque>
 #include <new>
 
+#include "DeviceManager/Device.h"
 #include "Utility/Log.h"
 #include "hid2/BaseDeviceEvents2.h"
 #include "hid2/BaseHostCommand2.h"
@@ -129,17 +130,16 @@ void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
 
 void BaseDeviceEvents2::AnnounceRoutedDevice()
 {
-    IDeviceManager* owner = m_device->getDeviceManager();
-    auto* manager = dynamic_cast<IDeviceManagerInternal*>(owner);
     wchar_t path[kPathCapacity] = {};
     m_device->getUniquePath(path, kPathCapacity);
     path[kPathCapacity - 1] = L'\0';
-    if (manager == nullptr) {
+    if (m_device->getDeviceManager() == nullptr) {
         LOG_ERROR("QV_METADATA_MSG received, for connsected device bu DM is not valid \nfor device devPath %ls", path);
         return;
     }
     LOG_DEBUG("QV_METADATA_MSG received, to notify DeviceAdded \nfor device devPath %ls", path);
-    manager->notifyDeviceAdded(m_device, path);
+    // Held through the whole announcement: the manager's teardown may run meanwhile.
+    announceToManager(m_device, path);
 }
 
 }  // namespace KRVDeviceManager
