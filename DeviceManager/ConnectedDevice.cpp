@@ -85,17 +85,23 @@ BaseHostCommand2* ConnectedDevice::family()
     return dynamic_cast<BaseHostCommand2*>(command);
 }
 
-DMResult ConnectedDevice::readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer,
-                                   int capacity)
+DMResult ConnectedDevice::textCallCommand(const wchar_t* buffer, int capacity, BaseHostCommand2*& command)
 {
     // A call the copy rule refuses costs no round trip over the link.
     if (capacity < 0)
         return DM_RESULT_ILLEGAL_ARGUMENT;
     if (buffer == nullptr)
         return DM_RESULT_FAIL;
-    BaseHostCommand2* command = family();
-    if (command == nullptr)
-        return DM_RESULT_FAIL;
+    command = family();
+    return command != nullptr ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+}
+
+DMResult ConnectedDevice::readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer,
+                                   int capacity)
+{
+    BaseHostCommand2* command = nullptr;
+    if (const DMResult refused = textCallCommand(buffer, capacity, command); refused != DM_RESULT_SUCCESS)
+        return refused;
     wchar_t text[kTextCapacity] = {};
     const DMResult result = read(*command, text, kTextCapacity);
     if (result != DM_RESULT_SUCCESS)
@@ -208,14 +214,9 @@ DMResult ConnectedDevice::readSerialText(BaseHostCommand2& command, std::wstring
 
 DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
 {
-    // A call the copy rule refuses costs no round trip over the link.
-    if (capacity < 0)
-        return DM_RESULT_ILLEGAL_ARGUMENT;
-    if (buffer == nullptr)
-        return DM_RESULT_FAIL;
-    BaseHostCommand2* command = family();
-    if (command == nullptr)
-        return DM_RESULT_FAIL;
+    BaseHostCommand2* command = nullptr;
+    if (const DMResult refused = textCallCommand(buffer, capacity, command); refused != DM_RESULT_SUCCESS)
+        return refused;
     // While the manager's set-up runs it holds the session, and asking now would wait it
     // out: what the set-up read so far answers at once.
     const Identity known = identity();

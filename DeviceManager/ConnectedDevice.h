@@ -63,6 +63,9 @@ private:
 
     // The host command, when it is the HID-2.0 family's (null otherwise).
     BaseHostCommand2* family();
+    // The arguments a text getter refuses before any request (ILLEGAL_ARGUMENT for a
+    // negative capacity, FAIL for no buffer or no family), else SUCCESS with `command` set.
+    DMResult textCallCommand(const wchar_t* buffer, int capacity, BaseHostCommand2*& command);
     // Reads a text of the packet link into the caller's buffer by the one copy rule.
     DMResult readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer, int capacity);
     // The serial text over the packet link: 32 hexadecimal digits.
