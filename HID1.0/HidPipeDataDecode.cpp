@@ -10,9 +10,6 @@
 #include "Utility/DMUtility.h"
 #include "Utility/Log.h"
 
-using DMUtility::readInt16LE;
-using DMUtility::readUInt32LE;
-
 namespace {
 
 // Characters of 4 bytes, little-endian, after the record header; cut to what the

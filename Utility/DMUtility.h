@@ -57,21 +57,6 @@ std::string longtostr16(long value);
 
 } // namespace DMUtility
 
-// The library's code in its own namespaces names the text and field conversions
-// unqualified.
-namespace KRVDeviceManager {
-using DMUtility::fromMultiByte;
-using DMUtility::readInt16LE;
-using DMUtility::readUInt32LE;
-using DMUtility::toAsciiString;
-using DMUtility::toMultiByte;
-using DMUtility::toWString;
-} // namespace KRVDeviceManager
-namespace KRVHID {
-using DMUtility::fromMultiByte;
-using DMUtility::toMultiByte;
-} // namespace KRVHID
-
 // Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
 // keep them: the definitions live in DMUtility, so an application's own classes of the
 // same names still link. An application that declares such names itself in a source

@@ -109,12 +109,6 @@ private:
 
 } // namespace DMUtility
 
-// The library's code in its own namespace names these unqualified.
-namespace KRVDeviceManager {
-using DMUtility::Executor;
-using DMUtility::IFunctor;
-} // namespace KRVDeviceManager
-
 // Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
 // keep them: the definitions live in DMUtility, so an application's own classes of the
 // same names still link. An application that declares such names itself in a source

@@ -106,26 +106,6 @@ int sleepMs(unsigned ms);
 
 } // namespace DMUtility
 
-// The library's code in its own namespaces names these unqualified.
-namespace KRVDeviceManager {
-using DMUtility::ByteSpan;
-using DMUtility::FunctionTracer;
-using DMUtility::Log;
-using DMUtility::LogContext;
-using DMUtility::LogRecord;
-using DMUtility::sleepMs;
-using DMUtility::SourceLocation;
-} // namespace KRVDeviceManager
-namespace KRVHID {
-using DMUtility::ByteSpan;
-using DMUtility::FunctionTracer;
-using DMUtility::Log;
-using DMUtility::LogContext;
-using DMUtility::LogRecord;
-using DMUtility::sleepMs;
-using DMUtility::SourceLocation;
-} // namespace KRVHID
-
 // Programs written against the global names (Log::init, Log::setLevel, sleepMs, ...)
 // keep them: the definitions live in DMUtility, so an application's own classes of the
 // same names still link. An application that declares such names itself in a source

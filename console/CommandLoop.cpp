@@ -12,10 +12,6 @@
 
 using console::out;
 
-using DMUtility::Log;
-using DMUtility::LogRecord;
-using DMUtility::sleepMs;
-
 namespace {
 
 constexpr unsigned kStartPollMs = 100;

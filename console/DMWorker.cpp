@@ -15,8 +15,6 @@ using console::out;
 
 std::wstring prompt = L">> ";
 
-using DMUtility::sleepMs;
-
 namespace {
 
 constexpr int kTextCapacity = 1024;

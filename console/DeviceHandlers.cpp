@@ -8,8 +8,6 @@
 
 using console::out;
 
-using DMUtility::sleepMs;
-
 namespace {
 
 const char* onOff(bool value) { return value ? "ON" : "OFF"; }

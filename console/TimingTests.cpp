@@ -8,9 +8,6 @@
 #include "Utility/Log.h"
 #include "console/HandlerFrame.h"
 
-using DMUtility::Log;
-using DMUtility::LogRecord;
-
 namespace {
 
 // Microseconds since start, in 32-bit arithmetic (it wraps after about 71 minutes).

@@ -6,8 +6,6 @@
 #include "Utility/Log.h"
 #include "console/DMWorker.h"
 
-using DMUtility::Log;
-
 int main()
 {
     // Device names and paths are converted to the user's multibyte encoding.

@@ -9,8 +9,6 @@
 
 int debug_level = 0;
 
-using DMUtility::toMultiByte;
-
 namespace {
 
 void printTo(FILE* stream, const char* format, va_list args)

@@ -16,8 +16,6 @@
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 
-using DMUtility::fromMultiByte;
-
 namespace {
 // The key of a callback in the call gate.
 const void* keyOf(DeviceNotificationCallback callback)

@@ -11,8 +11,6 @@
 
 using qvrequest::Target;
 
-using DMUtility::toAsciiString;
-
 namespace {
 
 DMResult bareCommand(QVDeviceSettings& session, QVConnectedDevicePtr connDevice, uint16_t id)

@@ -12,8 +12,6 @@
 #include "Utility/Log.h"
 #include "hid/VendorPages.h"
 
-using DMUtility::Log;
-
 namespace {
 
 constexpr uint16_t kPacketUsagePage = vendor_pages::kHid2;

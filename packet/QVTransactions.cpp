@@ -14,8 +14,6 @@
 #include "hid/IDeviceUsage.h"
 #include "Utility/Log.h"
 
-using DMUtility::Log;
-
 namespace {
 
 bool hasId(const QVPacket& packet, uint16_t id)
