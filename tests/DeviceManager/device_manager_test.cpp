@@ -370,8 +370,12 @@ TEST(DeviceManager, PlugCyclesLeaveNoThreadOrDescriptorBehind)
     // Per node the emulation keeps its FIFO and its ioctl socket: two descriptors.
     EXPECT_TRUE(eventually([&] { return descriptorCount() <= descriptors + 2 * kRounds; }))
         << descriptorCount() << " vs " << descriptors << " + " << 2 * kRounds << "\n" << describeDescriptors();
-    // The library holds no descriptor of any node: only the emulation's own remain.
-    EXPECT_EQ(hidrawDescriptorCount(), kRounds + 1) << describeDescriptors();
+    // The library holds no descriptor of any node: only the emulation's own remain, one
+    // per node it has not let go of yet (it lets an unplugged node go after a while).
+    const std::map<std::string, int> byNode = hidrawDescriptorsByNode();
+    EXPECT_LE(byNode.size(), static_cast<size_t>(kRounds + 1)) << describeDescriptors();
+    for (const auto& node : byNode)
+        EXPECT_EQ(node.second, 1) << node.first << "\n" << describeDescriptors();
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -110,21 +111,22 @@ inline int entriesIn(const char* directory)
 inline int threadCount() { return entriesIn("/proc/self/task"); }
 inline int descriptorCount() { return entriesIn("/proc/self/fd"); }
 
-// Descriptors open on hidraw nodes (the emulation keeps one per node ever plugged).
-inline int hidrawDescriptorCount()
+// Descriptors open on hidraw nodes, by node. The emulation holds one of each node it
+// has not yet let go of; a second one on a node is somebody else's.
+inline std::map<std::string, int> hidrawDescriptorsByNode()
 {
-    int count = 0;
+    std::map<std::string, int> counts;
     if (DIR* dir = opendir("/proc/self/fd")) {
         while (dirent* entry = readdir(dir)) {
             char target[512] = {};
             const std::string link = std::string("/proc/self/fd/") + entry->d_name;
             if (entry->d_name[0] != '.' && readlink(link.c_str(), target, sizeof(target) - 1) > 0 &&
                 std::string(target).find("/dev/hidraw") != std::string::npos)
-                ++count;
+                ++counts[target];
         }
         closedir(dir);
     }
-    return count;
+    return counts;
 }
 
 // What the process's descriptors point at, for failure messages.
