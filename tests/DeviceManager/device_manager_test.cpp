@@ -360,7 +360,7 @@ TEST(DeviceManager, PlugCyclesLeaveNoThreadOrDescriptorBehind)
     const int descriptors = descriptorCount();
 
     // Everything a round opens must be closed again, bar what the emulation keeps of
-    // each node until the process ends.
+    // each node until it lets the node go.
     constexpr int kRounds = 20;
     for (int round = 1; round <= kRounds; ++round) {
         device.replug();
