@@ -307,11 +307,7 @@ class SlowSessions {
 public:
     SlowSessions()
     {
-        QVSessionTimeouts slow;
-        slow.version = 60s;
-        slow.metadata = 60s;
-        slow.response = 60s;
-        QVDeviceSettings::setDefaultTimeouts(slow);
+        useSlowSessionTimeouts(60s);
     }
     ~SlowSessions() { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
 };

@@ -22,6 +22,7 @@
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
 #include "hid/hidal.h"
+#include "packet/QVDeviceSettings.h"
 #include "Utility/Waiting.h"
 
 namespace dmtest {
@@ -106,6 +107,17 @@ inline int entriesIn(const char* directory)
         closedir(dir);
     }
     return count;
+}
+
+// Session time-outs no test sits out, so a wait that ends within a test's bound was
+// ended by something else. Every session built from now on takes `each` for each wait.
+inline void useSlowSessionTimeouts(std::chrono::seconds each)
+{
+    QVSessionTimeouts slow;
+    slow.version = each;
+    slow.metadata = each;
+    slow.response = each;
+    QVDeviceSettings::setDefaultTimeouts(slow);
 }
 
 inline int threadCount() { return entriesIn("/proc/self/task"); }

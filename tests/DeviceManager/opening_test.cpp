@@ -30,11 +30,7 @@ protected:
     {
         if (!emu::Testbed::preloaded())
             GTEST_SKIP() << "needs the umockdev preload";
-        QVSessionTimeouts slow;
-        slow.version = 30s;
-        slow.metadata = 30s;
-        slow.response = 30s;
-        QVDeviceSettings::setDefaultTimeouts(slow);
+        useSlowSessionTimeouts(30s);
     }
     void TearDown() override { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
 

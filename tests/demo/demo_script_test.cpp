@@ -172,22 +172,34 @@ ScriptRun runScript(const std::vector<std::string>& words, const std::vector<std
     return run;
 }
 
-TEST(DemoScript, ANewcomersSession)
-{
-    char dir[] = "/tmp/dmdemoXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string socket = std::string(dir) + "/demo.sock";
-    // A demo ended by a failed case leaves its socket behind; the directory goes anyway.
-    struct Cleanup {
-        const char* dir;
-        std::string socket;
-        ~Cleanup()
-        {
+// A directory of its own for one demo's socket. A demo ended by a failed case leaves
+// its socket behind; both go whatever the outcome.
+struct DemoDirectory {
+    DemoDirectory()
+    {
+        if (mkdtemp(dir) != nullptr)
+            socket = std::string(dir) + "/demo.sock";
+    }
+    ~DemoDirectory()
+    {
+        if (!socket.empty()) {
             unlink(socket.c_str());
             rmdir(dir);
         }
-    } cleanup{dir, socket};
-    const std::vector<std::string> env = scriptEnvironment(socket);
+    }
+    DemoDirectory(const DemoDirectory&) = delete;
+    DemoDirectory& operator=(const DemoDirectory&) = delete;
+    bool made() const { return !socket.empty(); }
+
+    char dir[20] = "/tmp/dmdemoXXXXXX";
+    std::string socket;
+};
+
+TEST(DemoScript, ANewcomersSession)
+{
+    const DemoDirectory place;
+    ASSERT_TRUE(place.made());
+    const std::vector<std::string> env = scriptEnvironment(place.socket);
 
     Terminal demo({}, env);
     ASSERT_TRUE(demo.started());
@@ -215,7 +227,7 @@ TEST(DemoScript, ANewcomersSession)
     // A second start is refused and leaves the first one's control socket to it.
     ScriptRun second = runScript({}, env);
     EXPECT_EQ(second.status, 1) << second.output;
-    EXPECT_NE(second.output.find("A demo is already running with the control socket " + socket), std::string::npos)
+    EXPECT_NE(second.output.find("A demo is already running with the control socket " + place.socket), std::string::npos)
         << second.output;
     press = runScript({"press", "volup"}, env);
     EXPECT_EQ(press.output, "ok\n");
@@ -241,7 +253,7 @@ TEST(DemoScript, ANewcomersSession)
 
     demo.send("quit");
     EXPECT_EQ(demo.wait(), 0) << demo.unmatched();
-    EXPECT_NE(access(socket.c_str(), F_OK), 0) << "the demo removes its socket";
+    EXPECT_NE(access(place.socket.c_str(), F_OK), 0) << "the demo removes its socket";
     ScriptRun after = runScript({"list"}, env);
     EXPECT_EQ(after.status, 1);
     EXPECT_NE(after.output.find("no demo is running"), std::string::npos) << after.output;
@@ -253,19 +265,9 @@ TEST(DemoScript, ARunProgramHearsTheSimulatedDevices)
 {
     if (std::string(DM_LISTEN_PATH).empty())
         GTEST_SKIP() << "the examples are not part of this build";
-    char dir[] = "/tmp/dmdemoXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string socket = std::string(dir) + "/demo.sock";
-    struct Cleanup {
-        const char* dir;
-        std::string socket;
-        ~Cleanup()
-        {
-            unlink(socket.c_str());
-            rmdir(dir);
-        }
-    } cleanup{dir, socket};
-    const std::vector<std::string> env = scriptEnvironment(socket);
+    const DemoDirectory place;
+    ASSERT_TRUE(place.made());
+    const std::vector<std::string> env = scriptEnvironment(place.socket);
 
     Terminal demo({"run", DM_LISTEN_PATH}, env);
     ASSERT_TRUE(demo.started());
