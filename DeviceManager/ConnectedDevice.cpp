@@ -262,22 +262,10 @@ ConnectedDevice::Identity ConnectedDevice::identity() const
     return m_identity;
 }
 
-bool ConnectedDevice::endSetUp()
+void ConnectedDevice::endSetUp()
 {
     std::lock_guard<std::mutex> lock(m_identityMutex);
     m_identity.setUpOver = true;
-    const bool held = m_announcementHeld;
-    m_announcementHeld = false;
-    return held;
-}
-
-bool ConnectedDevice::announceNowOrDefer()
-{
-    std::lock_guard<std::mutex> lock(m_identityMutex);
-    if (m_identity.setUpOver)
-        return true;
-    m_announcementHeld = true;
-    return false;
 }
 
 // ---- attaching: the base's reader serves this device -------------------------------------

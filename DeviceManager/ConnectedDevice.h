@@ -2,8 +2,10 @@
 // its own; its packets go out through the base's node addressed to it, and the base's
 // reader thread hands it the packets that come from its address. Its identity is read
 // over that packet link. Two references at birth: the base's map and the manager's
-// table. It holds one reference of its base for its whole life, and its family objects
-// go before that reference does. Ended only through Release, never on a library thread.
+// table. It holds one reference of its base for its whole life (taken while the base's
+// own reader delivers the connect event, so never from a base already going), and its
+// family objects go before that reference does. Ended only through Release, never on a
+// library thread.
 #pragma once
 
 #include <cstdint>
@@ -46,12 +48,8 @@ public:
         std::wstring serial;      // the serial text; empty: not read
     };
     Identity identity() const;
-    // The manager's set-up of the device is over, or will never run. Answers whether an
-    // announcement was held back until then (it is due now).
-    bool endSetUp();
-    // True when the device may be announced now; false while its set-up runs, in which
-    // case the announcement is made once the set-up is over.
-    bool announceNowOrDefer();
+    // The manager's set-up of the device is over, or will never run.
+    void endSetUp();
 
     // IDevice
     KRV_DEVICE_OPERATIONS
@@ -81,7 +79,6 @@ private:
     boost::shared_ptr<IDeviceListenerDisposable> m_listener;
     mutable std::mutex m_identityMutex;
     Identity m_identity;
-    bool m_announcementHeld = false;
 };
 
 }  // namespace KRVDeviceManager

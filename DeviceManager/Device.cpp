@@ -9,6 +9,7 @@
 #include <new>
 
 #include "DeviceManager/ConnectedDevice.h"
+#include "DeviceManager/DeviceRef.h"
 #include "DeviceManager/FeatureCodes.h"
 #include "DeviceManager/QVDevicesData.h"
 #include "DeviceManager/ReportDataEventArgs.h"
@@ -151,12 +152,12 @@ void Device::ReleaseConnectedDevices()
 {
     TRACE_METHOD();
     if (m_qvData)
-        m_qvData->releaseAll();
+        m_qvData->close();
 }
 
-bool Device::holdsConnectedDevice(const ConnectedDevice* device) const
+bool Device::holdsConnectedDevice(const IDevice* device) const
 {
-    return device != nullptr && m_qvData && m_qvData->holds(device->getAddress(), device);
+    return device != nullptr && m_qvData && m_qvData->holds(device);
 }
 
 // ---- identity --------------------------------------------------------------------------
@@ -431,6 +432,11 @@ int Device::OnConnectionEvent(const QVPacket& packet, uint16_t eventId)
 
     if (eventId == kConnectedDeviceEvent) {
         LOG_MSG("QUVARN_EVENT_CONNECTED_DEVICE received");
+        // A base whose last reference went is being destroyed (its destructor waits for
+        // this reader): no device may take it up again.
+        if (!tryAddRef())
+            return kReportNotConsumed;
+        const Ref<Device> self = Ref<Device>::adopt(this);
         ConnectedDevice* device =
             new (std::nothrow) ConnectedDevice(this, address, cloneWithoutLeadingHop(packetAddress));
         if (device == nullptr)

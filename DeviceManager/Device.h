@@ -54,11 +54,12 @@ public:
     void setBehaviorName(const std::wstring& name) { m_behaviorName = name; }
 
     // Releases the base's references of the devices connected behind it and forgets
-    // them (the manager's table holds references of its own). Any thread.
+    // them, for good: the base has left the manager, and takes no new device behind it
+    // (each would hold the base while the base held it). Any thread.
     void ReleaseConnectedDevices();
     // Whether `device` is still connected behind this base (not disconnected or
     // replaced meanwhile).
-    bool holdsConnectedDevice(const ConnectedDevice* device) const;
+    bool holdsConnectedDevice(const IDevice* device) const;
     // The manager that built this device, held while it is in use; empty once it went.
     const boost::shared_ptr<ManagerLink>& managerLink() const { return m_manager; }
 

@@ -21,7 +21,6 @@
 #include "hid/DeviceAttributes.h"
 #include "hid/UdevHolders.h"
 #include "hid/hidal.h"
-#include "hid2/BaseHostCommand2.h"
 
 DMResult getDeviceManagerInstance(IDeviceManager** manager)
 {
@@ -122,6 +121,12 @@ DeviceManager* DeviceManager::existingManager(std::optional<ManagerPin>& pin)
 
 DeviceManager::DeviceManager()
     : m_supportedOnly(true), m_executor(1), m_hidMonitor(nullptr), m_usbMonitor(nullptr),
+      m_nodes([](IDevice* base, IDevice* child) {
+          // Table bases are nodes of their own, and a base's packet store holds the
+          // devices it still serves. Only a device the store took can have left it.
+          return dynamic_cast<ConnectedDevice*>(child) == nullptr ||
+                 static_cast<Device*>(base)->holdsConnectedDevice(child);
+      }),
       m_link(new ManagerLink(this)), m_started(false)
 {
     const LogContext context{"*", {__FILE__, "DeviceManager", __LINE__}};
@@ -131,9 +136,11 @@ DeviceManager::DeviceManager()
         LOG_ERROR("hidal_init() failed");
 
     m_hidMonitor = KRVHID::hidal_create_hidraw_notification();
+    m_hidMonitorThread = m_hidMonitor;
     if (m_hidMonitor != nullptr && m_hidMonitor->Start() == 0)
         m_hidMonitor->Register(&DeviceManager::HandleHidDeviceNotification);
     m_usbMonitor = KRVHID::hidal_create_usb_notification();
+    m_usbMonitorThread = m_usbMonitor;
     if (m_usbMonitor != nullptr && m_usbMonitor->Start() == 0)
         m_usbMonitor->Register(&DeviceManager::HandleUsbRawDeviceNotification);
 
@@ -146,21 +153,8 @@ DeviceManager::~DeviceManager()
     const FunctionTracer tracer(this, context, Log::LogLevel.load(std::memory_order_relaxed));
 
     // The set-ups of openings in progress, and of those still to come, stop waiting.
-    std::vector<IDevice*> opening;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        m_stopping = true;
-        for (const auto& entry : m_opening) {
-            if (entry.second->device != nullptr) {
-                entry.second->device->AddRef();
-                opening.push_back(entry.second->device);
-            }
-        }
-    }
-    for (IDevice* device : opening) {
-        endWaits(device);
-        device->Release();
-    }
+    for (DeviceRef& opening : m_nodes.stop())
+        endWaits(opening.get());
 
     // The work queue stops first: a task running now may still re-enumerate through the
     // monitors or call the application, and must end before anything it uses goes. The
@@ -242,89 +236,57 @@ IDevice* DeviceManager::findDevice(const wchar_t* path)
 {
     if (path == nullptr)
         return nullptr;
-    const std::wstring key = canonicalSyspath(path);
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    auto it = m_devices.find(key);
-    if (it == m_devices.end())
-        return nullptr;
-    it->second->AddRef();
-    return it->second;
+    return m_nodes.find(canonicalSyspath(path)).release();
 }
 
 IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
 {
     TRACE_METHOD();
-    return findOrOpen(path, OtherOpening::Wait);
+    return findOrOpen(path, NodeTable::Meet::Wait);
 }
 
-IDevice* DeviceManager::findOrOpen(const wchar_t* path, OtherOpening other)
+IDevice* DeviceManager::findOrOpen(const wchar_t* path, NodeTable::Meet meet)
 {
     if (path == nullptr)
         return nullptr;
     // Keyed by the node's system path, so that every alias of a node finds one device.
     const std::wstring node = nodeSyspath(path);
     const std::wstring key = node.empty() ? canonicalSyspath(path) : node;
-    std::shared_ptr<PendingOpen> pending;
-    {
-        std::unique_lock<std::mutex> lock(m_tableMutex);
-        for (;;) {
-            auto known = m_devices.find(key);
-            if (known != m_devices.end()) {
-                known->second->AddRef();
-                return known->second;
-            }
-            // A node that is gone is not opened again, even while the HID layer still
-            // holds it open for the devices the application keeps, and even while udev
-            // still lists it: its removal may be told before its node goes.
-            if (node.empty() || m_removed.count(key) != 0)
-                return nullptr;
-            auto opening = m_opening.find(key);
-            // A listing never waits for another thread's set-up: a node being opened,
-            // or whose arrival is on its way to being opened, is left out.
-            if (other == OtherOpening::Skip && (opening != m_opening.end() || m_arrivals.count(key) != 0))
-                return nullptr;
-            if (opening == m_opening.end())
-                break;
-            // Another thread is opening this node: its device, once entered, is this
-            // caller's too. An opening that ended without entering it (its node went,
-            // perhaps to arrive again meanwhile) leaves the decision to be made again.
-            const std::shared_ptr<PendingOpen> waitedFor = opening->second;
-            m_openingDone.wait(lock, [&waitedFor] { return waitedFor->done; });
-        }
-        pending = std::make_shared<PendingOpen>();
-        m_opening[key] = pending;
-    }
-    return openDevice(key, pending);
+    NodeTable::Lookup lookup = m_nodes.findOrBeginOpen(key, !node.empty(), meet);
+    if (lookup.found)
+        return lookup.found.release();
+    return lookup.opening != 0 ? openDevice(key, lookup.opening) : nullptr;
 }
 
 // The node's I/O (opening, the family's probes of sibling nodes, the reader's start and
 // the HID-2.0 session set-up with its waits) runs without the table lock: a base's
 // reader thread needs that lock to deliver a disconnect, and every other caller would
 // wait out the set-up's time-outs behind it.
-IDevice* DeviceManager::openDevice(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending)
+IDevice* DeviceManager::openDevice(const std::wstring& key, uint64_t opening)
 {
     HidalDeviceHolder dev(KRVHID::hidal_open(key.c_str()));
     KRVHID::HID_Info info{};
     KRVHID::Product_Info strings;
     if (!dev || KRVHID::hidal_get_attributes(dev.get(), &info) != 0 ||
         KRVHID::hidal_get_product_info(dev.get(), &strings) != 0) {
-        finishOpen(key, pending, nullptr);
+        finishOpen(key, opening, nullptr);
         return nullptr;
     }
     std::unique_ptr<KRVHID::DeviceAttributes> attributes(new (std::nothrow) KRVHID::DeviceAttributes(dev.get()));
     Device* device = attributes ? new (std::nothrow) Device(dev.get(), info, strings, m_link) : nullptr;
     if (device == nullptr) {
-        finishOpen(key, pending, nullptr);
+        finishOpen(key, opening, nullptr);
         return nullptr;
     }
     dev.release();   // the device closes it from now on
     device->setAttributes(attributes.release());
+    Ref<Device> built = Ref<Device>::adopt(device);
 
     if (info.vendorId != VENDOR_ID) {
         // Another maker's device: built for the caller alone, never attached or kept.
         setDeviceBehavior(device);
-        finishOpen(key, pending, nullptr);
-        return device;
+        finishOpen(key, opening, nullptr);
+        return built.release();
     }
 
     bool entered = false;
@@ -332,23 +294,14 @@ IDevice* DeviceManager::openDevice(const std::wstring& key, const std::shared_pt
         wchar_t uniquePath[PATH_CAPACITY] = {};
         if (setDeviceBehavior(device) == 0 &&
             device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
-            bool attachable = false;
+            // From here a removal of the node ends the set-up's waits at once.
             bool stopping = false;
-            {
-                // From here a removal of the node ends the set-up's waits at once.
-                std::lock_guard<std::mutex> lock(m_tableMutex);
-                attachable = !pending->gone;
-                stopping = m_stopping;
-                if (attachable) {
-                    device->AddRef();
-                    pending->device = device;
-                }
-            }
+            const bool attachable = m_nodes.beginAttach(key, opening, device, stopping);
             // While the manager goes, a set-up would only hold up its teardown.
             if (attachable && stopping)
                 endWaits(device);
             // A reader that cannot start (the node went) leaves nothing to keep.
-            entered = attachable && device->attach() == 1 && finishOpen(key, pending, device);
+            entered = attachable && device->attach() == 1 && finishOpen(key, opening, device);
         }
     } else {
         const HidCaps* caps = device->getAttributes()->GetCaps();
@@ -356,81 +309,73 @@ IDevice* DeviceManager::openDevice(const std::wstring& key, const std::shared_pt
                  static_cast<unsigned>(info.productId), caps ? static_cast<unsigned>(caps->usagePage) : 0u);
     }
     if (entered)
-        return device;
-    finishOpen(key, pending, nullptr);
-    // Released without the table lock: its destructor stops the reader it may have started.
-    device->Release();
+        return built.release();
+    finishOpen(key, opening, nullptr);
+    // Dropped without the table lock: its destructor stops the reader it may have
+    // started, and the devices its reader found behind it meanwhile let go of it.
+    NodeTable::Dropped dropped{std::move(built), NodeTable::Kind::Node};
+    drop(dropped);
     return nullptr;
 }
 
-bool DeviceManager::finishOpen(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending, Device* device)
+bool DeviceManager::finishOpen(const std::wstring& key, uint64_t opening, Device* device)
 {
-    Device* held = nullptr;
-    bool entered = false;
-    std::vector<std::pair<std::wstring, IDevice*>> setUps;
-    std::vector<IDevice*> released;
     // A set-up that ended because the node's reader saw it go is over for a node that is
     // gone, though udev may not have told its removal yet.
     const bool nodeWent = device != nullptr && sessionLinkGone(device);
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        if (pending->done)
-            return false;
-        held = pending->device;
-        pending->device = nullptr;
-        // A node removed meanwhile leaves its waiters nothing to share (gone stays set).
-        if (device != nullptr && !pending->gone && !nodeWent) {
-            m_devices[key] = device;
-            device->AddRef();   // the caller's; the one it was built with is the table's
-            entered = true;
-        }
-        // Devices found behind it meanwhile follow it into the table, unless they were
-        // disconnected or replaced since.
-        for (auto& found : pending->connected) {
-            auto* connected = dynamic_cast<ConnectedDevice*>(found.second);
-            if (!entered || (connected != nullptr && !device->holdsConnectedDevice(connected))) {
-                released.push_back(found.second);
-                continue;
-            }
-            IDevice*& slot = m_devices[found.first];
-            if (slot != nullptr)
-                released.push_back(slot);
-            slot = found.second;    // the reference it came with is the table's
-            slot->AddRef();         // held for starting its set-up
-            setUps.push_back(found);
-        }
-        pending->connected.clear();
-        pending->done = true;
-        m_opening.erase(key);
-    }
-    m_openingDone.notify_all();
-    for (const auto& found : setUps) {
-        startSetUp(found.second, found.first);
-        found.second->Release();
-    }
-    for (IDevice* device : released)
-        device->Release();
-    if (held != nullptr)
-        held->Release();   // never the last one: the caller still holds the device
+    NodeTable::Effects effects;
+    const bool entered = m_nodes.finishOpen(key, opening, device, nodeWent, effects);
+    carryOut(effects);
     return entered;
 }
 
-void DeviceManager::startSetUp(IDevice* device, const std::wstring& path)
+void DeviceManager::carryOut(NodeTable::Effects& effects)
 {
-    if (!m_setUps.start(device, [this](IDevice* setUp) { setUpEnded(setUp); })) {
-        LOG_ERROR("Connected device %ls left without its set-up", path.c_str());
-        setUpEnded(device);
+    // Whatever waits on these devices' sessions now waits for a node that is gone: a
+    // set-up or transaction in progress ends at once, and so does every later one.
+    for (DeviceRef& device : effects.endWaits)
+        endWaits(device.get());
+    for (NodeTable::Named& entered : effects.setUps)
+        startSetUp(std::move(entered.device), entered.path);
+    // Released without the table lock: a device's destructor waits for its reader.
+    effects.released.clear();
+    for (NodeTable::Dropped& dropped : effects.dropped)
+        drop(dropped);
+    for (NodeTable::Named& added : effects.added) {
+        if (!isHiddenProduct(added.device.get()))
+            queueAnnouncement(added.path, std::move(added.device));
+    }
+    for (const std::wstring& path : effects.removed) {
+        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(this, path);
+        if (task != nullptr)
+            m_executor.enqueue(task);
+        else
+            LOG_ERROR("Unable to queue the removal of %ls", path.c_str());
     }
 }
 
-void DeviceManager::setUpEnded(IDevice* device)
+void DeviceManager::drop(NodeTable::Dropped& dropped)
 {
-    auto* connected = dynamic_cast<ConnectedDevice*>(device);
-    if (connected == nullptr || !connected->endSetUp())
-        return;
-    wchar_t path[PATH_CAPACITY] = {};
-    if (connected->getUniquePath(path, PATH_CAPACITY) == DM_RESULT_SUCCESS)
-        notifyDeviceAdded(connected, path);
+    if (dropped.kind == NodeTable::Kind::Node && dropped.device)
+        static_cast<Device*>(dropped.device.get())->ReleaseConnectedDevices();
+    dropped.device.reset();
+}
+
+void DeviceManager::startSetUp(DeviceRef device, const std::wstring& path)
+{
+    IDevice* setUp = device.get();
+    if (!m_setUps.start(setUp, [this, path](IDevice* over) { setUpEnded(over, path); })) {
+        LOG_ERROR("Connected device %ls left without its set-up", path.c_str());
+        setUpEnded(setUp, path);
+    }
+}
+
+void DeviceManager::setUpEnded(IDevice* device, const std::wstring& path)
+{
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(device))
+        connected->endSetUp();
+    if (m_nodes.endSetUp(path, device))
+        notifyDeviceAdded(device, path.c_str());
 }
 
 // ---- enumeration ----------------------------------------------------------------------------
@@ -454,7 +399,7 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
             continue;
         if (m_hidMonitor != nullptr && !m_hidMonitor->acceptPath(path.c_str()))
             continue;
-        IDevice* device = findOrOpen(path.c_str(), OtherOpening::Skip);
+        IDevice* device = findOrOpen(path.c_str(), NodeTable::Meet::Skip);
         if (device == nullptr)
             continue;
         devices.push_back(device);
@@ -462,17 +407,7 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
 
     // The devices behind packet links are taken from the table under its lock, and read
     // after it is given back.
-    std::vector<IDevice*> connectedDevices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        for (const auto& entry : m_devices) {
-            LOG_DEBUG("path = %ls", entry.first.c_str());
-            if (entry.second->getParentDevice() != nullptr) {
-                entry.second->AddRef();
-                connectedDevices.push_back(entry.second);
-            }
-        }
-    }
+    std::vector<DeviceRef> connectedDevices = m_nodes.present(true);
     // Listed once per serial text; each listed device's text is read once.
     auto serialOf = [](IDevice* device) {
         wchar_t serial[kSerialCapacity] = {};
@@ -484,23 +419,21 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
     std::vector<std::wstring> listedSerials;
     for (IDevice* device : devices)
         listedSerials.push_back(serialOf(device));
-    for (IDevice* device : connectedDevices) {
+    for (DeviceRef& device : connectedDevices) {
         // A device found behind a base answers from what its set-up read: asking it
         // would wait for its session, which its set-up holds. One whose set-up has not
         // finished is left out.
         std::wstring serial;
-        if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+        if (auto* connected = dynamic_cast<ConnectedDevice*>(device.get())) {
             const ConnectedDevice::Identity identity = connected->identity();
             if (identity.setUpOver && identity.productId != 0)
                 serial = identity.serial;
         } else if (device->getProductID() != 0) {
-            serial = serialOf(device);
+            serial = serialOf(device.get());
         }
-        if (serial.empty() || std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end()) {
-            device->Release();
+        if (serial.empty() || std::find(listedSerials.begin(), listedSerials.end(), serial) != listedSerials.end())
             continue;
-        }
-        devices.push_back(device);   // the reference taken under the lock
+        devices.push_back(device.release());   // the group's reference
         listedSerials.push_back(serial);
     }
 
@@ -708,42 +641,27 @@ void DeviceManager::endWaits(IDevice* device)
     endSessionWaits(device);
 }
 
-void DeviceManager::releaseTableDevice(IDevice* device)
-{
-    if (Device* base = dynamic_cast<Device*>(device))
-        base->ReleaseConnectedDevices();
-    device->Release();
-}
-
 void DeviceManager::releaseEveryDevice()
 {
-    std::map<std::wstring, IDevice*> devices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        devices.swap(m_devices);
-    }
-    for (auto& entry : devices)
-        releaseTableDevice(entry.second);
+    NodeTable::Effects effects;
+    m_nodes.dropAll(effects);
+    carryOut(effects);
+}
+
+size_t DeviceManager::removedPathCount()
+{
+    return m_nodes.removedCount();
 }
 
 DMResult DeviceManager::removeDevice(const wchar_t* path)
 {
     if (path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    const std::wstring key = canonicalSyspath(path);
-    IDevice* device = nullptr;
-    {
-        std::unique_lock<std::mutex> lock(m_tableMutex, std::try_to_lock);
-        if (!lock.owns_lock())
-            return DM_RESULT_FAIL;
-        auto it = m_devices.find(key);
-        if (it == m_devices.end())
-            return DM_RESULT_NOT_FOUND;
-        device = it->second;
-        m_devices.erase(it);
-    }
-    device->Release();
-    return DM_RESULT_SUCCESS;
+    bool busy = false;
+    DeviceRef device = m_nodes.tryTake(canonicalSyspath(path), busy);
+    if (busy)
+        return DM_RESULT_FAIL;
+    return device ? DM_RESULT_SUCCESS : DM_RESULT_NOT_FOUND;
 }
 
 }  // namespace KRVDeviceManager

@@ -6,20 +6,19 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/DeviceRef.h"
 #include "DeviceManager/ManagerLink.h"
+#include "DeviceManager/NodeTable.h"
 #include "DeviceManager/SetUpThreads.h"
 #include "Utility/Executor.h"
 #include "hid/IDeviceNotification.h"
@@ -27,8 +26,6 @@
 namespace KRVDeviceManager {
 
 class Device;
-class NotifyDevAddedTask;
-class QVDeviceAddedTask;
 
 class DeviceManager : public IDeviceManager, public IDeviceManagerInternal {
 public:
@@ -42,7 +39,7 @@ public:
     // Capacity, in characters, of the unique paths the manager reads from devices.
     static constexpr int PATH_CAPACITY = 1024;
     // Removed paths remembered at most (the oldest go first).
-    static constexpr size_t MAX_REMOVED_PATHS = 256;
+    static constexpr size_t MAX_REMOVED_PATHS = NodeTable::MAX_REMOVED_PATHS;
 
     // IDeviceManager. Release ends the manager for every holder.
     void Release() override;
@@ -102,7 +99,9 @@ public:
     // Gives a new device its family objects: 0, or -1 for a HID-1.0 node to be dropped.
     int setDeviceBehavior(Device* device);
 
-    // The hot-plug monitors' handlers. They act only on a manager that exists.
+    // The hot-plug monitors' handlers. They act only on a manager that exists, and only
+    // on what its own monitors tell (a manager released meanwhile still hears its own
+    // until its teardown stops them).
     static void HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
     static void HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
 
@@ -113,22 +112,29 @@ public:
     void fireGenericSystemSuspending();
     void fireGenericSystemResuming();
 
-private:
-    friend class NotifyDevAddedTask;
-    friend class NotifyDevRemovedTask;
-    friend class QVDeviceAddedTask;
+    // The work of the hot-plug tasks, on the manager's worker.
+    // Announces `device` under `path` to every callback registered now, if the table
+    // still holds it there and its set-up is over.
+    void announceAdded(const std::wstring& path, IDevice* device);
+    // Tells every callback registered now that the device of `path` is gone.
+    void announceRemoved(const std::wstring& path);
+    // Enters a device found behind a base (with the reference the table is to own).
+    void connectDevice(const std::wstring& path, DeviceRef device);
 
+private:
     // A hidraw node arrived: its opening, set-up and announcement (unless hidden) run
-    // on a thread of their own, so that the monitor thread never waits for a device.
+    // on a thread of its own, so that the monitor thread never waits for a device.
     void onHidDeviceAdded(const wchar_t* path);
     // The arrival's own thread. `ticket` names the arrival; one that a removal or a
     // later arrival of the node has overtaken opens and announces nothing.
     void openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket);
-    bool arrivalIsCurrent(const std::wstring& key, uint64_t ticket);
-    // Forgets the arrival; answers whether it was still current.
-    bool endArrival(const std::wstring& key, uint64_t ticket);
     // A hidraw node was removed: it is not opened again until it arrives again.
-    void markNodeRemoved(const std::wstring& key);
+    void onHidDeviceRemoved(const wchar_t* path);
+    // The device of `key` and every device behind it leave; the removal is announced
+    // under `path`.
+    void removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone);
+    // Whether this manager's own monitor runs the calling thread, or no library thread.
+    bool hearsFromCallingThread() const;
 
     DeviceManager();
     DeviceManager(const DeviceManager&) = delete;
@@ -137,45 +143,35 @@ private:
     // False when the worker could not be started: such a manager is not handed out.
     bool started() const { return m_started; }
 
-    // A node being opened, classified and attached outside the table lock. A removal of
-    // the node meanwhile marks it gone (and ends the waits of its device); another
-    // caller for the same node waits for it rather than opening the node a second time.
-    struct PendingOpen {
-        Device* device = nullptr;   // one reference of its own, once it is being attached
-        bool gone = false;
-        bool done = false;
-        // Devices its packet link found before it was entered, by path, each with the
-        // reference the table is to own: entered and set up once it is, released if not.
-        std::vector<std::pair<std::wstring, IDevice*>> connected;
-    };
-    // How a caller meets a node that another thread is opening, or whose arrival is
-    // being handled: it waits for that opening, or (a listing) it leaves the node out.
-    enum class OtherOpening { Wait, Skip };
-    IDevice* findOrOpen(const wchar_t* path, OtherOpening other);
+    IDevice* findOrOpen(const wchar_t* path, NodeTable::Meet meet);
     // Opens, classifies and attaches the node of `key`, then enters it unless its node
-    // went meanwhile. Runs without the table lock; `pending` is registered under `key`.
-    IDevice* openDevice(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending);
-    // Ends the opening registered under `key`; enters `device` when it is to be kept.
-    // Answers whether it was entered (false: the caller drops it).
-    bool finishOpen(const std::wstring& key, const std::shared_ptr<PendingOpen>& pending, Device* device);
+    // went meanwhile. Runs without the table lock; the table knows it as `opening`.
+    IDevice* openDevice(const std::wstring& key, uint64_t opening);
+    // Ends the opening; enters `device` when it is to be kept. Answers whether it was
+    // entered (false: the caller drops it).
+    bool finishOpen(const std::wstring& key, uint64_t opening, Device* device);
+    // Does what a table transition left to do, outside the table's lock.
+    void carryOut(NodeTable::Effects& effects);
+    // A device that left the table for good: a node first lets go of the devices behind
+    // it, which hold it in turn.
+    static void drop(NodeTable::Dropped& dropped);
     // Ends every wait on the device's packet session at once, for good: its node, or
     // its base's, is gone.
     static void endWaits(IDevice* device);
-    // Whether the table holds a device other than `device` under `path`.
-    bool holdsAnotherDevice(const wchar_t* path, IDevice* device);
     // Starts the set-up of a device entered behind a base, on a thread of its own.
-    void startSetUp(IDevice* device, const std::wstring& path);
+    void startSetUp(DeviceRef device, const std::wstring& path);
     // On the set-up's thread once it is over: the announcement held back meanwhile.
-    void setUpEnded(IDevice* device);
+    void setUpEnded(IDevice* device, const std::wstring& path);
+    // Queues the announcement of `device` under `path`; false when it cannot be queued.
+    bool queueAnnouncement(const std::wstring& path, DeviceRef device);
 
     // The first device of the group with this vendor (and product, unless 0).
     DMResult getFirstDevice(uint16_t vendorId, uint16_t productId, IDevice** device);
     static bool matchesProduct(IDevice* device, uint16_t productId);
     bool hasHid2Sibling(Device* device);
     // Empties the table and releases its devices, each base after the devices reached
-    // through it. Takes the table lock only to empty it.
+    // through it.
     void releaseEveryDevice();
-    static void releaseTableDevice(IDevice* device);
     // The registered callbacks as of now; never waits for an announcement in progress.
     std::vector<IDeviceManagerCallback*> copyCallbacks();
     // Under the callback lock: the copy copyCallbacks hands out follows the list.
@@ -196,22 +192,11 @@ private:
     std::vector<IGenericDeviceCallback*> m_genericCallbacks;
     IDeviceNotification* m_hidMonitor;
     IDeviceNotification* m_usbMonitor;
-    std::mutex m_tableMutex;
-    std::map<std::wstring, IDevice*> m_devices;
-    // Under the table lock: the openings in progress, the paths whose node was removed
-    // and has not arrived again, and whether the manager is going (the set-ups of
-    // openings then wait for nothing).
-    std::map<std::wstring, std::shared_ptr<PendingOpen>> m_opening;
-    std::condition_variable m_openingDone;
-    // Removed paths by the order of their removal. An entry goes when its node
-    // arrives again, and the oldest goes beyond MAX_REMOVED_PATHS: re-plugged devices
-    // get new paths, so the set would otherwise grow for good.
-    std::map<std::wstring, uint64_t> m_removed;
-    uint64_t m_removals = 0;
-    // Arrivals whose thread has not ended yet, by path: the ticket of the latest one.
-    std::map<std::wstring, uint64_t> m_arrivals;
-    uint64_t m_arrivalCount = 0;
-    bool m_stopping = false;
+    // Which monitors' threads this manager hears from; set before it is handed out.
+    const void* m_hidMonitorThread = nullptr;
+    const void* m_usbMonitorThread = nullptr;
+    // Every device's life, from its arrival or opening to its removal.
+    NodeTable m_nodes;
     // The arrivals of nodes and the set-ups of connected devices, off the monitor
     // thread and the worker, so that removals and announcements never wait for them.
     SetUpThreads m_setUps{&DeviceManager::endWaits};

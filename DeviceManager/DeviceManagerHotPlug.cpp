@@ -1,14 +1,15 @@
 // The device manager's hot-plug side: the monitor handlers (on the monitor threads),
 // arrivals opened on threads of their own, announcements queued for the worker,
 // removal, suspend and resume. Handlers act only on a manager that exists and never
-// build one, and never wait for a device.
+// build one, and never wait for a device. What happens to each device is the node
+// table's to decide (NodeTable.h); this file carries out what it answers.
 #include <algorithm>
 #include <vector>
 
 #include "DeviceManager/ConnectedDevice.h"
-#include "DeviceManager/Device.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
+#include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 #include "hid/hidal.h"
 
@@ -22,14 +23,14 @@ void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, 
         LOG_DEBUG("No device manager: hot-plug event %d ignored", static_cast<int>(event));
         return;
     }
+    if (!manager->hearsFromCallingThread())
+        return;
     switch (event) {
     case DEVICE_ADDED:
         manager->onHidDeviceAdded(path);
         break;
     case DEVICE_REMOVED:
-        if (path != nullptr)
-            manager->markNodeRemoved(canonicalSyspath(path));
-        manager->notifyDeviceRemoved(path);
+        manager->onHidDeviceRemoved(path);
         break;
     case SYSTEM_SUSPEND:
         manager->onSystemSuspend();
@@ -42,6 +43,16 @@ void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, 
     }
 }
 
+// A manager released from a callback is torn down later, on the reaper, and its
+// monitors run until then: what they see is told by the manager that replaced it, which
+// hears it from its own monitors already.
+bool DeviceManager::hearsFromCallingThread() const
+{
+    using DMUtility::LibraryThread;
+    return !LibraryThread::current() || LibraryThread::isThreadOf(m_hidMonitorThread) ||
+           LibraryThread::isThreadOf(m_usbMonitorThread);
+}
+
 void DeviceManager::onHidDeviceAdded(const wchar_t* path)
 {
     if (path == nullptr || !KRVHID::hidal_is_vendor_device(path)) {
@@ -49,20 +60,13 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         return;
     }
     const std::wstring key = canonicalSyspath(path);
-    uint64_t ticket = 0;
-    {
-        // The node of a removed path is back: it may be opened again.
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        m_removed.erase(key);
-        ticket = ++m_arrivalCount;
-        m_arrivals[key] = ticket;
-    }
+    const uint64_t ticket = m_nodes.arrive(key);
     // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
     // when the device is silent): never on this thread, which must see every removal
     // at once.
     const std::wstring text(path);
     if (!m_setUps.run([this, key, text, ticket] { openArrival(key, text, ticket); })) {
-        endArrival(key, ticket);
+        m_nodes.endArrival(key, ticket);
         LOG_DEBUG("Unable to open device.");
     }
 }
@@ -72,60 +76,33 @@ void DeviceManager::openArrival(const std::wstring& key, const std::wstring& pat
     // An arrival overtaken before it began (by a removal of the node, or by a later
     // arrival that opens it) opens nothing; one overtaken while it opened announces
     // nothing: a removal was told since, or the later arrival announces.
-    const bool began = arrivalIsCurrent(key, ticket);
-    IDevice* device = began ? getDeviceImp(path.c_str()) : nullptr;
-    const bool current = endArrival(key, ticket);
-    if (device == nullptr) {
+    const bool began = m_nodes.arrivalIsCurrent(key, ticket);
+    DeviceRef device = DeviceRef::adopt(began ? getDeviceImp(path.c_str()) : nullptr);
+    const bool current = m_nodes.endArrival(key, ticket);
+    if (!device) {
         if (began)
             LOG_DEBUG("Unable to open device.");
         return;
     }
-    if (current && !isHiddenProduct(device)) {
+    if (current && !isHiddenProduct(device.get())) {
         wchar_t uniquePath[PATH_CAPACITY] = {};
         if (device->getUniquePath(uniquePath, PATH_CAPACITY) == DM_RESULT_SUCCESS)
-            notifyDeviceAdded(device, uniquePath);
+            queueAnnouncement(uniquePath, std::move(device));
     }
-    device->Release();
 }
 
-bool DeviceManager::arrivalIsCurrent(const std::wstring& key, uint64_t ticket)
+void DeviceManager::onHidDeviceRemoved(const wchar_t* path)
 {
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    auto it = m_arrivals.find(key);
-    return it != m_arrivals.end() && it->second == ticket;
+    if (path == nullptr)
+        return;
+    removeAndAnnounce(canonicalSyspath(path), path, true);
 }
 
-bool DeviceManager::endArrival(const std::wstring& key, uint64_t ticket)
+void DeviceManager::removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone)
 {
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    auto it = m_arrivals.find(key);
-    if (it == m_arrivals.end() || it->second != ticket)
-        return false;
-    m_arrivals.erase(it);
-    return true;
-}
-
-size_t DeviceManager::removedPathCount()
-{
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    return m_removed.size();
-}
-
-void DeviceManager::markNodeRemoved(const std::wstring& key)
-{
-    // Bounded by count alone: whether udev still lists a node is no question to ask on
-    // this thread for every path it remembers, and an answer that failed by chance
-    // would let a removed node be opened again. A path that does come back is
-    // forgotten by its arrival; one evicted here is the oldest removal of all.
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    m_removed[key] = ++m_removals;
-    while (m_removed.size() > MAX_REMOVED_PATHS) {
-        auto oldest = std::min_element(m_removed.begin(), m_removed.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-        m_removed.erase(oldest);
-    }
-    // An arrival of the node still on its way is overtaken.
-    m_arrivals.erase(key);
+    NodeTable::Effects effects;
+    m_nodes.remove(key, path, nodeGone, effects);
+    carryOut(effects);
 }
 
 void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
@@ -160,16 +137,63 @@ DMResult DeviceManager::notifyDeviceAdded(IDevice* device, const wchar_t* path)
     // A device behind a base is announced from a worker of its own events object, which
     // holds no reference of it: the device may be in its destructor, which waits for
     // that worker. Such a device is not announced, nor taken up again by the task.
-    auto* connected = dynamic_cast<ConnectedDevice*>(device);
-    if (connected != nullptr && !connected->tryAddRef())
-        return DM_RESULT_FAIL;
-    NotifyDevAddedTask* task = new (std::nothrow) NotifyDevAddedTask(this, path, device);
-    if (connected != nullptr)
-        connected->Release();   // the task holds its own
+    DeviceRef held;
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(device)) {
+        if (!connected->tryAddRef())
+            return DM_RESULT_FAIL;
+        held = DeviceRef::adopt(device);
+    } else {
+        held = DeviceRef::share(device);
+    }
+    return queueAnnouncement(path, std::move(held)) ? DM_RESULT_SUCCESS : DM_RESULT_FAIL;
+}
+
+bool DeviceManager::queueAnnouncement(const std::wstring& path, DeviceRef device)
+{
+    NotifyDevAddedTask* task = new (std::nothrow) NotifyDevAddedTask(this, path, std::move(device));
     if (task == nullptr)
-        return DM_RESULT_FAIL;
+        return false;
     m_executor.enqueue(task);
-    return DM_RESULT_SUCCESS;
+    return true;
+}
+
+void DeviceManager::announceAdded(const std::wstring& path, IDevice* device)
+{
+    if (!m_nodes.announcement(path, device))
+        return;
+    // Other devices found for the path, released once the callback lock is given back:
+    // one that left the table meanwhile goes with that release, and its destructor waits
+    // for a report delivery in progress, which may itself be waiting for this lock.
+    std::vector<DeviceRef> others;
+    std::lock_guard<std::recursive_mutex> lock(m_callbackMutex);
+    // A callback may register or unregister callbacks from inside onDeviceAdded (the
+    // lock is recursive): walk a copy and skip those gone meanwhile.
+    const std::vector<IDeviceManagerCallback*> callbacks = m_callbacks;
+    for (IDeviceManagerCallback* callback : callbacks) {
+        if (std::find(m_callbacks.begin(), m_callbacks.end(), callback) == m_callbacks.end())
+            continue;
+        // Only the table is asked: a queued announcement never opens a node. Opening it
+        // here would re-enter a device the manager dropped meanwhile (its removal already
+        // announced, or the table emptied on resume) without announcing it.
+        DeviceRef found = m_nodes.find(path);
+        if (!found)
+            break;
+        if (found.get() == device)
+            callback->onDeviceAdded(found.release(), path.c_str());   // the reference is the callback's
+        else
+            others.push_back(std::move(found));
+    }
+}
+
+void DeviceManager::announceRemoved(const std::wstring& path)
+{
+    // Asked as late as can be, and without holding the callback lock through a call: an
+    // application may unregister while holding a lock its own callback wants. A call
+    // that has begun may thus still run after unregisterCallback returns.
+    for (IDeviceManagerCallback* callback : copyCallbacks()) {
+        if (isRegistered(callback))
+            callback->onDeviceRemoved(path.c_str());
+    }
 }
 
 DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
@@ -177,68 +201,7 @@ DMResult DeviceManager::notifyDeviceRemoved(const wchar_t* path)
     TRACE_METHOD();
     if (path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
-    const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
-
-    const std::wstring key = canonicalSyspath(path);
-    IDevice* device = nullptr;
-    IDevice* opening = nullptr;
-    std::vector<std::wstring> connectedPaths;
-    std::vector<IDevice*> connectedDevices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        // A node being opened right now never enters the table.
-        auto pending = m_opening.find(key);
-        if (pending != m_opening.end()) {
-            pending->second->gone = true;
-            opening = pending->second->device;
-            if (opening != nullptr)
-                opening->AddRef();
-        }
-        auto it = m_devices.find(key);
-        if (it != m_devices.end()) {
-            device = it->second;
-            for (const auto& entry : m_devices) {
-                if (entry.second->getParentDevice() == device)
-                    connectedPaths.push_back(entry.first);
-            }
-            for (const std::wstring& connectedPath : connectedPaths) {
-                auto connected = m_devices.find(connectedPath);
-                connectedDevices.push_back(connected->second);
-                m_devices.erase(connected);
-            }
-            m_devices.erase(key);
-        }
-    }
-    // Whatever waits on these devices' sessions now waits for a node that is gone: a
-    // set-up or transaction in progress ends at once, and so does every later one.
-    for (IDevice* connected : connectedDevices)
-        endWaits(connected);
-    if (device != nullptr)
-        endWaits(device);
-    if (opening != nullptr) {
-        endWaits(opening);
-        opening->Release();
-    }
-    // Released without the table lock: a device's destructor waits for its reader.
-    for (IDevice* connected : connectedDevices)
-        connected->Release();
-    if (device != nullptr)
-        releaseTableDevice(device);
-
-    auto queueRemoval = [this](const std::wstring& removedPath, IDeviceManagerCallback* callback) {
-        NotifyDevRemovedTask* task = new (std::nothrow) NotifyDevRemovedTask(removedPath.c_str(), callback, this);
-        if (task != nullptr)
-            m_executor.enqueue(task);
-        else
-            LOG_ERROR("Unable to queue the removal of %ls", removedPath.c_str());
-    };
-    const std::wstring removedPath(path);
-    for (IDeviceManagerCallback* callback : callbacks)
-        queueRemoval(removedPath, callback);
-    for (const std::wstring& connectedPath : connectedPaths) {
-        for (IDeviceManagerCallback* callback : callbacks)
-            queueRemoval(connectedPath, callback);
-    }
+    removeAndAnnounce(canonicalSyspath(path), path, false);
     return DM_RESULT_SUCCESS;
 }
 
@@ -250,19 +213,17 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
         LOG_DEBUG("notifyEvent = DEVICE_ADDED");
         if (device == nullptr)
             return DM_RESULT_ILLEGAL_ARGUMENT;
-        if (path == nullptr) {
-            device->Release();   // the reference the table was to own goes with the refusal
+        DeviceRef entering = DeviceRef::adopt(device);   // the reference the table is to own
+        if (path == nullptr)
             return DM_RESULT_ILLEGAL_ARGUMENT;
-        }
         // A second connect event for one address: the object entered for it before is
         // gone for good. Its waits end now, and its removal is told before the new
         // object can be announced.
-        if (holdsAnotherDevice(path, device))
-            notifyDeviceRemoved(path);
-        QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(device, path, this);
+        if (m_nodes.holdsAnother(path, device))
+            removeAndAnnounce(path, path, false);
+        QVDeviceAddedTask* task = new (std::nothrow) QVDeviceAddedTask(this, path, std::move(entering));
         if (task == nullptr) {
             LOG_ERROR("Creating Task for adding QV Device failed. Device path = %ls", path);
-            device->Release();   // the reference the table was to own
             return DM_RESULT_FAIL;
         }
         m_executor.enqueue(task);
@@ -270,37 +231,41 @@ DMResult DeviceManager::HandleQVDeviceNotification(int event, IDevice* device, c
     }
     case DEVICE_REMOVED:
         LOG_MSG("notifyEvent = DEVICE_REMOVED");
-        return notifyDeviceRemoved(path);
+        if (path == nullptr)
+            return DM_RESULT_ILLEGAL_ARGUMENT;
+        // A device behind a base has no node: its path is its key.
+        removeAndAnnounce(path, path, false);
+        return DM_RESULT_SUCCESS;
     default:
         // Other events of the packet path concern no table entry.
         return DM_RESULT_SUCCESS;
     }
 }
 
-bool DeviceManager::holdsAnotherDevice(const wchar_t* path, IDevice* device)
+void DeviceManager::connectDevice(const std::wstring& path, DeviceRef device)
 {
-    std::lock_guard<std::mutex> lock(m_tableMutex);
-    auto it = m_devices.find(path);
-    return it != m_devices.end() && it->second != device;
+    LOG_DEBUG("connectedPath = %ls", path.c_str());
+    if (!device)
+        return;
+    IDevice* base = device->getParentDevice();
+    std::wstring baseKey;
+    wchar_t basePath[PATH_CAPACITY] = {};
+    if (base != nullptr && base->getUniquePath(basePath, PATH_CAPACITY) == DM_RESULT_SUCCESS) {
+        basePath[PATH_CAPACITY - 1] = L'\0';
+        baseKey = basePath;
+    }
+    NodeTable::Effects effects;
+    m_nodes.connect(path, std::move(device), baseKey, base, effects);
+    carryOut(effects);
 }
 
 void DeviceManager::onSystemSuspend()
 {
     const std::vector<IDeviceManagerCallback*> callbacks = copyCallbacks();
-    std::vector<IDevice*> devices;
-    {
-        std::lock_guard<std::mutex> lock(m_tableMutex);
-        for (const auto& entry : m_devices) {
-            entry.second->AddRef();
-            devices.push_back(entry.second);
-        }
-    }
     // Detached without the table lock: a detach waits for a delivery in progress,
     // which may itself be waiting for the table lock.
-    for (IDevice* device : devices) {
+    for (DeviceRef& device : m_nodes.present(false))
         device->detach();
-        device->Release();
-    }
     for (IDeviceManagerCallback* callback : callbacks)
         callback->onSystemSuspending();
 }

@@ -1,11 +1,12 @@
-// The hot-plug tasks run on the device manager's worker, one at a time, in queue order.
-// A task that is dropped without running (the manager stopping) releases whatever
-// device reference it carries.
+// The hot-plug tasks run on the device manager's worker, one at a time, in queue order,
+// so that an application hears of a device's arrival and removal in the order they
+// happened. Each carries what its work needs and hands it to the manager; one dropped
+// without running (the manager stopping) releases whatever device reference it carries.
 #pragma once
 
 #include <string>
 
-#include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/DeviceRef.h"
 #include "Utility/Executor.h"
 
 namespace KRVDeviceManager {
@@ -13,54 +14,46 @@ namespace KRVDeviceManager {
 class DeviceManager;
 
 // Announces a device to every registered callback, if it is still the device the
-// manager holds for its path. Holds one reference of the device until it is done.
+// manager holds for its path.
 class NotifyDevAddedTask : public IFunctor {
 public:
-    NotifyDevAddedTask(DeviceManager* manager, const wchar_t* path, IDevice* device);
-    ~NotifyDevAddedTask() override;
-    NotifyDevAddedTask(const NotifyDevAddedTask&) = delete;
-    NotifyDevAddedTask& operator=(const NotifyDevAddedTask&) = delete;
+    NotifyDevAddedTask(DeviceManager* manager, std::wstring path, DeviceRef device);
 
     void run() override;
 
 private:
     DeviceManager* m_manager;
     std::wstring m_path;
-    IDevice* m_device;
+    // Held so that the comparison with the table's device never meets a freed device
+    // whose address was reused by a new one.
+    DeviceRef m_device;
 };
 
-// Tells one callback that the device of a path is gone, unless the callback was
-// unregistered before the task runs: the application may have let it go since.
+// Tells every callback registered when it runs that the device of a path is gone.
 class NotifyDevRemovedTask : public IFunctor {
 public:
-    NotifyDevRemovedTask(const wchar_t* path, IDeviceManagerCallback* callback, DeviceManager* manager);
+    NotifyDevRemovedTask(DeviceManager* manager, std::wstring path);
 
     void run() override;
 
 private:
-    std::wstring m_path;
-    IDeviceManagerCallback* m_callback;
     DeviceManager* m_manager;
+    std::wstring m_path;
 };
 
-// Enters a device found behind a base's packet link into the table and starts its
-// set-up, unless its base has left the table meanwhile; one whose base is still being
-// opened follows the base into the table once the base is entered. Carries the
-// reference the table is to own; released when the device is not entered or the task
-// is dropped.
+// Enters a device found behind a base's packet link, with the reference the table is to
+// own: in order with the announcements, so that a disconnect told before it ran is
+// never undone by it.
 class QVDeviceAddedTask : public IFunctor {
 public:
-    QVDeviceAddedTask(IDevice* device, const wchar_t* path, DeviceManager* manager);
-    ~QVDeviceAddedTask() override;
-    QVDeviceAddedTask(const QVDeviceAddedTask&) = delete;
-    QVDeviceAddedTask& operator=(const QVDeviceAddedTask&) = delete;
+    QVDeviceAddedTask(DeviceManager* manager, std::wstring path, DeviceRef device);
 
     void run() override;
 
 private:
-    IDevice* m_device;
-    std::wstring m_path;
     DeviceManager* m_manager;
+    std::wstring m_path;
+    DeviceRef m_device;
 };
 
 }  // namespace KRVDeviceManager

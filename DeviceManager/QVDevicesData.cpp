@@ -51,6 +51,8 @@ bool QVDevicesData::setConnectedDevice(const boost::shared_ptr<QVAddress>& addre
     ConnectedDevice* replaced = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        if (m_closed)
+            return false;
         auto it = m_devices.find(address);
         if (it == m_devices.end()) {
             if (m_devices.size() >= MAX_CONNECTED_DEVICES)
@@ -106,6 +108,14 @@ bool QVDevicesData::holds(const boost::shared_ptr<QVAddress>& address, const Con
     return it != m_devices.end() && it->second == device;
 }
 
+bool QVDevicesData::holds(const IDevice* device) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::any_of(m_devices.begin(), m_devices.end(), [device](const DeviceMap::value_type& entry) {
+        return static_cast<const IDevice*>(entry.second) == device;
+    });
+}
+
 void QVDevicesData::releaseAll()
 {
     DeviceMap devices;
@@ -115,6 +125,15 @@ void QVDevicesData::releaseAll()
     }
     for (auto& entry : devices)
         entry.second->Release();
+}
+
+void QVDevicesData::close()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closed = true;
+    }
+    releaseAll();
 }
 
 size_t QVDevicesData::connectedCount() const

@@ -13,6 +13,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/IDeviceManager.h"
 #include "packet/QVAddress.h"
 #include "packet/QVFragmentAssembler.h"
 
@@ -46,7 +47,7 @@ public:
 
     // Stores `device` (whose map reference it takes) under `address`, releasing the
     // device stored there before. False, with nothing stored or released, when the
-    // address is new and the base already has MAX_CONNECTED_DEVICES.
+    // address is new and the base already has MAX_CONNECTED_DEVICES, or once closed.
     bool setConnectedDevice(const boost::shared_ptr<QVAddress>& address, ConnectedDevice* device);
     // Removes the device of `address` and hands its map reference to the caller; null
     // when none is stored there.
@@ -57,8 +58,13 @@ public:
     std::vector<ConnectedDevice*> connectedDevices();
     // Whether `device` is the one stored under its address.
     bool holds(const boost::shared_ptr<QVAddress>& address, const ConnectedDevice* device) const;
+    // Whether `device` is stored under any address.
+    bool holds(const IDevice* device) const;
     // Empties the map and releases its devices.
     void releaseAll();
+    // Empties the map for good: the base left the manager, and a device stored from now
+    // on would hold the base (and the base it) with nothing left to end either.
+    void close();
     size_t connectedCount() const;
 
 private:
@@ -68,6 +74,7 @@ private:
     QVFragmentAssembler m_assembler;
     size_t m_fragmentPayload = 0;   // payload bytes of the first fragment in progress
     DeviceMap m_devices;
+    bool m_closed = false;
 };
 
 }  // namespace KRVDeviceManager

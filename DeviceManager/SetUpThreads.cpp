@@ -1,11 +1,14 @@
 // Threads of the set-ups. A device's reference is given up only after its run is marked
-// over under the lock, so stop never meets a device freed under it.
+// over under the lock, so stop never meets a device freed under it. A thread that is
+// done hands itself to the reaper to be joined, unless the owner is stopping and joins
+// it itself.
 #include "DeviceManager/SetUpThreads.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
@@ -69,15 +72,34 @@ void* SetUpThreads::routine(void* argument)
     } else {
         DMUtility::LibraryThread::guarded("device arrival", [run] { run->job(); });
     }
+    SetUpThreads* owner = run->owner;
     {
-        std::lock_guard<std::mutex> lock(run->owner->m_mutex);
+        std::lock_guard<std::mutex> lock(owner->m_mutex);
         run->device = nullptr;
         run->over = true;
     }
     // On a library thread: a last release goes to the reaper.
     if (device != nullptr)
         device->Release();
+    owner->handOff(run);   // `run` may be gone from here on
     return nullptr;
+}
+
+void SetUpThreads::handOff(Run* run)
+{
+    // An idle manager keeps no finished thread: the reaper joins it as soon as it has
+    // returned. While stopping, stop joins it itself.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_stopped)
+        return;
+    for (auto it = m_runs.begin(); it != m_runs.end(); ++it) {
+        if (it->get() != run)
+            continue;
+        const pthread_t thread = run->thread;
+        if (DeviceReaper::defer([thread] { pthread_join(thread, nullptr); }))
+            m_runs.erase(it);
+        return;
+    }
 }
 
 void SetUpThreads::joinFinished()

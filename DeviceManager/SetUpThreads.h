@@ -50,6 +50,9 @@ private:
     // Named as the public starts are, so that every set-up thread is known by one name.
     bool start(std::unique_ptr<Run> run);
     static void* routine(void* argument);
+    // At the end of a run's own thread: the run leaves the list and its thread is
+    // joined by the reaper, unless the owner is stopping (stop joins it then).
+    void handOff(Run* run);
     // Joins the threads whose set-up is over. Never the caller's own.
     void joinFinished();
 

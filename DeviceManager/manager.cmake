@@ -8,6 +8,7 @@ target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceReaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FamilyChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ManagerLink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NodeTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NotificationTasks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetUpThreads.cpp
 )

@@ -263,35 +263,6 @@ protected:
     IDeviceManagerInternal* internal = nullptr;
 };
 
-// The listing asks the table's devices for their parent under the table lock: a device
-// that stalls there keeps the lock, which removeDevice does not wait for.
-TEST_F(EnteredBehindABase, RemoveDeviceFailsAtOnceWhileAnotherThreadHoldsTheTable)
-{
-    testwait::Gate asked;
-    testwait::Gate release;
-    std::atomic<bool> held{false};
-    connected->whenParentAsked = [&] {
-        if (!held.exchange(true)) {
-            asked.open();
-            release.wait();
-        }
-    };
-    auto listing = std::async(std::launch::async, [&] {
-        IDeviceGroup* group = nullptr;
-        if (manager()->getDevices(&group) == DM_RESULT_SUCCESS)
-            group->Release();
-    });
-    ASSERT_TRUE(asked.wait());
-    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_FAIL);
-    EXPECT_EQ(connected->references(), 2);
-    release.open();
-    listing.get();
-    connected->whenParentAsked = nullptr;
-
-    EXPECT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
-    EXPECT_EQ(connected->references(), 1);
-}
-
 // A connected device's serial text travels over its base's link and may take seconds:
 // the listing reads it with the table free, so a disconnect (which needs the table) is
 // never held up behind it, and the listed device stays valid for the listing.

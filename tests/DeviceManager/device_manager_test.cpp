@@ -314,6 +314,9 @@ TEST(DeviceManager, DroppedHiddenAndForeignNodesAreNeverAnnounced)
     const emu::EmulatedDevice& hidden = plugSettled(headset(kMaker, 0xEC3F, emu::hid1HeadsetDescriptor()));
     const emu::EmulatedDevice& foreign = plugSettled(headset(0x1234, 0x0111, emu::hid1HeadsetDescriptor()));
 
+    // Each arrival is opened on a thread of its own, and the HID-2.0 node's set-up takes
+    // longer than the marker after it: its announcement may come after the marker's.
+    EXPECT_TRUE(callback.waitFor(true, pathOf(hid2)));
     std::set<std::wstring> announced;
     for (const auto& event : callback.events()) {
         if (event.added && markers.count(event.path) == 0)

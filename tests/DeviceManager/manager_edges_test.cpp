@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
-#include "DeviceManager/NotificationTasks.h"
 #include "Utility/Log.h"
 #include "Utility/LogCapture.h"
 #include "emu/Testbed.h"
@@ -100,12 +99,12 @@ TEST(ManagerEdges, QueuedArrivalAnnouncesOnlyTheDeviceStillInTheTable)
 
     IDevice* device = nullptr;
     ASSERT_EQ(manager->getDevice(path.c_str(), &device), DM_RESULT_SUCCESS);
-    NotifyDevAddedTask(implementation, path.c_str(), device).run();
+    implementation->announceAdded(path, device);
     EXPECT_EQ(callback.count(true, path), 1);
 
     // Left the table: nothing is announced, and nothing is opened again.
     ASSERT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
-    NotifyDevAddedTask(implementation, path.c_str(), device).run();
+    implementation->announceAdded(path, device);
     EXPECT_EQ(callback.count(true, path), 1);
     EXPECT_EQ(implementation->findDevice(path.c_str()), nullptr);
 
@@ -113,7 +112,7 @@ TEST(ManagerEdges, QueuedArrivalAnnouncesOnlyTheDeviceStillInTheTable)
     IDevice* fresh = nullptr;
     ASSERT_EQ(manager->getDevice(path.c_str(), &fresh), DM_RESULT_SUCCESS);
     ASSERT_NE(fresh, device);
-    NotifyDevAddedTask(implementation, path.c_str(), device).run();
+    implementation->announceAdded(path, device);
     EXPECT_EQ(callback.count(true, path), 1);
     fresh->Release();
     device->Release();
