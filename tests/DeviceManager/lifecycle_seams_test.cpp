@@ -1,0 +1,342 @@
+// Where one device's life meets another's, or the manager's, on emulated devices: a base
+// that never enters the table with a headset found behind it, connect events racing a
+// base's removal, listings racing each other at start-up, a manager replaced from its
+// own callback, and a callback registered while a removal is on its way. What the
+// application hears is checked, and so is what is left once it lets go.
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/DeviceReaper.h"
+#include "emu/SimHid2.h"
+#include "emu/Testbed.h"
+#include "manager_test_support.h"
+
+namespace {
+
+using namespace dmtest;
+using emu::SimFault;
+using emu::SimFaultSpec;
+using emu::SimKind;
+
+constexpr auto kBound = 10s;
+
+SimFaultSpec heldForEver()
+{
+    SimFaultSpec held{SimFault::Hold};
+    held.times = 0;
+    return held;
+}
+
+// The library's reaper and the emulation's reclaimer of unplugged nodes live as long as
+// the process: started here, so that they are counted in every "before".
+void startTheReaper()
+{
+    KRVDeviceManager::DeviceReaper::defer([] {});
+    KRVDeviceManager::DeviceReaper::drain();
+    emu::EmulatedDevice(headset(0x1234, 0x0001, emu::hid1HeadsetDescriptor())).unplug();
+}
+
+// Descriptors the library holds on the node: the emulation keeps one of its own.
+int libraryDescriptorsOn(const emu::EmulatedDevice& device)
+{
+    const std::map<std::string, int> byNode = hidrawDescriptorsByNode();
+    auto it = byNode.find(device.devnode());
+    return it == byNode.end() ? 0 : it->second - 1;
+}
+
+// ---- a base that never enters the table, with a headset parked behind it ----------------
+
+struct EndOfAnOpening {
+    const char* name;
+    // Ends the base's opening; the manager is released afterwards either way.
+    std::function<void(emu::SimHid2& base, ScopedManager& manager)> end;
+};
+
+void PrintTo(const EndOfAnOpening& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ParkedHeadset : public ::testing::TestWithParam<EndOfAnOpening> {
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        useSlowSessionTimeouts(30s);
+        startTheReaper();
+    }
+    void TearDown() override { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
+};
+
+TEST_P(ParkedHeadset, LeavesNothingBehindWhenItsBaseIsNeverEntered)
+{
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    base.fault(SimKind::Version, heldForEver());
+    const int threadsBefore = threadCount();
+    ScopedManager manager;
+    const std::wstring basePath = pathOf(base.device());
+    auto opening = std::async(std::launch::async, [&manager, basePath] {
+        IDevice* device = nullptr;
+        return manager->getDevice(basePath.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
+    });
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 0u));
+    base.connectHeadset(1);
+    // The headset's connect event is dealt with on the manager's worker; a marker
+    // removal queued behind it on the same worker says when.
+    RecordingCallback heard;
+    ASSERT_EQ(manager->registerCallback(&heard), DM_RESULT_SUCCESS);
+    const std::wstring marker = L"/sys/devices/virtual/after-the-connect";
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(eventually([&] {
+        internal->notifyDeviceRemoved(marker.c_str());
+        return heard.count(false, marker) > 0;
+    }));
+
+    GetParam().end(base, manager);
+    ASSERT_EQ(opening.wait_for(kBound), std::future_status::ready) << "the opening outlived its end";
+    if (IDevice* device = opening.get())
+        device->Release();
+    if (manager.get()) {
+        EXPECT_EQ(manager->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+        manager.release();
+    }
+    KRVDeviceManager::DeviceReaper::drain();
+
+    // The base and the headset each held the other: nothing may be left of either.
+    EXPECT_TRUE(eventually([&] { return libraryDescriptorsOn(base.device()) == 0; }))
+        << "the base's node is still open\n" << describeDescriptors();
+    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }))
+        << threadCount() << " threads against " << threadsBefore << " before the manager";
+}
+
+const EndOfAnOpening kEnds[] = {
+    {"UdevRemoval", [](emu::SimHid2& base, ScopedManager&) { base.device().sendHidrawUevent("remove"); }},
+    {"Unplug", [](emu::SimHid2& base, ScopedManager&) { base.device().unplug(); }},
+    {"ManagerRelease", [](emu::SimHid2&, ScopedManager& manager) { manager.release(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ends, ParkedHeadset, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<EndOfAnOpening>& info) { return info.param.name; });
+
+// ---- connect events racing the end of their base -----------------------------------------
+
+// A base the application does not hold goes while it reports headsets: a connect event
+// that reaches the base while it is being destroyed must not take it up again. Run
+// under the address sanitizer, a revived base is a use after free.
+TEST(LifecycleSeams, ConnectEventsRacingTheirBasesEndNeverReviveIt)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    startTheReaper();
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        emu::SimHid2 base(emu::SimHid2Spec::base());
+        const int threadsBefore = threadCount();
+        RecordingCallback heard;
+        std::optional<ScopedManager> manager(std::in_place);
+        ASSERT_EQ((*manager)->registerCallback(&heard), DM_RESULT_SUCCESS);
+        const std::wstring path = pathOf(base.device());
+        IDevice* device = nullptr;
+        ASSERT_EQ((*manager)->getDevice(path.c_str(), &device), DM_RESULT_SUCCESS);
+        device->Release();   // the table's reference is the last
+
+        std::atomic<bool> stop{false};
+        std::thread reporting([&] {
+            for (unsigned port = 1; !stop; port = port % 15 + 1)
+                base.connectHeadset(port);
+        });
+        if (round % 2 == 0) {
+            base.device().sendHidrawUevent("remove");   // the node stays
+            EXPECT_TRUE(heard.waitFor(false, path, 1, kBound)) << "round " << round;
+        } else {
+            EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+            manager.reset();
+        }
+        stop = true;
+        reporting.join();
+        if (manager) {
+            EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+            manager.reset();
+        }
+        KRVDeviceManager::DeviceReaper::drain();
+        EXPECT_TRUE(eventually([&] { return libraryDescriptorsOn(base.device()) == 0; }))
+            << "round " << round << ": the base's node is still open\n" << describeDescriptors();
+        EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }))
+            << "round " << round << ": " << threadCount() << " threads against " << threadsBefore;
+    }
+}
+
+// ---- listings at start-up ------------------------------------------------------------------
+
+// Two application threads list while a base present before the manager is still being
+// set up: the one that left the base out hears of it once it is entered, and only once.
+TEST(LifecycleSeams, ABaseALeftOutOfAListingIsAnnouncedOnce)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    useSlowSessionTimeouts(30s);
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    base.fault(SimKind::Version, heldForEver());
+    RecordingCallback heard;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&heard), DM_RESULT_SUCCESS);
+    const std::wstring path = pathOf(base.device());
+
+    auto listed = [&manager, &path] {
+        IDeviceGroup* group = nullptr;
+        bool found = false;
+        if (manager->getDevices(&group) == DM_RESULT_SUCCESS) {
+            while (IDevice* device = group->getNextDevice()) {
+                wchar_t listedPath[1024] = {};
+                found = found || (device->getUniquePath(listedPath, 1024) == DM_RESULT_SUCCESS && path == listedPath);
+                device->Release();
+            }
+            group->Release();
+        }
+        return found;
+    };
+    auto first = std::async(std::launch::async, listed);
+    ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 0u));
+    auto second = std::async(std::launch::async, listed);
+    ASSERT_EQ(second.wait_for(kBound), std::future_status::ready) << "a listing waited for another's set-up";
+    EXPECT_FALSE(second.get());
+
+    base.clearFaults();
+    base.releaseHeld();
+    ASSERT_EQ(first.wait_for(kBound), std::future_status::ready);
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(heard.waitFor(true, path, 1, kBound)) << "the base left out of a listing was never announced";
+    // Anything still queued for the base is behind this marker.
+    const std::wstring marker = L"/sys/devices/virtual/after-the-listings";
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    internal->notifyDeviceRemoved(marker.c_str());
+    ASSERT_TRUE(heard.waitFor(false, marker, 1, kBound));
+    EXPECT_EQ(heard.count(true, path), 1);
+    EXPECT_EQ(manager->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+    QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts());
+}
+
+// ---- a manager replaced from its own callback -----------------------------------------------
+
+// The old manager's teardown waits on the reaper, and its monitors run until then: the
+// removal they see is the new manager's to tell, once.
+TEST(LifecycleSeams, AManagerReplacedFromItsCallbackTellsEachRemovalOnce)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    startTheReaper();
+    // The first announcement releases the manager and registers with a new one.
+    RecordingCallback heard;
+    IDeviceManager* current = nullptr;
+    testwait::Gate replaced;
+    std::atomic<bool> once{false};
+    heard.whenAdded = [&] {
+        if (once.exchange(true))
+            return;
+        IDeviceManager* old = nullptr;
+        if (getDeviceManagerInstance(&old) == DM_RESULT_SUCCESS) {
+            old->unregisterCallback(&heard);
+            old->Release();
+        }
+        if (getDeviceManagerInstance(&current) == DM_RESULT_SUCCESS)
+            current->registerCallback(&heard);
+        replaced.open();
+    };
+    IDeviceManager* first = nullptr;
+    ASSERT_EQ(getDeviceManagerInstance(&first), DM_RESULT_SUCCESS);
+    ASSERT_EQ(first->registerCallback(&heard), DM_RESULT_SUCCESS);
+    // The reaper is kept busy, so the old manager stays torn down halfway.
+    testwait::Gate reaperMayGo;
+    KRVDeviceManager::DeviceReaper::defer([&reaperMayGo] { reaperMayGo.wait(); });
+
+    emu::EmulatedDevice trigger(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    ASSERT_TRUE(replaced.wait(kBound));
+    ASSERT_NE(current, nullptr);
+    emu::EmulatedDevice watched(headset(0x0D7A, 0x0112, emu::hid1HeadsetDescriptor()));
+    const std::wstring path = pathOf(watched);
+    ASSERT_TRUE(heard.waitFor(true, path, 1, kBound));
+    watched.unplug();
+    ASSERT_TRUE(heard.waitFor(false, path, 1, kBound));
+    // A second removal would be queued right behind the first: a marker after it says
+    // when both have been told.
+    const std::wstring marker = L"/sys/devices/virtual/after-the-unplug";
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    internal->notifyDeviceRemoved(marker.c_str());
+    ASSERT_TRUE(heard.waitFor(false, marker, 1, kBound));
+    EXPECT_EQ(heard.count(false, path), 1) << "the removal was told twice";
+
+    reaperMayGo.open();
+    EXPECT_EQ(current->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+    current->Release();
+    KRVDeviceManager::DeviceReaper::drain();
+}
+
+// ---- a callback registered while a removal is on its way -------------------------------------
+
+// Holds the worker inside the first removal it hears of until let go.
+class HoldingCallback final : public IDeviceManagerCallback {
+public:
+    void onDeviceAdded(IDevice* device, const wchar_t*) override
+    {
+        if (device)
+            device->Release();
+    }
+    void onDeviceRemoved(const wchar_t*) override
+    {
+        if (!m_held.exchange(true)) {
+            inRemoval.open();
+            mayReturn.wait(kBound);
+        }
+    }
+    void onSystemSuspending() override {}
+    void onSystemResuming() override {}
+
+    testwait::Gate inRemoval;
+    testwait::Gate mayReturn;
+
+private:
+    std::atomic<bool> m_held{false};
+};
+
+TEST(LifecycleSeams, ACallbackRegisteredWhileARemovalIsOnItsWayHearsIt)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    HoldingCallback holding;
+    RecordingCallback late;
+    ScopedManager manager;
+    ASSERT_EQ(manager->registerCallback(&holding), DM_RESULT_SUCCESS);
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    internal->notifyDeviceRemoved(L"/sys/devices/virtual/first");
+    ASSERT_TRUE(holding.inRemoval.wait(kBound));
+
+    emu::EmulatedDevice device(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    const std::wstring path = pathOf(device);
+    const size_t removedBefore = static_cast<KRVDeviceManager::DeviceManager*>(manager.get())->removedPathCount();
+    IDevice* held = nullptr;
+    ASSERT_EQ(manager->getDevice(path.c_str(), &held), DM_RESULT_SUCCESS);
+    held->Release();
+    device.unplug();
+    // The monitor has dealt with the removal once the manager remembers the path as
+    // removed (asked without reading udev, which the emulation's uevents compete with).
+    auto* implementation = static_cast<KRVDeviceManager::DeviceManager*>(manager.get());
+    ASSERT_TRUE(eventually([&] { return implementation->removedPathCount() > removedBefore; }));
+    ASSERT_EQ(manager->registerCallback(&late), DM_RESULT_SUCCESS);
+    holding.mayReturn.open();
+    EXPECT_TRUE(late.waitFor(false, path, 1, kBound)) << "registered before the removal was told, it never heard it";
+    EXPECT_EQ(manager->unregisterCallback(&late), DM_RESULT_SUCCESS);
+    EXPECT_EQ(manager->unregisterCallback(&holding), DM_RESULT_SUCCESS);
+}
+
+}  // namespace
