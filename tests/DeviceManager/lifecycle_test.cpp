@@ -83,18 +83,17 @@ TEST(Lifecycle, ManagerReleasedFromAReportDuringUnplug)
     IDevice* device = nullptr;
     ASSERT_EQ(manager->getDevice(path.c_str(), &device), DM_RESULT_SUCCESS);
 
+    RecordingCallback heard;
+    ASSERT_EQ(manager->registerCallback(&heard), DM_RESULT_SUCCESS);
     std::promise<void> entered;
     std::atomic<bool> released{false};
     // Only the table holds the device: its removal destroys it, waiting for the delivery.
     ReportAction action([&] {
         entered.set_value();
-        // The removal has begun once the table no longer has the node.
-        ASSERT_TRUE(eventually([&] {
-            IDevice* again = static_cast<DeviceManager*>(manager)->findDevice(path.c_str());
-            if (again != nullptr)
-                again->Release();
-            return again == nullptr;
-        }));
+        // The removal has begun once it is announced. (Asked of udev instead, the
+        // emulation's uevent sender may lose the removal beside the test's reads.)
+        ASSERT_TRUE(heard.waitFor(false, path, 1, 10s));
+        manager->unregisterCallback(&heard);
         manager->Release();
         released = true;
     });

@@ -18,7 +18,9 @@
 //  - every announcement names a node that was plugged, none twice without a removal
 //    between, none after its device went; a device present long enough is announced
 //    (else it is lost), and the announcements settle on what is present;
-//  - once the manager is released, no descriptor of the library is left.
+//  - once every device went, the library's threads are back to an idle manager's, and
+//    once the manager is released, no thread but the reaper and no descriptor of the
+//    library is left.
 // The bounds are about the library's threads never waiting on a device, not about
 // speed: they sit below every time-out a wait could sit out, and above what a loaded
 // machine (and the sanitizer builds) needs to hand an event on or to list the devices
@@ -785,9 +787,12 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
         ASSERT_EQ(warmUp->getDevice(first.path().c_str(), &device), DM_RESULT_SUCCESS);
         device->Release();
     }
+    KRVDeviceManager::DeviceReaper::defer([] {});   // started on first use, it stays
     KRVDeviceManager::DeviceReaper::drain();
     const int descriptorsBefore = descriptorsBesideTheEmulation();
     const size_t retiredBefore = emu::Testbed::instance().retiredNodes();
+    // The reaper and the emulation's own threads, which outlive every manager.
+    const int threadsBefore = threadCount();
 
     Timeline timeline;
     Announcements heard;
@@ -795,6 +800,9 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     std::optional<ScopedManager> manager;
     manager.emplace();
     ASSERT_EQ((*manager)->registerCallback(&heard), DM_RESULT_SUCCESS);
+    // A manager without devices: its worker and its monitors.
+    const int threadsIdle = threadCount();
+    int threadsPeak = threadsIdle;
     auto plugged = [&](emu::EmulatedDevice& node, Timeline::Kind kind, Clock::time_point at) {
         timeline.begin(pathOf(node), kind, at);
     };
@@ -876,6 +884,7 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
         rig.silentBase->device().clearOutputReports();
         for (auto& base : rig.bases)
             base->device().clearOutputReports();
+        threadsPeak = std::max(threadsPeak, threadCount());
         ++steps;
     }
     stop = true;
@@ -924,16 +933,31 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
             gone->Release();
     }
 
+    // Every device goes while the manager stays: whatever threads the plug cycles
+    // started end with their devices, so the manager is back to its idle count however
+    // long the churn ran. (A device kept alive by another that it holds in turn keeps
+    // its threads for good.)
+    churn.endAll();
+    rig = Rig();
+    const bool idleAgain = eventually([&] { return threadCount() <= threadsIdle; }, 20s);
+    std::printf("[ figures  ] %s: threads: %d with the manager idle, at most %d during the churn, %d once every "
+                "device went\n",
+                GetParam().name, threadsIdle, threadsPeak, threadCount());
+    std::fflush(stdout);
+    EXPECT_TRUE(idleAgain) << threadCount() << " threads once every device went, against " << threadsIdle
+                           << " before any was plugged";
+
     const Clock::time_point releasing = Clock::now();
     EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
     manager.reset();
     EXPECT_LE(ms(Clock::now() - releasing), ms(longestWait + kSlack)) << "the manager's Release";
     KRVDeviceManager::DeviceReaper::drain();
+    EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }))
+        << threadCount() << " threads after the manager's Release, against " << threadsBefore
+        << " (the reaper and the emulation's) before it was built";
 
     // With every device unplugged, the emulation lets each node go once nothing holds
     // it: a node it keeps is one the library still has open.
-    churn.endAll();
-    rig = Rig();
     EXPECT_TRUE(eventually([&] { return emu::Testbed::instance().retiredNodes() <= retiredBefore; }, 20s))
         << emu::Testbed::instance().retiredNodes() << " unplugged nodes still open:\n"
         << describeDescriptors();
