@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         if (pid == 0) {
             // The worker must not outlive the supervisor. The death signal is set only
             // now, so a supervisor that ended before it is caught by the parent check.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+                moxError("[MOX-MAIN]Child: can not follow the parent's end\n");
             if (getppid() != state.supervisorPid || !installStopSignals())
                 _exit(0);
             releaseStopSignals();
