@@ -1,6 +1,6 @@
 // Destroys objects whose last reference went on a thread that must not destroy them:
-// any of the library's own threads (a report reader inside its dispatch, a monitor, the
-// work queue), where the destructor could stop and join, or wait for, that very thread.
+// any of the library's own threads (THREADS.md), where the destructor could stop and
+// join, or wait for, that very thread.
 // Whether a release must come here is DMUtility::LibraryThread::mustDefer(). Never runs
 // a destruction on the calling thread; never drops one.
 #pragma once

@@ -16,8 +16,10 @@
 //    HEADSET_BUTTON_VOLUME_UP_HELD (3), not HEADSET_BUTTON_FLASH (16).
 //  - onBaseStateChange with baseStateChange 18 means a headset connected to the base,
 //    19 a headset disconnected from it (values without a name in eBaseStateChange; a
-//    HID-2.0 base reports them, and the headset itself then arrives or leaves through
-//    IDeviceManagerCallback).
+//    HID-2.0 base reports them, and the headset itself arrives or leaves through
+//    IDeviceManagerCallback). The two come from different threads (the base's event
+//    worker, the manager's work-queue thread) in no defined order: state 19 may come
+//    before or after the headset's onDeviceRemoved, 18 before or after its onDeviceAdded.
 #pragma once
 
 #include "DeviceManager/DeviceListenerEventArgs.h"

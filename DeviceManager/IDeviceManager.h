@@ -60,7 +60,9 @@ public:
     // but must not wait for another thread that registers or unregisters a callback.
     virtual void onDeviceAdded(IDevice* device, const wchar_t* path) = 0;
     // The device of this path, or a device reached through it, is gone. A base's removal
-    // is announced for the base first, then for each headset connected to it.
+    // is announced for the base first, then for each headset connected to it. A headset
+    // that leaves its base without the base going is also told to the base's listener
+    // (base state 19) on another thread, before or after this call: no order is defined.
     virtual void onDeviceRemoved(const wchar_t* path) = 0;
     virtual void onSystemSuspending() = 0;
     virtual void onSystemResuming() = 0;

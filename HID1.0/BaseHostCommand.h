@@ -5,7 +5,7 @@
 //
 // Used from application threads and from the device's report-reader thread, which
 // stores what the device reports (versions, ids, serial numbers) through the internal
-// facet. It keeps its device without a reference: the device owns it and releases it
+// facet (THREADS.md). It keeps its device without a reference: the device owns it and releases it
 // before it goes. Every operation is virtual so that the product variants can replace it.
 #pragma once
 

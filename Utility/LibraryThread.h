@@ -1,6 +1,5 @@
 // What the library knows about the thread it runs on. Every thread the library starts
-// (work-queue workers, hot-plug monitors, node readers, the device reader) marks itself
-// for its whole life, so that:
+// but the timers (THREADS.md lists them all) marks itself for its whole life, so that:
 //  - an object can tell whether it runs on its own thread (it must not join itself);
 //  - a release made on any library thread, typically by application code in a callback,
 //    hands the destruction to the reaper instead of joining or waiting for the very

@@ -13,6 +13,7 @@
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "SocketTransport.h"
+#include "StopSignals.h"
 #include "hid/IDeviceAttributes.h"
 
 namespace {
@@ -78,7 +79,7 @@ DMWorker::DMWorker(int socket) : dmCallback(this), commSocket(socket)
 
     findDevice();
 
-    if (announceReady()) {
+    if (!stopRequested() && announceReady()) {
         running = 1;
         serve();
     }
@@ -240,7 +241,12 @@ void DMWorker::runLoop()
 {
     moxVerbose("[MOX-DM]DMWork is up running ...\n");
     while (running) {
-        if (!waitReadable(commSocket, 500))
+        // A stop asked for ends the loop; the worker process ends after it.
+        if (stopRequested()) {
+            running = 0;
+            break;
+        }
+        if (!waitReadable(commSocket, 500, stopSignalFd()))
             continue;
         IpcMessage message;
         std::memset(&message, 0, sizeof message);

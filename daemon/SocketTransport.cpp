@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -175,13 +175,29 @@ ssize_t replyOnSocket(int connection, const void* bytes, size_t count)
     return send(connection, bytes, count, MSG_NOSIGNAL);
 }
 
-bool waitReadable(int fd, int timeoutMs)
+bool waitReadable(int fd, int timeoutMs, int stopFd)
 {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(fd, &set);
-    timeval tv{};
-    tv.tv_sec = timeoutMs / 1000;
-    tv.tv_usec = (timeoutMs % 1000) * 1000;
-    return select(fd + 1, &set, nullptr, nullptr, &tv) > 0;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    if (poll(fds, stopFd >= 0 ? 2 : 1, timeoutMs) <= 0)
+        return false;
+    if (stopFd >= 0 && fds[1].revents != 0)
+        return false;
+    return fds[0].revents != 0;
+}
+
+SocketFileId socketFileId(const char* path)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISSOCK(info.st_mode))
+        return SocketFileId{0, 0};
+    return SocketFileId{info.st_dev, info.st_ino};
+}
+
+void removeSocketFile(const char* path, SocketFileId id)
+{
+    if (id.inode == 0)
+        return;
+    const SocketFileId now = socketFileId(path);
+    if (now.device == id.device && now.inode == id.inode)
+        unlink(path);
 }

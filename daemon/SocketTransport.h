@@ -47,5 +47,19 @@ int createServerSocket(const char* path, bool printErrors = true);
 // One send on a connection, without SIGPIPE.
 ssize_t replyOnSocket(int connection, const void* bytes, size_t count);
 
-// Waits up to timeoutMs for fd to become readable.
-bool waitReadable(int fd, int timeoutMs);
+// Waits up to timeoutMs for fd to become readable. A readable stopFd ends the wait at
+// once, with false.
+bool waitReadable(int fd, int timeoutMs, int stopFd = -1);
+
+// Which file a socket path named when it was made.
+struct SocketFileId {
+    dev_t device;
+    ino_t inode;
+};
+
+// The identity of the file at path; zeros when there is none.
+SocketFileId socketFileId(const char* path);
+
+// Removes the socket file at path only while it is still the one id names: a daemon
+// started since may have made its own there.
+void removeSocketFile(const char* path, SocketFileId id);

@@ -14,6 +14,7 @@
 
 #include "DaemonOutput.h"
 #include "DaemonPaths.h"
+#include "StopSignals.h"
 
 namespace {
 
@@ -46,6 +47,17 @@ void initSupervisorState(SupervisorState& state, int commBits)
     std::memset(&state, 0, sizeof state);
     state.controlSocket = -1;
     state.commBits = commBits;
+    state.supervisorPid = getpid();
+}
+
+void openControlSocket(SupervisorState& state)
+{
+    if (state.controlSocket != -1)
+        return;
+    state.controlSocket = createServerSocket(CONTROL_SOCKET_PATH);
+    if (state.controlSocket < 0)
+        std::exit(1);
+    state.controlSocketId = socketFileId(CONTROL_SOCKET_PATH);
 }
 
 int forwardMessage(SupervisorState& state, bool toApplication, const IpcMessage& message, ssize_t count)
@@ -150,7 +162,7 @@ namespace {
 // timeoutMs.
 void serveOneConnection(SupervisorState& state, int timeoutMs)
 {
-    if (!waitReadable(state.controlSocket, timeoutMs))
+    if (!waitReadable(state.controlSocket, timeoutMs, stopSignalFd()))
         return;
     IpcMessage message;
     std::memset(&message, 0, sizeof message);
@@ -167,13 +179,12 @@ void serveOneConnection(SupervisorState& state, int timeoutMs)
 
 int runSupervisor(SupervisorState& state)
 {
-    if (state.controlSocket == -1) {
-        state.controlSocket = createServerSocket(CONTROL_SOCKET_PATH);
-        if (state.controlSocket < 0)
-            std::exit(1);
-    }
-    while (workerRunning(state))
+    openControlSocket(state);
+    while (workerRunning(state)) {
+        if (stopRequested())
+            return 0;
         serveOneConnection(state, SUPERVISION_PERIOD_MS);
+    }
     moxPrint("[MOX-MAIN]Child (pid: %d) is terminated, what is happening ?!\n", state.workerPid);
     state.workerPid = 0;
     return -1;
@@ -212,10 +223,38 @@ void awaitRestart(SupervisorState& state)
         return;
     // The application is still answered while no worker runs.
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(plan.waitMs);
-    for (;;) {
+    while (!stopRequested()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         serveOneConnection(state, static_cast<int>(std::min<long long>(left.count(), SUPERVISION_PERIOD_MS)));
     }
+}
+
+void stopDaemon(SupervisorState& state)
+{
+    if (workerRunning(state)) {
+        moxPrint("[MOX-MAIN]Stopping: ending the MOX process (PID: %d)\n", state.workerPid);
+        // workerRunning holds: the pid is our child and not reaped yet.
+        kill(state.workerPid, SIGTERM);
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WORKER_STOP_WAIT_MS);
+        while (workerRunning(state) && std::chrono::steady_clock::now() < end)
+            usleep(5000);
+        if (workerRunning(state)) {
+            kill(state.workerPid, SIGKILL);
+            int status = 0;
+            while (waitpid(state.workerPid, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        state.workerPid = 0;
+    }
+    if (state.controlSocket >= 0) {
+        close(state.controlSocket);
+        state.controlSocket = -1;
+    }
+    removeSocketFile(CONTROL_SOCKET_PATH, state.controlSocketId);
+    // The worker removes its own socket as it ends; one that had to be killed leaves it,
+    // and no other worker of this daemon is left to own the path.
+    removeSocketFile(WORKER_SOCKET_PATH, socketFileId(WORKER_SOCKET_PATH));
+    moxPrint("[MOX-MAIN]MOX4G stopped\n");
 }

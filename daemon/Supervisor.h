@@ -1,7 +1,8 @@
 // The supervisor process: owns the control socket, relays messages between the
 // application and the worker, and notices when the worker has gone. It signals only
 // its own unreaped worker, and accepts the worker's own messages (16, 17, 18) only
-// from that worker's process.
+// from that worker's process. On SIGTERM or SIGINT it ends the worker, waits for it and
+// removes the sockets; a worker whose supervisor has gone ends by itself.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,10 @@
 
 struct SupervisorState {
     int controlSocket;
+    // The control socket's file as made, so that only that file is ever removed.
+    SocketFileId controlSocketId;
+    // The supervisor's own pid: a worker whose parent is another has lost it.
+    pid_t supervisorPid;
     pid_t workerPid;
     int shutdownNotice;
     int managedDevice;
@@ -38,7 +43,15 @@ constexpr int SUPERVISION_PERIOD_MS = 500;
 constexpr int RESTART_FIRST_WAIT_MS = 500;
 constexpr int RESTART_MAX_WAIT_MS = 4000;
 
+// How long a stopping supervisor waits for its worker to end after SIGTERM before it
+// kills it.
+constexpr int WORKER_STOP_WAIT_MS = 1000;
+
 void initSupervisorState(SupervisorState& state, int commBits);
+
+// Makes the control socket unless it is open. Exits the process with status 1 when it
+// cannot be made.
+void openControlSocket(SupervisorState& state);
 
 struct RestartPlan {
     int waitMs;          // before the next worker is started
@@ -50,12 +63,17 @@ struct RestartPlan {
 RestartPlan planRestart(SupervisorState& state);
 
 // Between two workers: plans the restart, prints the reason of a run of failures once,
-// and serves the control socket for the planned wait.
+// and serves the control socket for the planned wait, or until a stop is asked for.
 void awaitRestart(SupervisorState& state);
 
 // One supervision period: serves the control socket until the worker has gone, then
-// returns -1. Exits the process with status 1 when the control socket cannot be made.
+// returns -1; returns 0 at once when a stop was asked for. Exits the process with
+// status 1 when the control socket cannot be made.
 int runSupervisor(SupervisorState& state);
+
+// The end of the daemon: ends the worker (SIGTERM, then SIGKILL after WORKER_STOP_WAIT_MS),
+// reaps it and removes the control socket and the worker's socket.
+void stopDaemon(SupervisorState& state);
 
 void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage& message, ssize_t count,
                              const PeerIdentity& sender);

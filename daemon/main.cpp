@@ -1,12 +1,17 @@
 // MOX4G: the phone adapter's headset daemon. The parent process supervises and
-// re-forks a worker process whenever the worker ends.
+// re-forks a worker process whenever the worker ends. The daemon ends whole: SIGTERM or
+// SIGINT to the supervisor ends the worker first, and a worker ends when its supervisor
+// has gone, however it went.
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "DaemonOutput.h"
+#include "StopSignals.h"
 #include "Supervisor.h"
 #include "WorkerProcess.h"
 
@@ -69,28 +74,46 @@ int main(int argc, char** argv)
     if (priority >= 1)
         setRealTimePriority(priority);
 
+    if (!installStopSignals()) {
+        moxError("[MOX-MAIN]Can not set up the stop signals\n");
+        return 1;
+    }
     SupervisorState state;
     initSupervisorState(state, commBits);
+    // Made before the first worker, which needs it at once.
+    openControlSocket(state);
 
-    for (;;) {
+    while (!stopRequested()) {
         std::fflush(nullptr);
+        holdStopSignals();
         pid_t pid = fork();
+        if (pid == 0) {
+            // The worker must not outlive the supervisor. The death signal is set only
+            // now, so a supervisor that ended before it is caught by the parent check.
+            if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+                moxError("[MOX-MAIN]Child: can not follow the parent's end\n");
+            if (getppid() != state.supervisorPid || !installStopSignals())
+                _exit(0);
+            releaseStopSignals();
+            runWorkerProcess(state);
+            return 0;
+        }
+        releaseStopSignals();
         if (pid < 0) {
             // Becoming the worker would leave nobody to supervise it: try again.
             moxError("[MOX-MAIN]Can not create MOX process, trying again ...\n");
             sleep(1);
             continue;
         }
-        if (pid == 0) {
-            runWorkerProcess(state);
-            return 0;
-        }
         state.workerPid = pid;
         state.workerReady = 0;
         moxPrint("[MOX-MAIN]MOX4G process (PID: %d) is created\n", pid);
         if (runSupervisor(state) == -1) {
             awaitRestart(state);
-            moxPrint("[MOX-MAIN]Recreating MOX processs!\n");
+            if (!stopRequested())
+                moxPrint("[MOX-MAIN]Recreating MOX processs!\n");
         }
     }
+    stopDaemon(state);
+    return 0;
 }

@@ -2,6 +2,7 @@
 // tells the registered callbacks when a hidraw node (hidraw mode) or a whole USB
 // device (USB mode) is added or removed. Start returns once the monitor listens;
 // Stop returns at once, woken through an eventfd, and no event is reported after it.
+// What the manager runs on the monitors' threads: THREADS.md.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,8 @@
 // The process-wide thread that polls every open node at once and queues each report on
 // its node's LinuxReportReader. Exists while at least one node is registered. The poll
 // runs without the lock and without a time-out; changes to the node list wake it
-// through a pipe, so adding or removing a node takes effect at once.
+// through a pipe, so adding or removing a node takes effect at once. Its place among the
+// library's threads and locks: THREADS.md.
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // The reader of one open hidraw node: the device reader thread queues the node's
 // reports here, and the node's own thread hands each one, in order, to every started
 // ReportReader. Delivery runs outside the queue and list locks, so a slow callback
-// delays only its own node.
+// delays only its own node. What runs on the node thread, and the lock order: THREADS.md.
 #pragma once
 
 #include <atomic>

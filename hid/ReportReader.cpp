@@ -1,6 +1,6 @@
-// A caller's report reader: start, stop and delivery to its callback. Lock order:
-// this reader's lock, then the node's list lock; delivery takes neither, and Stop
-// waits for a delivery in progress only after it released its own lock.
+// A caller's report reader: start, stop and delivery to its callback. Lock order
+// (THREADS.md): this reader's lock, then the node's list lock; delivery takes neither,
+// and Stop waits for a delivery in progress only after it released its own lock.
 #include "hid/ReportReader.h"
 
 #include "Utility/LibraryThread.h"

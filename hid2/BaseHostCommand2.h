@@ -8,9 +8,9 @@
 // It keeps its device without a reference: the device owns it, releases it last of its
 // family objects, and Release destroys it.
 //
-// Threads: application threads call the operations; the root device's report-reader
-// thread hands in received packets (setData 10) and stores what the device reports
-// (versions, dialled key, caller id) through the internal facets.
+// Threads (THREADS.md): application threads call the operations; the root device's
+// report-reader thread hands in received packets (setData 10) and stores what the device
+// reports (versions, dialled key, caller id) through the internal facets.
 #pragma once
 
 #include <atomic>

@@ -8,7 +8,8 @@
 // Threads: callers run set-up and transactions one at a time under m_sessionLock; the
 // reader thread only enters setQVData, which never takes m_sessionLock. Lock order:
 // m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
-// m_metadataLock last with nothing taken inside it.
+// m_metadataLock last with nothing taken inside it; all of them after the library's
+// other locks (THREADS.md).
 #pragma once
 
 #include <atomic>

@@ -9,6 +9,9 @@
 #                                         one simulated headset of a product it serves
 #   bash scripts/demo.sh press talk       from a second terminal: press a headset button
 #   bash scripts/demo.sh undock | dock | doff | don | unplug | plug | list
+#                                         (a refused command exits 1, its reason on standard
+#                                         error; a command without a device name means the
+#                                         HID-1.0 headset)
 #
 #   JOBS            build jobs at once (default: every core)
 #   DEMO_BUILD_DIR  build directory (default build-demo); one that is configured already
@@ -33,9 +36,11 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 host="$build/tests/console/dm_demo_host"
 
-# What runs on the simulated devices, and the targets to build for it.
+# What runs on the simulated devices, and the targets to build for it. The mode is kept
+# before the options are shifted off: "mox" without options is not the console.
+mode=${1:-}
 serve_options=() targets=(dm_demo_host) program=()
-case "${1:-}" in
+case "$mode" in
   "")
     targets+=(dmconsole)
     program=("$build/console/dmconsole")
@@ -90,7 +95,7 @@ else
 fi
 cmake --build "$build" --target "${targets[@]}" -j "$jobs"
 
-if [ "${1:-}" = "" ]; then
+if [ "$mode" = "" ]; then
   cat <<EOT
 == dmconsole on simulated headsets
    Type "help" for the commands and "quit" to leave. From a second terminal:

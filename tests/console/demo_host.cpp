@@ -3,7 +3,7 @@
 // wear the headset, unplug or plug it) from a second terminal over a unix socket.
 //
 //   dm_demo_host serve [--adapter] SOCKET PROGRAM [ARGS...]   (under the umockdev preload)
-//   dm_demo_host send SOCKET WORDS...       (from any terminal)
+//   dm_demo_host send SOCKET WORDS...       (from any terminal; exits 1 when refused)
 //   dm_demo_host check SOCKET               (fails, saying so, while a demo serves SOCKET)
 //
 // PROGRAM is dmconsole, or any program of the library (the example, the daemon). With
@@ -42,15 +42,24 @@ namespace {
 
 constexpr int kPollMs = 200;
 
-// One demo device and what a user can do to it: act() answers "ok" or what went wrong.
+// What a control command answers: done ("ok", a listing) or refused with the reason.
+// The sender exits non-zero on a refusal and prints the reason on its standard error.
+struct Reply {
+    bool done;
+    std::string text;
+};
+
+Reply done(const std::string& text) { return {true, text}; }
+Reply refused(const std::string& text) { return {false, text}; }
+Reply answer(bool ok) { return ok ? done("ok\n") : refused("the device did not take it (unplugged?)\n"); }
+
+// One demo device and what a user can do to it.
 class DemoDevice {
 public:
     virtual ~DemoDevice() = default;
     virtual std::string describe() const = 0;
-    virtual std::string act(const std::string& verb, const std::string& argument) = 0;
+    virtual Reply act(const std::string& verb, const std::string& argument) = 0;
 };
-
-std::string answer(bool ok) { return ok ? "ok\n" : "the device did not take it (unplugged?)\n"; }
 
 void setPlugged(emu::EmulatedDevice& device, bool plugged)
 {
@@ -79,12 +88,12 @@ public:
                "; dock, undock, don, doff, unplug, plug\n";
     }
 
-    std::string act(const std::string& verb, const std::string& argument) override
+    Reply act(const std::string& verb, const std::string& argument) override
     {
         if (verb == "press") {
             auto found = kButtons.find(argument);
             if (found == kButtons.end())
-                return "press which button? " + buttons() + "\n";
+                return refused("press which button? " + buttons() + "\n");
             std::set<uint16_t> pressed = m_held;
             pressed.insert(found->second);
             return answer(m_sim->pushButtons(pressed) && m_sim->pushButtons(m_held));
@@ -103,7 +112,7 @@ public:
             setPlugged(m_sim->device(), verb == "plug");
             return answer(true);
         }
-        return "hid1 does not know " + verb + "\n";
+        return refused("hid1 does not know " + verb + "\n");
     }
 
 private:
@@ -194,13 +203,13 @@ class BaseDevice : public DemoDevice {
 public:
     explicit BaseDevice(Hid2Base& base) : m_base(base) {}
     std::string describe() const override { return "base: Demo HID-2.0 Base; unplug, plug\n"; }
-    std::string act(const std::string& verb, const std::string&) override
+    Reply act(const std::string& verb, const std::string&) override
     {
         if (verb == "unplug" || verb == "plug") {
             setPlugged(m_base.sim().device(), verb == "plug");
             return answer(true);
         }
-        return "base does not know " + verb + "\n";
+        return refused("base does not know " + verb + "\n");
     }
 
 private:
@@ -215,7 +224,7 @@ public:
         return std::string("headset: ") + Hid2Base::kHeadsetName +
                " behind the base; don, doff, unplug (disconnect), plug (connect)\n";
     }
-    std::string act(const std::string& verb, const std::string&) override
+    Reply act(const std::string& verb, const std::string&) override
     {
         constexpr uint16_t kWearingStateChanged = 0x0200;
         if (verb == "don" || verb == "doff") {
@@ -231,7 +240,7 @@ public:
                 m_base.connectHeadset();
             return answer(true);
         }
-        return "headset does not know " + verb + "\n";
+        return refused("headset does not know " + verb + "\n");
     }
 
 private:
@@ -253,28 +262,49 @@ const char* const kUsage =
 
 using Devices = std::map<std::string, std::unique_ptr<DemoDevice>>;
 
-// Carries out one control line; the answer goes back to the sender.
-std::string control(Devices& devices, const std::string& line)
+// The first byte of an answer on the control socket.
+constexpr char kDone = '+';
+constexpr char kRefused = '-';
+
+std::string deviceNames(const Devices& devices)
+{
+    std::string names;
+    for (const auto& entry : devices)
+        names += (names.empty() ? "" : " ") + entry.first;
+    return names;
+}
+
+// Carries out one control line; the answer goes back to the sender. Only a command that
+// names no device at all means the HID-1.0 headset: a word after the verb that names no
+// device of this demo is refused, not taken as the headset, except as press's button.
+Reply control(Devices& devices, const std::string& line)
 {
     std::vector<std::string> w = words(line);
     if (w.empty() || w[0] == "help")
-        return kUsage;
+        return done(kUsage);
     if (w[0] == "list") {
         std::string text;
         for (const auto& entry : devices)
             text += entry.second->describe();
-        return text;
+        return done(text);
     }
-    if (w.size() > 1 && (w[1] == "base" || w[1] == "headset") && !devices.count(w[1]))
-        return "this demo has no " + w[1] + "\n";
-    // The device name may be left out: the HID-1.0 headset is meant.
-    std::string name = "hid1";
+    const std::string& verb = w[0];
     size_t next = 1;
-    if (w.size() > 1 && devices.count(w[1])) {
-        name = w[1];
-        next = 2;
+    std::string name = "hid1";
+    if (next < w.size() && devices.count(w[next])) {
+        name = w[next++];
+    } else if (next < w.size() && (w[next] == "base" || w[next] == "headset" || w[next] == "hid1")) {
+        return refused("this demo has no " + w[next] + "\n");
     }
-    return devices[name]->act(w[0], next < w.size() ? w[next] : std::string());
+    std::string argument;
+    if (verb == "press" && next < w.size())
+        argument = w[next++];
+    if (next < w.size()) {
+        if (next == 1)
+            return refused("this demo has no device " + w[next] + " (its devices: " + deviceNames(devices) + ")\n");
+        return refused("unexpected \"" + w[next] + "\"; " + kUsage);
+    }
+    return devices[name]->act(verb, argument);
 }
 
 int listenOn(const std::string& path)
@@ -346,9 +376,11 @@ void serveOne(int listener, Devices& devices)
     pollfd p{client, POLLIN, 0};
     while (line.size() < 256 && poll(&p, 1, 1000) > 0 && read(client, &c, 1) == 1 && c != '\n')
         line += c;
-    const std::string reply = control(devices, line);
+    const Reply reply = control(devices, line);
+    // The first byte says whether the command was done; the text follows.
+    const std::string bytes = (reply.done ? kDone : kRefused) + reply.text;
     // A sender that went away must not take the host (and the devices) down with SIGPIPE.
-    ssize_t ignored = ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ssize_t ignored = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     (void)ignored;
     close(client);
 }
@@ -427,12 +459,19 @@ int sendControl(const std::string& socketPath, const std::vector<std::string>& a
     line += "\n";
     ssize_t ignored = write(fd, line.data(), line.size());
     (void)ignored;
+    std::string reply;
     char buffer[1024];
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        std::fwrite(buffer, 1, static_cast<size_t>(n), stdout);
+        reply.append(buffer, static_cast<size_t>(n));
     close(fd);
-    return 0;
+    if (reply.empty() || (reply[0] != kDone && reply[0] != kRefused)) {
+        std::fprintf(stderr, "the demo did not answer (socket %s)\n", socketPath.c_str());
+        return 1;
+    }
+    const bool wasDone = reply[0] == kDone;
+    std::fwrite(reply.data() + 1, 1, reply.size() - 1, wasDone ? stdout : stderr);
+    return wasDone ? 0 : 1;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(DemoHost, ServesTheConsoleAndTakesControlCommands)
     struct Row {
         std::vector<std::string> words;
         const char* reply;
-        const char* console;   // what the console then shows; null: nothing to wait for
+        const char* console;   // what the console then shows; null: refused, nothing to wait for
     };
     const Row rows[] = {
         {{"press", "talk"}, "ok\n", "Talk button pressed\n>> "},
@@ -44,7 +44,7 @@ TEST(DemoHost, ServesTheConsoleAndTakesControlCommands)
         arguments.insert(arguments.end(), row.words.begin(), row.words.end());
         ConsoleProcess control(DM_DEMO_HOST_PATH, arguments);
         EXPECT_TRUE(control.expect(row.reply)) << row.words[0] << ": " << control.output();
-        EXPECT_EQ(control.wait(), 0);
+        EXPECT_EQ(control.wait(), row.console ? 0 : 1) << row.words[0];
         if (row.console) {
             EXPECT_TRUE(host.expect(row.console)) << row.console << host.unmatched();
         }
@@ -112,7 +112,7 @@ TEST(DemoHost, TheAdapterDemoServesOneHeadsetTheDaemonTakes)
     {
         ConsoleProcess none(DM_DEMO_HOST_PATH, {"send", socket, "doff", "headset"});
         EXPECT_TRUE(none.expect("this demo has no headset\n")) << none.output();
-        EXPECT_EQ(none.wait(), 0);
+        EXPECT_EQ(none.wait(), 1);
     }
     host.send("quit");
     EXPECT_EQ(host.wait(), 0);

@@ -175,6 +175,24 @@ void DaemonSandbox::stop()
     }
 }
 
+int DaemonSandbox::waitForEnd(std::chrono::milliseconds timeout)
+{
+    if (m_launcher <= 0)
+        return -1;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(m_launcher, &status, WNOHANG);
+        if (ended == m_launcher) {
+            m_launcher = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (ended < 0 || std::chrono::steady_clock::now() > end)
+            return -1;
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
 std::string DaemonSandbox::hostPath(const std::string& name) const
 {
     return m_dir + "/" + name;

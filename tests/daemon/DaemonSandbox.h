@@ -33,6 +33,10 @@ public:
     // Starts "MOX4G -d <arguments>", or "MOX4G <arguments>" without debug.
     void start(const std::vector<std::string>& arguments = {}, bool debug = true);
     void stop();
+    // Bounded poll until every process of the sandbox has ended by itself (its first
+    // process waits for orphans too). The launcher's exit status: the supervisor's exit
+    // status, or 128 + the signal that ended it; -1 when they did not all end in time.
+    int waitForEnd(std::chrono::milliseconds timeout);
 
     // A path as the test sees it, for a name in the daemon's /var/tmp.
     std::string hostPath(const std::string& name) const;

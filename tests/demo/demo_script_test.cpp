@@ -141,31 +141,52 @@ private:
     size_t m_matched = 0;
 };
 
-// A second process running the script to its end: its output and exit status.
+// A second process running the script to its end: its exit status, what it printed
+// (standard output and error together, in order) and its standard error alone.
 struct ScriptRun {
     int status = -1;
     std::string output;
+    std::string errors;
 };
 ScriptRun runScript(const std::vector<std::string>& words, const std::vector<std::string>& env)
 {
-    int out[2];
+    int out[2], err[2];
     ScriptRun run;
     if (pipe2(out, O_CLOEXEC) != 0)
         return run;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return run;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
-        dup2(out[1], 2);
+        dup2(err[1], 2);
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         execScript(words, env);
     }
     close(out[1]);
-    char buffer[1024];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        run.output.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
+    close(err[1]);
+    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    for (int open = 2; open > 0 && poll(p, 2, -1) > 0;) {
+        for (pollfd& f : p) {
+            if (f.fd < 0 || f.revents == 0)
+                continue;
+            char buffer[1024];
+            const ssize_t n = read(f.fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(f.fd);
+                f.fd = -1;
+                --open;
+                continue;
+            }
+            run.output.append(buffer, static_cast<size_t>(n));
+            if (f.fd == err[0])
+                run.errors.append(buffer, static_cast<size_t>(n));
+        }
+    }
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
@@ -224,6 +245,29 @@ TEST(DemoScript, ANewcomersSession)
     EXPECT_EQ(press.output, "ok\n");
     EXPECT_TRUE(demo.expect("Talk button pressed\n")) << demo.unmatched();
 
+    // A command the demo refuses fails with its reason on standard error, and does
+    // nothing: a word that names no device is not taken as the HID-1.0 headset.
+    struct Refusal {
+        std::vector<std::string> words;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {{"press", "nosuch"}, "press which button? "},
+        {{"frobnicate"}, "hid1 does not know frobnicate\n"},
+        {{"unplug", "nosuch"}, "this demo has no device nosuch (its devices: base headset hid1)\n"},
+        {{"dock", "base"}, "base does not know dock\n"},
+        {{"press", "talk", "twice"}, "unexpected \"twice\""},
+    };
+    for (const Refusal& refusal : refusals) {
+        ScriptRun run = runScript(refusal.words, env);
+        EXPECT_EQ(run.status, 1) << refusal.words[0] << ": " << run.output;
+        EXPECT_EQ(run.errors.rfind(refusal.reason, 0), 0u) << refusal.words[0] << ": " << run.errors;
+        EXPECT_EQ(run.output, run.errors) << refusal.words[0] << ": nothing on standard output";
+    }
+    press = runScript({"press", "talk"}, env);
+    EXPECT_EQ(press.status, 0) << press.output;
+    EXPECT_TRUE(demo.expect("Talk button pressed\n")) << "the headset is still plugged in: " << demo.unmatched();
+
     // A second start is refused and leaves the first one's control socket to it.
     ScriptRun second = runScript({}, env);
     EXPECT_EQ(second.status, 1) << second.output;
@@ -257,6 +301,30 @@ TEST(DemoScript, ANewcomersSession)
     ScriptRun after = runScript({"list"}, env);
     EXPECT_EQ(after.status, 1);
     EXPECT_NE(after.output.find("no demo is running"), std::string::npos) << after.output;
+}
+
+// The adapter daemon's demo says on a line of its own what it runs, and does not offer the
+// console's commands. The daemon itself is not started: its sockets are the machine's.
+// The demo host is given no emulation (only a sanitizer's runtime, when the build has one),
+// so it refuses to start once the script has printed its lines.
+TEST(DemoScript, TheDaemonsDemoShowsNoConsoleBanner)
+{
+    const DemoDirectory place;
+    ASSERT_TRUE(place.made());
+    std::vector<std::string> env = scriptEnvironment(place.socket);
+    const std::string preload = DM_DEMO_PRELOAD;
+    const size_t colon = preload.rfind(':');
+    for (std::string& entry : env) {
+        if (entry.rfind("DEMO_PRELOAD=", 0) == 0)
+            entry = "DEMO_PRELOAD=" + (colon == std::string::npos ? "libdm-no-emulation.so" : preload.substr(0, colon));
+    }
+
+    ScriptRun run = runScript({"mox"}, env);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("run me under the umockdev preload"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n== " DM_BUILD_DIR "/daemon/MOX4G -d on simulated headsets;"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("Type \"help\""), std::string::npos) << run.output;
 }
 
 // The README's way of running an application of the library on the simulated devices:
