@@ -1,8 +1,7 @@
 // The process-wide device manager: opens the maker's hidraw nodes, chooses each
-// device's family, keeps the devices in a table by path, and announces arrivals and
-// removals on its own worker thread. Lock order: s_instanceMutex, callback lock,
-// table lock, then the HID layer's and the readers' locks. No device is destroyed
-// while the callback lock or the table lock is held.
+// device's family, keeps the devices in its node table (NodeTable.h, where each
+// device's states are), and announces arrivals and removals on its own worker thread.
+// Its threads and the lock order are in THREADS.md.
 #pragma once
 
 #include <atomic>
