@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "DeviceManager/Internal.h"
 #include "Utility/DMEnums.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
@@ -485,29 +484,4 @@ public:
 
 protected:
     ~IHostCommandQuery() = default;
-};
-
-// Embedded by value in a command object, which binds it to its own IHostCommand
-// facet (SetQueriedPtrX) in its constructor.
-class HostCommandQuery final : public IHostCommandQuery, public InterfaceQueryBase<IHostCommand> {
-public:
-    HostCommandQuery() = default;
-
-    bool query(IHostCommand** out) override;
-    bool query(IExtendedVersion** out) override;
-    bool query(IDisplayDeviceCommand** out) override;
-    bool query(IHostCommandExt** out) override;
-    bool query(IDeviceSettings** out) override;
-    bool query(IAdvanceSettings** out) override;
-    bool query(IMOCCommand** out) override;
-    bool query(IMOCCommandExt** out) override;
-    bool query(ISarnekCommand** out) override;
-    bool query(IATDCommand** out) override;
-    bool query(IVOIPCall** out) override;
-    bool query(IAudioSense** out) override;
-    bool query(IDeviceSettingsExt** out) override;
-    bool query(IDeviceExtendedInfo** out) override;
-    bool query(IHostCommandOption** out) override;
-    bool query(IAdvanceSettingsExt** out) override;
-    bool query(IQVCommandInternal** out) override;
 };

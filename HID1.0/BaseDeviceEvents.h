@@ -17,6 +17,7 @@
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 #include "HID1.0/HidPipeDataDecode.h"
 #include "hid/VendorPages.h"
 
