@@ -448,8 +448,10 @@ protected:
     ~IQVCommandInternal() = default;
 };
 
-// Cited by the command side, specified nowhere: the least interface that lets the
-// citation compile. Nothing implements it.
+// A command object that wants the configuration reports of a HID-1.0 device implements
+// this: the device's event source hands it each one before announcing it as a base
+// event. None of the library's command objects does, so applications see those reports
+// only as that base event.
 class IApplyConfiguration {
 public:
     // Receives one configuration report and its length.
