@@ -10,6 +10,7 @@
 
 #include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/FeatureCodes.h"
+#include "DeviceManager/IPacketSessionHolder.h"
 #include "DeviceManager/QVDevicesData.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "DeviceManager/copyWideString.h"
@@ -17,7 +18,7 @@
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/IDeviceNotification.h"
-#include "hid2/BaseHostCommand2.h"
+#include "packet/QVDeviceSettings.h"
 #include "packet/QVPacket.h"
 
 namespace KRVDeviceManager {
@@ -53,8 +54,8 @@ QVDeviceSettings* packetSessionOf(IDevice* device)
     IHostCommand* command = nullptr;
     if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
         return nullptr;
-    auto* family = dynamic_cast<BaseHostCommand2*>(command);
-    return family != nullptr ? &family->getQVSettings() : nullptr;
+    auto* holder = dynamic_cast<IPacketSessionHolder*>(command);
+    return holder != nullptr ? &holder->packetSession() : nullptr;
 }
 
 }  // namespace
