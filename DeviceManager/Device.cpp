@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cassert>
-#include <deque>
 #include <new>
 
 #include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/DeviceRef.h"
 #include "DeviceManager/FeatureCodes.h"
+#include "DeviceManager/IPacketSessionHolder.h"
 #include "DeviceManager/QVDevicesData.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "DeviceManager/copyWideString.h"
@@ -18,7 +18,8 @@
 #include "Utility/Log.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/IDeviceNotification.h"
-#include "hid2/BaseHostCommand2.h"
+#include "packet/QVDeviceSettings.h"
+#include "packet/QVEvents.h"
 #include "packet/QVPacket.h"
 
 namespace KRVDeviceManager {
@@ -32,8 +33,7 @@ constexpr int kReportRejected = 5;
 
 constexpr uint16_t kPacketUsagePage = 0xFFA2;
 constexpr uint16_t kPacketUsage = 0xBE;
-constexpr uint16_t kConnectedDeviceEvent = 0x0C00;
-constexpr uint16_t kDisconnectedDeviceEvent = 0x0C02;
+constexpr uint16_t kConnectedDeviceEvent = QV_EVENT_CONNECTED_DEVICE;
 constexpr uint8_t kHighestPort = 15;
 constexpr int kUniquePathCapacity = 200;
 
@@ -54,8 +54,8 @@ QVDeviceSettings* packetSessionOf(IDevice* device)
     IHostCommand* command = nullptr;
     if (device == nullptr || device->getHostCommand(&command) != DM_RESULT_SUCCESS)
         return nullptr;
-    auto* family = dynamic_cast<BaseHostCommand2*>(command);
-    return family != nullptr ? &family->getQVSettings() : nullptr;
+    auto* holder = dynamic_cast<IPacketSessionHolder*>(command);
+    return holder != nullptr ? &holder->packetSession() : nullptr;
 }
 
 }  // namespace
@@ -389,16 +389,13 @@ int Device::OnQuvarnReportData(const ReportDataEventArgs& report)
         return kReportNotConsumed;
 
     std::vector<uint8_t> bytes;
-    if (m_qvData->addFragment(report.data, static_cast<size_t>(length), bytes) != QVFragmentAssembler::Complete)
-        return kReportNotConsumed;
-    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
     QVPacket packet;
-    if (packet.deserialize(stream) != 0)
+    if (m_qvData->addFragment(report.data, static_cast<size_t>(length), bytes) != QVFragmentAssembler::Complete ||
+        !decodeReassembledPacket(bytes, packet))
         return kReportNotConsumed;
 
     uint16_t eventId = 0;
-    if (packet.getMessageType() == QV_EVENT_OCCURRED_MSG && packet.readUint16(0, eventId) &&
-        (eventId == kConnectedDeviceEvent || eventId == kDisconnectedDeviceEvent))
+    if (eventIdOf(packet, eventId) && isConnectionEvent(eventId))
         return OnConnectionEvent(packet, eventId);
     return ForwardToConnectedDevice(packet, report.data[0], bytes);
 }

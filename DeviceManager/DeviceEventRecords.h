@@ -97,7 +97,7 @@ struct MOCEventArgs {
     int32_t type = 0;   // MOC state bits, or an event code (64 speaker, 128 microphone)
 
     MOCEventArgs() = default;
-    MOCEventArgs(int32_t type, uint8_t value) : value(value), type(type) {}
+    MOCEventArgs(int32_t eventType, uint8_t eventValue) : value(eventValue), type(eventType) {}
 };
 
 // To IAudioSenseEventsCallback.
@@ -106,7 +106,7 @@ struct AudioSenseEventArgs {
     int32_t type = 0;   // 1 speaker, 2 microphone
 
     AudioSenseEventArgs() = default;
-    AudioSenseEventArgs(int32_t type, uint8_t value) : value(value), type(type) {}
+    AudioSenseEventArgs(int32_t senseType, uint8_t senseValue) : value(senseValue), type(senseType) {}
 };
 
 // To IDeviceEventsExtCallback::onBatteryLevelChanged.
@@ -114,7 +114,7 @@ struct BatteryLevelEventArgs {
     eBatteryLevel level = BATTERY_LEVEL_EMPTY;
 
     BatteryLevelEventArgs() = default;
-    explicit BatteryLevelEventArgs(eBatteryLevel level) : level(level) {}
+    explicit BatteryLevelEventArgs(eBatteryLevel batteryLevel) : level(batteryLevel) {}
 };
 
 // To IDFUEventsCallback. The only record that owns a growable buffer.
@@ -123,7 +123,7 @@ struct DFUEventArgs {
     int32_t type = 0;   // 1 update report seen, 2 pipe data message, 3 pipe status message
 
     DFUEventArgs() = default;
-    explicit DFUEventArgs(int32_t type) : type(type) {}
+    explicit DFUEventArgs(int32_t messageType) : type(messageType) {}
     // A null report or a negative length gives empty data.
     DFUEventArgs(int32_t type, const uint8_t* report, int32_t length);
 };

@@ -29,6 +29,14 @@ const int32_t* lookUp(const CodeMap (&table)[N], int32_t from)
     return nullptr;
 }
 
+// The listener's code for `from` in the shared table, else in a family's own.
+template <size_t N, size_t M>
+const int32_t* lookUp(const CodeMap (&shared)[N], const CodeMap (&own)[M], int32_t from)
+{
+    const int32_t* to = lookUp(shared, from);
+    return to != nullptr ? to : lookUp(own, from);
+}
+
 // One row of an event source's usage tables: what a vendor usage that became set (or
 // clear) fires in the event source `Source`.
 template <class Source>
@@ -92,6 +100,19 @@ inline constexpr CodeMap kBaseButtons[] = {
     {24, BASE_BUTTON_SUBSCRIBE},
     {25, BASE_BUTTON_SUBSCRIBE_HELD},
     {26, BASE_BUTTON_DIAL_PAD},
+};
+
+// Base event types that are base states.
+inline constexpr CodeMap kBaseStates[] = {
+    {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
+    {12, BASE_STATE_CHANGE_PSTN_LINK_DOWN},
+    {13, BASE_STATE_CHANGE_VOIP_LINK_ESTABLISHED},
+    {14, BASE_STATE_CHANGE_VOIP_LINK_DOWN},
+    {15, BASE_STATE_CHANGE_MOBILE_LINK_ESTABLISHED},
+    {16, BASE_STATE_CHANGE_MOBILE_LINK_DOWN},
+    {19, BASE_STATE_CHANGE_INTERFACE_STATE_CHANGED},
+    {27, BASE_STATE_CHANGE_AUDIO_LOCATION_CHANGED},
+    {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
 };
 
 // Base event types that are call states of the desk phone.

@@ -26,7 +26,6 @@
 #include <cstdint>
 
 #include "DeviceManager/DeviceEventRecords.h"
-#include "DeviceManager/Internal.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
 
@@ -277,27 +276,4 @@ public:
 
 protected:
     ~IDeviceEventsQuery() = default;
-};
-
-// Embedded by value in an event source, which binds it to its own IDeviceEvents facet
-// (SetQueriedPtrX) in its constructor.
-class DeviceEventsQuery final : public IDeviceEventsQuery, public InterfaceQueryBase<IDeviceEvents> {
-public:
-    DeviceEventsQuery() = default;
-
-    bool query(IDeviceEvents** out) override;
-    bool query(IDeviceEventsExt** out) override;
-    bool query(IBaseEvents** out) override;
-    bool query(IHIDPipeEvents** out) override;
-    bool query(IMobilePresenceEvents** out) override;
-    bool query(IMOCEventsCallback** out) override;
-    bool query(IMOCEvents** out) override;
-    bool query(IMOCEventsExtCallback** out) override;
-    bool query(IMOCEventsExt** out) override;
-    bool query(IAudioSenseEventsCallback** out) override;
-    bool query(IAudioSenseEvents** out) override;
-    bool query(IAudioIntelligenceEventsCallback** out) override;
-    bool query(IAudioIntelligenceEvents** out) override;
-    bool query(ILinkQualityEventsCallback** out) override;
-    bool query(ILinkQualityEvents** out) override;
 };

@@ -23,7 +23,6 @@
 #pragma once
 
 #include "DeviceManager/DeviceListenerEventArgs.h"
-#include "DeviceManager/Internal.h"
 #include "Utility/DMEnums.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
@@ -113,16 +112,4 @@ public:
 
 protected:
     ~IDeviceListenerQuery() = default;
-};
-
-// Embedded by value in a listener, which binds itself once (setQueried) in its constructor.
-class DeviceListenerQuery final : public IDeviceListenerQuery, public InterfaceQueryBase<IDeviceListener> {
-public:
-    DeviceListenerQuery() = default;
-
-    void setQueried(IDeviceListener* listener) { SetQueriedPtrX(listener); }
-
-    bool query(IDeviceListener** out) override { return queryX(out); }
-    bool query(IDisplayDeviceListener** out) override { return queryX(out); }
-    bool query(IKestruneListener** out) override { return queryX(out); }
 };

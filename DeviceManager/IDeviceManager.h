@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMVersion.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"

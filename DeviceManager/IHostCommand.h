@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "DeviceManager/Internal.h"
 #include "Utility/DMEnums.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
@@ -449,8 +448,10 @@ protected:
     ~IQVCommandInternal() = default;
 };
 
-// Cited by the command side, specified nowhere: the least interface that lets the
-// citation compile. Nothing implements it.
+// A command object that wants the configuration reports of a HID-1.0 device implements
+// this: the device's event source hands it each one before announcing it as a base
+// event. None of the library's command objects does, so applications see those reports
+// only as that base event.
 class IApplyConfiguration {
 public:
     // Receives one configuration report and its length.
@@ -485,29 +486,4 @@ public:
 
 protected:
     ~IHostCommandQuery() = default;
-};
-
-// Embedded by value in a command object, which binds it to its own IHostCommand
-// facet (SetQueriedPtrX) in its constructor.
-class HostCommandQuery final : public IHostCommandQuery, public InterfaceQueryBase<IHostCommand> {
-public:
-    HostCommandQuery() = default;
-
-    bool query(IHostCommand** out) override;
-    bool query(IExtendedVersion** out) override;
-    bool query(IDisplayDeviceCommand** out) override;
-    bool query(IHostCommandExt** out) override;
-    bool query(IDeviceSettings** out) override;
-    bool query(IAdvanceSettings** out) override;
-    bool query(IMOCCommand** out) override;
-    bool query(IMOCCommandExt** out) override;
-    bool query(ISarnekCommand** out) override;
-    bool query(IATDCommand** out) override;
-    bool query(IVOIPCall** out) override;
-    bool query(IAudioSense** out) override;
-    bool query(IDeviceSettingsExt** out) override;
-    bool query(IDeviceExtendedInfo** out) override;
-    bool query(IHostCommandOption** out) override;
-    bool query(IAdvanceSettingsExt** out) override;
-    bool query(IQVCommandInternal** out) override;
 };

@@ -2,6 +2,7 @@
 // slot's interface. Read-only after the owner's constructor, so safe from any thread.
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 
 bool HostCommandQuery::query(IHostCommand** out) { return queryX(out); }
 bool HostCommandQuery::query(IExtendedVersion** out) { return queryX(out); }

@@ -489,30 +489,10 @@ void BaseDeviceEvents::HandleMOCReport(const uint8_t* report, int32_t length)
 
 DMResult BaseDeviceEvents::HandleUsageChanges(const uint8_t* report, int32_t length)
 {
-    if (m_devAttrs == nullptr)
-        return DM_RESULT_FAIL;
-    ScopedDeviceUsage usage(m_devAttrs->CreateUsage(REPORT_TYPE_INPUT));
-    if (!usage)
-        return DM_RESULT_FAIL;
-    const uint32_t n = usage->GetMaxUsageListLength(VENDOR_PAGE);
-    if (n == 0)
-        return DM_RESULT_FAIL;
-    std::vector<uint16_t> current(n, 0);
-    uint32_t count = n;
-    if (usage->GetUsages(VENDOR_PAGE, current.data(), count, report, length) == DM_RESULT_FAIL)
-        return DM_RESULT_FAIL;
-    std::vector<uint16_t>& previous = m_previousUsages[report[0]];
-    if (previous.size() < n)
-        previous.resize(n, 0);
-    std::vector<uint16_t> made(n, 0);
-    std::vector<uint16_t> broken(n, 0);
-    usage->UsageListDifference(previous.data(), current.data(), made.data(), broken.data(), n);
-    for (uint32_t i = 0; i < n && made[i] != 0; ++i)
-        HandleUsageAsserted(made[i], report, length);
-    for (uint32_t i = 0; i < n && broken[i] != 0; ++i)
-        HandleUsageReleased(broken[i], report, length);
-    previous.swap(current);
-    return DM_RESULT_SUCCESS;
+    return m_usageChanges.forEachChange(
+        m_devAttrs, VENDOR_PAGE, report, length,
+        [&](uint16_t usage) { HandleUsageAsserted(usage, report, length); },
+        [&](uint16_t usage) { HandleUsageReleased(usage, report, length); });
 }
 
 }  // namespace KRVDeviceManager

@@ -17,7 +17,9 @@
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 #include "HID1.0/HidPipeDataDecode.h"
+#include "hid/UsageChanges.h"
 #include "hid/VendorPages.h"
 
 class IDeviceAttributes;
@@ -164,7 +166,7 @@ private:
     IHostCommand* m_hostCommand = nullptr;
     // The usages pressed in the last report of each input report id: a report holds only
     // its own buttons, so a report of another id never makes them look released.
-    std::map<uint8_t, std::vector<uint16_t>> m_previousUsages;
+    UsageChangeTracker m_usageChanges;
     DeviceEventsObservable m_deviceEventsObservers;
     DeviceEventsExtObservable m_deviceEventsExtObservers;
     BaseEventsObservable m_baseEventsObservers;

@@ -29,20 +29,13 @@ constexpr int32_t kNoDefaultLine = 3;
 using listener_codes::kAudioStates;
 using listener_codes::kBaseATDStates;
 using listener_codes::kBaseButtons;
+using listener_codes::kBaseStates;
 using listener_codes::kHeadsetStates;
 using listener_codes::kPresenceStates;
 using listener_codes::kProximities;
 
-constexpr CodeMap kBaseStates[] = {
-    {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
-    {12, BASE_STATE_CHANGE_PSTN_LINK_DOWN},
-    {13, BASE_STATE_CHANGE_VOIP_LINK_ESTABLISHED},
-    {14, BASE_STATE_CHANGE_VOIP_LINK_DOWN},
-    {15, BASE_STATE_CHANGE_MOBILE_LINK_ESTABLISHED},
-    {16, BASE_STATE_CHANGE_MOBILE_LINK_DOWN},
-    {19, BASE_STATE_CHANGE_INTERFACE_STATE_CHANGED},
-    {27, BASE_STATE_CHANGE_AUDIO_LOCATION_CHANGED},
-    {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
+// Base states of this family beyond those both families share.
+constexpr CodeMap kOwnBaseStates[] = {
     {32, 16},   // no name
     {33, 17},   // no name
 };
@@ -294,7 +287,7 @@ void BaseDeviceListener::onBaseEventReceived(const BaseEventArgs& args)
     if (const int32_t* code = lookUp(kBaseButtons, type)) {
         notify(&IDeviceListenerCallback::onBaseButtonPressed,
                makeBaseButtonEventArgs(kBaseButtonKind, *code, m_source.devicePath()));
-    } else if (const int32_t* state = lookUp(kBaseStates, type)) {
+    } else if (const int32_t* state = lookUp(kBaseStates, kOwnBaseStates, type)) {
         notify(&IDeviceListenerCallback::onBaseStateChange,
                makeBaseStateChangeEventArgs(kBaseStateKind, *state, m_source.devicePath()));
     } else if (const int32_t* atd = lookUp(kBaseATDStates, type)) {

@@ -21,6 +21,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 #include "DeviceManager/OutputWriterEntry.h"
 #include "Utility/DMEnums.h"
 #include "hid/VendorPages.h"

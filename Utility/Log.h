@@ -24,10 +24,10 @@ struct LogContext {
 };
 
 struct LogRecord {
-    LogRecord(int level, const char* tag, const char* function, const char* file, unsigned line)
-        : level(level), tag(tag), function(function), file(file), line(line) {}
-    LogRecord(int level, const LogContext& context)
-        : level(level), tag(context.tag), function(context.location.function),
+    LogRecord(int recordLevel, const char* recordTag, const char* functionName, const char* fileName, unsigned lineNumber)
+        : level(recordLevel), tag(recordTag), function(functionName), file(fileName), line(lineNumber) {}
+    LogRecord(int recordLevel, const LogContext& context)
+        : level(recordLevel), tag(context.tag), function(context.location.function),
           file(context.location.file), line(context.location.line) {}
 
     int level;

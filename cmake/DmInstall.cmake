@@ -9,33 +9,32 @@ include(CMakePackageConfigHelpers)
 set(DM_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/devicemanager)
 set(DM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/devicemanager)
 
-# The interface headers an application includes, and the headers they include in turn.
+# What an application includes, and what those headers include in turn. The library's
+# own pieces (the query objects' base, the subscriber lists, the call gate, the report
+# descriptor parser) stay in the source tree: no header here includes them.
 set(DM_PUBLIC_HEADERS
   DeviceManager/DeviceEventRecords.h
   DeviceManager/DeviceListenerEventArgs.h
-  DeviceManager/DeviceObservables.h
   DeviceManager/FeatureCodes.h
   DeviceManager/IDeviceEvents.h
   DeviceManager/IDeviceListener.h
   DeviceManager/IDeviceManager.h
   DeviceManager/IHostCommand.h
-  DeviceManager/Internal.h
   DeviceManager/ReportDataEventArgs.h
   DeviceManager/copyWideString.h
-  Utility/CallGate.h
   Utility/DMEnums.h
   Utility/DMResult.h
   Utility/IDisposable.h
   Utility/Log.h
-  Utility/Observable.h
+  hid/HidCaps.h
   hid/ICapabilities.h
   hid/IDeviceAttributes.h
-  hid/IDeviceUsage.h
-  hid/hid_parser.h)
+  hid/IDeviceUsage.h)
 foreach(header ${DM_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${DM_INSTALL_INCLUDEDIR}/${folder})
 endforeach()
+install(FILES ${PROJECT_BINARY_DIR}/generated/DeviceManager/DMVersion.h DESTINATION ${DM_INSTALL_INCLUDEDIR}/DeviceManager)
 
 target_include_directories(devicemanager INTERFACE $<INSTALL_INTERFACE:${DM_INSTALL_INCLUDEDIR}>)
 install(TARGETS devicemanager EXPORT devicemanagerTargets

@@ -7,7 +7,7 @@
 
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
-#include "hid/hid_parser.h"
+#include "hid/HidCaps.h"
 
 // Operations keep this order: callers built against the interface reach them by slot.
 class ICapabilities : public IDisposable {

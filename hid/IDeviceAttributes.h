@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "Utility/DMEnums.h"
+#include "hid/HidCaps.h"
 #include "hid/ICapabilities.h"
 #include "hid/IDeviceUsage.h"
-#include "hid/hid_parser.h"
 
 class IDevice;
 

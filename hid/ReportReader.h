@@ -1,5 +1,6 @@
 // One caller's subscription to the input reports of one node. Started with a callback,
-// it is served on the node's reader thread by LinuxReportReader::dispatch.
+// it is served on the node's reader thread: the node's LinuxReportReader hands every
+// report to dispatch, and the node's end to dispatchNodeGone.
 // Stop waits for a delivery to this reader in progress, so after Stop (or the
 // destructor) returns the callback is never called again.
 #pragma once

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Utility/DMEnums.h"
+#include "hid/HidCaps.h"
 
 // Hard limits on what a device may declare. A descriptor beyond any of them fails to
 // parse; they are far above what any headset declares and keep every length, offset and
@@ -111,69 +112,6 @@ struct hid_report_id_info {
     // The data length of this report for an Input, Output or Feature main tag; 0 for
     // any other tag.
     uint32_t lengthOf(uint8_t mainTag) const;
-};
-
-// Callers copy this record as one flat block: fourteen 16-bit fields, no padding.
-struct HidCaps {
-    uint16_t usagePage;
-    uint16_t usage;
-    uint16_t inputReportByteLength;
-    uint16_t numberInputButtonCaps;
-    uint16_t numberInputValueCaps;
-    uint16_t numberInputCaps;
-    uint16_t outputReportByteLength;
-    uint16_t numberOutputButtonCaps;
-    uint16_t numberOutputValueCaps;
-    uint16_t numberOutputCaps;
-    uint16_t featureReportByteLength;
-    uint16_t numberFeatureButtonCaps;
-    uint16_t numberFeatureValueCaps;
-    uint16_t numberFeatureCaps;
-};
-static_assert(sizeof(HidCaps) == 14 * sizeof(uint16_t), "HidCaps is copied as fourteen 16-bit words");
-
-struct HidButtonCaps {
-    uint16_t usagePage;
-    uint8_t reportId;
-    bool isAlias;
-    uint16_t bitField;
-    uint16_t linkCollection;
-    uint16_t linkUsagePage;
-    uint16_t linkUsage;
-    bool isRange;
-    bool isStringRange;
-    bool isDesignatorRange;
-    bool isAbsolute;
-    uint16_t usage;
-    uint16_t dataIndex;
-};
-
-struct HidValueCaps {
-    uint16_t usagePage;
-    uint8_t reportId;
-    bool isAlias;
-    uint16_t bitField;
-    uint16_t linkCollection;
-    uint16_t linkUsagePage;
-    uint16_t linkUsage;
-    bool isRange;
-    bool isStringRange;
-    bool isDesignatorRange;
-    bool isAbsolute;
-    bool hasNull;
-    uint16_t bitSize;
-    uint16_t reportCount;
-    uint32_t unitsExp;
-    uint32_t units;
-    int32_t logicalMin;
-    int32_t logicalMax;
-    int32_t physicalMin;
-    int32_t physicalMax;
-    // A single usage: usage, stringIndexOrDesignatorMin, designatorIndexOrMax,
-    // dataIndex, then four unused words. A range: usage (minimum), usageMax,
-    // stringMin, stringMax, stringIndexOrDesignatorMin, designatorIndexOrMax,
-    // dataIndex, dataIndexMax.
-    uint16_t words[8];
 };
 
 class hid_parser {

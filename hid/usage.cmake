@@ -2,4 +2,5 @@
 target_sources(devicemanager PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Capabilities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceAttributes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceUsage.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceUsage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UsageChanges.cpp)

@@ -21,6 +21,7 @@
 #include "packet/QVPacket.h"
 #include "Utility/Executor.h"
 #include "Utility/noncopyable.h"
+#include "hid/UsageChanges.h"
 #include "hid/VendorPages.h"
 
 class IDeviceAttributes;
@@ -44,6 +45,10 @@ public:
     static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid2;
     // Packet report ID of a connected device whose base has no packet report of its own.
     static constexpr uint8_t CONNECTED_DEVICE_PACKET_REPORT_ID = 7;
+    // The base events of a headset coming to the base and leaving it, whether a packet
+    // event or the base's quick-disconnect usage tells it.
+    static constexpr int32_t DEVICE_CONNECTED_BASE_EVENT = 35;
+    static constexpr int32_t DEVICE_DISCONNECTED_BASE_EVENT = 36;
 
     // The device must already hold its host command (a BaseHostCommand2).
     explicit BaseDeviceEvents2(IDevice* device);
@@ -162,7 +167,7 @@ private:
     QVFragmentAssembler m_assembler;
     // The usages pressed in the last report of each input report id: a report holds only
     // its own buttons, so a report of another id never makes them look released.
-    std::map<uint8_t, std::vector<uint16_t>> m_previousUsages;
+    UsageChangeTracker m_usageChanges;
     DeviceEventsObservable m_deviceEventsObservers;
     DeviceEventsExtObservable m_deviceEventsExtObservers;
     BaseEventsObservable m_baseEventsObservers;

@@ -2,7 +2,6 @@
 // thread; a complete packet that is not an event goes to the session at once (replies
 // never wait behind a slow client callback), and every packet is then queued to the
 // source's own worker, which turns the few it knows into events.
-#include <deque>
 #include <new>
 
 #include "DeviceManager/Device.h"
@@ -11,16 +10,12 @@
 #include "hid2/BaseHostCommand2.h"
 #include "packet/QVAddress.h"
 #include "packet/QVDeviceSettings.h"
+#include "packet/QVEvents.h"
 
 namespace KRVDeviceManager {
 
 namespace {
 
-constexpr uint16_t kConnectedDeviceEvent = 0x0C00;
-constexpr uint16_t kDisconnectedDeviceEvent = 0x0C02;
-constexpr uint16_t kWearingStateEvent = 0x0200;
-constexpr int32_t kConnectedBaseEvent = 35;
-constexpr int32_t kDisconnectedBaseEvent = 36;
 constexpr int kPathCapacity = 1024;
 
 }  // namespace
@@ -53,9 +48,8 @@ void BaseDeviceEvents2::HandlePacketReport(const uint8_t* report, int32_t length
     }
     if (assembled != QVFragmentAssembler::Complete)
         return;
-    std::deque<uint8_t> stream(bytes.begin(), bytes.end());
     QVPacket packet;
-    if (packet.deserialize(stream) != 0) {
+    if (!decodeReassembledPacket(bytes, packet)) {
         LOG_DEBUG("Undecodable packet dropped");
         return;
     }
@@ -85,18 +79,18 @@ void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
 {
     if (packet.getMessageType() == QV_EVENT_OCCURRED_MSG) {
         uint16_t id = 0;
-        if (!packet.readUint16(0, id))
+        if (!eventIdOf(packet, id))
             return;
         switch (id) {
-        case kConnectedDeviceEvent:
+        case QV_EVENT_CONNECTED_DEVICE:
             LOG_DEBUG("QUVARN_EVENT_CONNECTED_DEVICE received");
-            fireBase(kConnectedBaseEvent);
+            fireBase(DEVICE_CONNECTED_BASE_EVENT);
             return;
-        case kDisconnectedDeviceEvent:
+        case QV_EVENT_DISCONNECTED_DEVICE:
             LOG_DEBUG("QUVARN_EVENT_DISCONNECTED_DEVICE received");
-            fireBase(kDisconnectedBaseEvent);
+            fireBase(DEVICE_DISCONNECTED_BASE_EVENT);
             return;
-        case kWearingStateEvent: {
+        case QV_EVENT_WEARING_STATE_CHANGED: {
             LOG_DEBUG("QUVARN_EVENT_WEARING_STATE_CHANGED received");
             bool worn = false;
             if (!packet.readBool(1, worn))

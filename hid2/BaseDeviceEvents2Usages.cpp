@@ -21,8 +21,6 @@ constexpr uint16_t kHid1VendorPage = vendor_pages::kHid1;
 constexpr uint16_t kAnyOther = 0;
 
 constexpr int32_t kDialPadBaseEvent = 26;
-constexpr int32_t kQdConnected = 35;
-constexpr int32_t kQdDisconnected = 36;
 constexpr int32_t kBtConnected = 41;
 constexpr int32_t kBtDisconnected = 42;
 constexpr int32_t kMocMicrophoneEvent = 128;
@@ -256,7 +254,7 @@ void BaseDeviceEvents2::HeadsetQDStateChanged(int32_t, const uint8_t*, int32_t)
     TRACE_METHOD();
     bool plugged = false;
     if (m_hostCommand2 != nullptr && m_hostCommand2->getHeadsetPlugged(plugged) == DM_RESULT_SUCCESS)
-        fireBase(plugged ? kQdConnected : kQdDisconnected);
+        fireBase(plugged ? DEVICE_CONNECTED_BASE_EVENT : DEVICE_DISCONNECTED_BASE_EVENT);
 }
 
 void BaseDeviceEvents2::HeadsetRangeChanged(int32_t state, const uint8_t*, int32_t)

@@ -11,6 +11,7 @@
 #include "Utility/Observable.h"
 #include "hid/IDeviceAttributes.h"
 #include "hid/VendorPages.h"
+#include "hid2/BaseDeviceEvents2.h"
 
 namespace KRVDeviceManager {
 
@@ -30,6 +31,7 @@ constexpr uint16_t kDefaultLineUsage = 0xC3;
 using listener_codes::kAudioStates;
 using listener_codes::kBaseATDStates;
 using listener_codes::kBaseButtons;
+using listener_codes::kBaseStates;
 using listener_codes::kPresenceStates;
 using listener_codes::kProximities;
 
@@ -41,24 +43,15 @@ constexpr CodeMap kConnectionStates[] = {
     {21, HS_STATE_CHANGE_QD_DISCONNECTED},
 };
 
-constexpr CodeMap kBaseStates[] = {
-    {11, BASE_STATE_CHANGE_PSTN_LINK_ESTABLISHED},
-    {12, BASE_STATE_CHANGE_PSTN_LINK_DOWN},
-    {13, BASE_STATE_CHANGE_VOIP_LINK_ESTABLISHED},
-    {14, BASE_STATE_CHANGE_VOIP_LINK_DOWN},
-    {15, BASE_STATE_CHANGE_MOBILE_LINK_ESTABLISHED},
-    {16, BASE_STATE_CHANGE_MOBILE_LINK_DOWN},
-    {19, BASE_STATE_CHANGE_INTERFACE_STATE_CHANGED},
-    {27, BASE_STATE_CHANGE_AUDIO_LOCATION_CHANGED},
-    {30, BASE_STATE_CHANGE_SERIAL_NUMBER},
-    {35, 18},   // a connected device came
-    {36, 19},   // a connected device went
+// Base states of this family beyond those both families share.
+constexpr CodeMap kOwnBaseStates[] = {
+    {BaseDeviceEvents2::DEVICE_CONNECTED_BASE_EVENT, 18},
+    {BaseDeviceEvents2::DEVICE_DISCONNECTED_BASE_EVENT, 19},
 };
 
 const int32_t* headsetStateCode(int32_t state)
 {
-    const int32_t* code = lookUp(listener_codes::kHeadsetStates, state);
-    return code ? code : lookUp(kConnectionStates, state);
+    return lookUp(listener_codes::kHeadsetStates, kConnectionStates, state);
 }
 
 }  // namespace
@@ -309,7 +302,7 @@ void BaseDeviceListener2::onBaseEventReceived(const BaseEventArgs& args)
     } else if (const int32_t* atd = lookUp(kBaseATDStates, type)) {
         m_listeners.fire(&IDeviceListenerCallback::onATDStateChange,
                          makeATDStateChangeEventArgs(kATDStateKind, *atd, m_source.devicePath()));
-    } else if (const int32_t* state = lookUp(kBaseStates, type)) {
+    } else if (const int32_t* state = lookUp(kBaseStates, kOwnBaseStates, type)) {
         m_listeners.fire(&IDeviceListenerCallback::onBaseStateChange,
                          makeBaseStateChangeEventArgs(kBaseStateKind, *state, m_source.devicePath()));
     }

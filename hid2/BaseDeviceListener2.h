@@ -13,6 +13,7 @@
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 #include "DeviceManager/ListenerSubscription.h"
 #include "DeviceManager/MuteThrottle.h"
 

@@ -25,6 +25,7 @@
 
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/IPacketSessionHolder.h"
 #include "DeviceManager/OutputWriterEntry.h"
 #include "hid/hid_parser.h"
 #include "packet/QVDeviceSettings.h"
@@ -51,7 +52,8 @@ class BaseHostCommand2 : public IHostCommandDisposable,
                          public IDeviceExtendedInfo,
                          public IDSPTuningCommand,
                          public IATDCommand,
-                         public IAdvanceSettingsExt {
+                         public IAdvanceSettingsExt,
+                         public IPacketSessionHolder {
 public:
     // address: the connected device's address; empty for the device on its own node.
     // The device (for a connected device, the one it is reached through) must already
@@ -483,6 +485,8 @@ public:
     // The input report ID of the packet report (usage 0xFFA2:0xBE); false without one.
     bool getPacketReportId(uint8_t& reportId) const;
     QVDeviceSettings& getQVSettings() { return m_qvSettings; }
+    // ---- IPacketSessionHolder
+    QVDeviceSettings& packetSession() override { return m_qvSettings; }
 
     // The wait for each reply of the tuning exchange (400 ms); tests shorten it.
     void setTuningTimeout(int32_t milliseconds) { m_tuningTimeoutMs.store(milliseconds); }

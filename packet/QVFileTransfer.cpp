@@ -327,3 +327,11 @@ DMResult QVDeviceSettings::WriteNextBlockNoAck(uint32_t first, uint32_t second, 
 {
     return WriteNextBlockNoAckX(first, second, data, length, QVConnectedDevicePtr());
 }
+
+// ---- the file operations the session does not offer -------------------------------------
+
+// Their slots keep the interface's order; each answers DM_RESULT_NOT_SUPPORTED and sends
+// nothing to the device.
+DMResult QVDeviceSettings::unsupportedFileOperationA(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult QVDeviceSettings::unsupportedFileOperationB(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }
+DMResult QVDeviceSettings::unsupportedFileOperationC(uint32_t) { return DM_RESULT_NOT_SUPPORTED; }

@@ -15,7 +15,8 @@
 #
 #   JOBS           compilers, tests and fuzz targets at once for the whole command
 #                  (default: every core; then the background builds and the tests
-#                  each take every core, the builds at a lower priority)
+#                  each take every core, the builds at a lower priority); a build
+#                  that shared them with a suite takes them all once the suite ends
 #   FUZZ_SECONDS   seconds per fuzz target (default 45; 0 skips fuzzing)
 #   TEST_TSAN=0    skips the ThreadSanitizer pass (default 1)
 set -euo pipefail
@@ -90,10 +91,14 @@ background=""
 building=()
 retried=()
 # The ticker, and a build still running in the background when the script stops, go
-# with it (the build runs in a process group of its own, so its compilers go too).
+# with it (the builds' loop and each build run in process groups of their own, so the
+# compilers go too).
 cleanup() {
   kill "$ticker_pid" 2>/dev/null || true
-  [ -z "$background" ] || kill -- -"$background" 2>/dev/null || true
+  if [ -n "$background" ]; then
+    kill -- -"$background" 2>/dev/null || true
+    [ ! -s "$state/build-group" ] || kill -- -"$(cat "$state/build-group")" 2>/dev/null || true
+  fi
 }
 trap cleanup EXIT
 
@@ -130,19 +135,42 @@ configure() {
   stage_end
 }
 
-# build_one <dir> <jobs>: one build, its own start and end lines, output to its log.
+# build_one <dir>: one build, its own start and end lines, output to its log. It takes
+# as many jobs as the state file build-jobs says. When that number changes (the suite
+# beside it has ended and left its slots free), the build stops and starts again with
+# the new number: a running build cannot take more jobs, and the restart loses only the
+# files being compiled at that moment.
 build_one() {
-  local dir=$1 build_jobs=$2 started status=0
+  local dir=$1 build_jobs started status pid
+  build_jobs=$(cat "$DM_TEST_STATE/build-jobs")
   started=$(date +%s)
   say "== start: build $dir in the background ($build_jobs jobs; log build-logs/$dir.log)"
-  rm -f "$DM_TEST_LOGS/$dir.failed"
-  cmake --build "$DM_TEST_ROOT/$dir" -j "$build_jobs" >"$DM_TEST_LOGS/$dir.log" 2>&1 || status=$?
+  rm -f "$DM_TEST_LOGS/$dir.failed" "$DM_TEST_LOGS/$dir.log"
+  while :; do
+    # A process group of its own, so that a restart stops the compilers too.
+    setsid cmake --build "$DM_TEST_ROOT/$dir" -j "$build_jobs" >>"$DM_TEST_LOGS/$dir.log" 2>&1 &
+    pid=$!
+    echo "$pid" >"$DM_TEST_STATE/build-group"
+    while kill -0 "$pid" 2>/dev/null && [ "$(cat "$DM_TEST_STATE/build-jobs")" = "$build_jobs" ]; do
+      sleep 1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -TERM -- -"$pid" 2>/dev/null || true
+      wait "$pid" || true
+      build_jobs=$(cat "$DM_TEST_STATE/build-jobs")
+      say "build $dir in the background goes on with $build_jobs jobs"
+      continue
+    fi
+    status=0
+    wait "$pid" || status=$?
+    break
+  done
   [ $status -eq 0 ] || : >"$DM_TEST_LOGS/$dir.failed"
   say "== done: build $dir in the background ($(duration $(( $(date +%s) - started ))))$([ $status -eq 0 ] || echo ", FAILED")"
   return $status
 }
 export -f build_one
-export DM_TEST_ROOT=$root DM_TEST_LOGS=$logs
+export DM_TEST_ROOT=$root DM_TEST_LOGS=$logs DM_TEST_STATE=$state
 
 # build_in_background <dir>...: the next builds, one after the other, beside the tests
 # that run meanwhile and at a lower priority; finish_builds waits for them and fails the
@@ -163,8 +191,9 @@ build_in_background() {
     rm -f "$logs/$dir.log"
   done
   printf '%s\n' "$@" >"$state/background"
+  echo "$build_jobs_beside" >"$state/build-jobs"
   # shellcheck disable=SC2016  # expanded by the inner shell
-  setsid nice -n 10 bash -c 'for dir in "${@:2}"; do build_one "$dir" "$1" || exit 1; done' _ "$build_jobs_beside" "$@" &
+  setsid nice -n 10 bash -c 'for dir in "$@"; do build_one "$dir" || exit 1; done' _ "$@" &
   background=$!
   building=("$@")
 }
@@ -173,6 +202,8 @@ finish_builds() {
   [ ${#building[@]} -gt 0 ] || return 0
   local status=0 dir
   stage_begin "waiting for the background builds: ${building[*]}"
+  # The suite beside them has ended: its job slots go to the builds.
+  echo "$jobs" >"$state/build-jobs"
   wait "$background" || status=$?
   background=""
   : >"$state/background"

@@ -13,6 +13,7 @@
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IHostCommand.h"
+#include "DeviceManager/Internal.h"
 #include "DeviceManager/copyWideString.h"
 
 namespace {

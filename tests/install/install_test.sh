@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS" EXAMPLES_DIR
+# install_test.sh BUILD_DIR APP_DIR CMAKE CXX "EXTRA_FLAGS" EXAMPLES_DIR PROGRAMS
 # Installs BUILD_DIR into a temporary prefix and builds against it, as an application
 # developer does: the examples of EXAMPLES_DIR; an application with classes of its own
 # under the names the library uses inside (own_names/ beside APP_DIR); and APP_DIR's
 # application twice, through find_package(devicemanager) by a project that asks for
 # C++14 for its own code (the package answers with C++17), and through pkg-config. A
 # C++14 compile through pkg-config must fail with the headers' own message. Nothing is
-# run: running would look for real devices.
+# run: running would look for real devices. PROGRAMS (ON or OFF) says whether the build
+# made the two programs, which are then installed too.
 set -euo pipefail
-build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-}
+build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-} programs=${7:-ON}
 jobs=${DM_TEST_BUILD_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,9 @@ prefix="$work/prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
-for file in include/devicemanager/DeviceManager/IDeviceManager.h bin/dmconsole sbin/MOX4G; do
+expected=(include/devicemanager/DeviceManager/IDeviceManager.h include/devicemanager/DeviceManager/DMVersion.h)
+[ "$programs" = OFF ] || expected+=(bin/dmconsole sbin/MOX4G)
+for file in "${expected[@]}"; do
   [ -e "$prefix/$file" ] || fail "nothing installed as $file"
 done
 [ -n "$(find "$prefix" -name libdevicemanager.a)" ] || fail "no static library installed"

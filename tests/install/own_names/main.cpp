@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "DeviceManager/DeviceObservables.h"
 #include "DeviceManager/IDeviceEvents.h"
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"

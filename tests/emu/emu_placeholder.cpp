@@ -1,1 +1,0 @@
-// Keeps the emulation libraries non-empty while their pieces are added.
