@@ -33,7 +33,6 @@ constexpr int kReportRejected = 5;
 
 constexpr uint16_t kPacketUsagePage = 0xFFA2;
 constexpr uint16_t kPacketUsage = 0xBE;
-constexpr uint16_t kConnectedDeviceEvent = QV_EVENT_CONNECTED_DEVICE;
 constexpr uint8_t kHighestPort = 15;
 constexpr int kUniquePathCapacity = 200;
 
@@ -427,7 +426,7 @@ int Device::OnConnectionEvent(const QVPacket& packet, uint16_t eventId)
         return kReportNotConsumed;
     address->setAddressBytes(addressBytes);
 
-    if (eventId == kConnectedDeviceEvent) {
+    if (eventId == QV_EVENT_CONNECTED_DEVICE) {
         LOG_MSG("QUVARN_EVENT_CONNECTED_DEVICE received");
         // A base whose last reference went is being destroyed (its destructor waits for
         // this reader): no device may take it up again.
