@@ -196,8 +196,7 @@ bool NodeTable::holdsAnother(const std::wstring& path, IDevice* device)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_records.find(path);
-    return it != m_records.end() && it->second.device && it->second.device.get() != device &&
-           (it->second.state == State::Present || it->second.state == State::Parked);
+    return it != m_records.end() && it->second.state == State::Present && it->second.device.get() != device;
 }
 
 // ---- removals --------------------------------------------------------------------------

@@ -113,7 +113,8 @@ public:
     // reference of `base`, whose devices go too, when the base is gone.
     void connect(const std::wstring& path, DeviceRef device, const std::wstring& baseKey, IDevice* base,
                  Effects& effects);
-    // Whether the table holds a device other than `device` under `path`.
+    // Whether the table holds a device other than `device` under `path` (one parked
+    // there is replaced by connect without a word: it was never announced).
     bool holdsAnother(const std::wstring& path, IDevice* device);
 
     // ---- removals ----

@@ -266,6 +266,15 @@ void secondConnectReplacesTheFirst(NodeTableCase& t)
     EXPECT_EQ(found.get(), &t.other);
 }
 
+void secondConnectWhileParkedReplacesWithoutAWord(NodeTableCase& t)
+{
+    const uint64_t opening = t.beginOpening(kBase, &t.base);
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "");
+    EXPECT_FALSE(t.table.holdsAnother(kHeadset, &t.other)) << "a parked device was never announced";
+    EXPECT_EQ(t.connect(kHeadset, t.other, kBase), "drop:headset");
+    EXPECT_EQ(t.finish(kBase, opening, &t.base, true), "setup:other release:base");
+}
+
 void listingLeavesOutANodeBeingOpened(NodeTableCase& t)
 {
     const uint64_t opening = t.beginOpening(kBase, &t.base);
@@ -329,6 +338,7 @@ const Sequence kSequences[] = {
     {"HeadsetWithoutMetadataIsNotAnnouncedAfterItsSetUp", headsetWithoutMetadataIsNotAnnouncedAfterItsSetUp},
     {"BaseRemovalTakesItsHeadset", baseRemovalTakesItsHeadset},
     {"SecondConnectReplacesTheFirst", secondConnectReplacesTheFirst},
+    {"SecondConnectWhileParkedReplacesWithoutAWord", secondConnectWhileParkedReplacesWithoutAWord},
     {"ListingLeavesOutANodeBeingOpened", listingLeavesOutANodeBeingOpened},
     {"ListingLeavesOutANodeWhoseArrivalAnnounces", listingLeavesOutANodeWhoseArrivalAnnounces},
     {"RemovedNodeRefusedUntilItArrivesAgain", removedNodeRefusedUntilItArrivesAgain},
