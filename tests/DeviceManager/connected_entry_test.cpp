@@ -1,6 +1,6 @@
 // Devices entered into the manager's table behind a base (as the packet path does),
 // stood in for by a minimal IDevice: listing, getDevice by vendor and product, removal
-// together with the base, and removal while the table is busy.
+// together with the base, and a listing that reads them with the table free.
 #include <atomic>
 #include <functional>
 #include <future>
@@ -12,6 +12,7 @@
 #include "DeviceManager/DeviceManager.h"
 #include "emu/Testbed.h"
 #include "manager_test_support.h"
+#include "stub_device.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using namespace dmtest;
 
 // A device reached through `parent`, with the reference counting of the real thing:
 // it holds one reference of its parent while it lives.
-class StandInConnectedDevice final : public IDevice {
+class StandInConnectedDevice final : public StubDevice {
 public:
     StandInConnectedDevice(IDevice* parent, uint16_t productId, std::wstring serial = L"C0FFEE")
         : m_parent(parent), m_productId(productId), m_serial(std::move(serial))
@@ -33,26 +34,12 @@ public:
             m_parent->Release();
     }
 
-    int references() const { return m_references; }
     int attaches() const { return m_attaches; }
 
-    void Release() override { --m_references; }
-    void AddRef() override { ++m_references; }
-    void dispose() override { Release(); }
-    IDevice* getParentDevice() override
-    {
-        if (whenParentAsked)
-            whenParentAsked();
-        return m_parent;
-    }
+    IDevice* getParentDevice() override { return m_parent; }
     uint16_t getProductID() override { return m_productId; }
     uint16_t getVendorID() override { return 0x0D7A; }
     int getReleaseNumber() override { return 1; }
-    DMResult getDevicePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getUniquePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceTypeName(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getProductName(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getManufacturerName(wchar_t*, int) override { return DM_RESULT_FAIL; }
     DMResult getSerialNumberText(wchar_t* buffer, int capacity) override
     {
         if (whenSerialRead)
@@ -62,35 +49,20 @@ public:
         wcscpy(buffer, m_serial.c_str());
         return DM_RESULT_SUCCESS;
     }
-    bool isAttached() override { return false; }
     int attach() override
     {
         ++m_attaches;
         return 1;
     }
-    int detach() override { return 0; }
-    bool supportsUsage(uint16_t) override { return false; }
-    DMResult getDeviceAttributes(IDeviceAttributes**) override { return DM_RESULT_FAIL; }
-    DMResult getHostCommand(IHostCommand**) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceEvents(IDeviceEvents**) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceListener(IDeviceListener**) override { return DM_RESULT_FAIL; }
-    DMResult deviceReserved21(int32_t, void*) override { return DM_RESULT_FAIL; }
-    DMResult deviceReserved22(int32_t, void*, uint16_t) override { return DM_RESULT_FAIL; }
-    DMResult registerDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
-    DMResult unregisterDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
-    DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
     IDeviceManager* getDeviceManager() override { return m_parent ? m_parent->getDeviceManager() : nullptr; }
 
-    // Run inside every serial text read, before the text is given, and inside every
-    // question for the parent.
+    // Run inside every serial text read, before the text is given.
     std::function<void()> whenSerialRead;
-    std::function<void()> whenParentAsked;
 
 private:
     IDevice* m_parent;
     uint16_t m_productId;
     std::wstring m_serial;
-    std::atomic<int> m_references{1};   // the test's own
     std::atomic<int> m_attaches{0};
 };
 

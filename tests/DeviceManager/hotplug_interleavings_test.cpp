@@ -36,13 +36,6 @@ constexpr uint16_t kGuidSetting = 0x0A1E;
 constexpr uint16_t kConnectedEvent = 0x0C00;
 constexpr uint16_t kHeadsetProduct = 0x0ABC;
 
-SimFaultSpec heldForEver()
-{
-    SimFaultSpec held{SimFault::Hold};
-    held.times = 0;
-    return held;
-}
-
 template <typename T>
 bool within(std::future<T>& future)
 {
@@ -195,7 +188,7 @@ void silentBaseArrivesWhileAnotherGoes(HotPlugInterleavings& t)
 void headsetConnectedDuringItsBasesOpening(HotPlugInterleavings& t)
 {
     emu::SimHid2 base(emu::SimHid2Spec::base());
-    base.fault(SimKind::Version, heldForEver());
+    base.fault(SimKind::Version, SimFaultSpec::heldForEver());
     t.startManager();
     const std::wstring basePath = pathOf(base.device());
     auto opening = openLater(t.dm(), basePath);
@@ -233,7 +226,7 @@ void headsetConnectedDuringItsBasesOpening(HotPlugInterleavings& t)
 void nodeRemovedAndAddedDuringAnOpening(HotPlugInterleavings& t)
 {
     emu::SimHid2 slow;
-    slow.fault(SimKind::Version, heldForEver());
+    slow.fault(SimKind::Version, SimFaultSpec::heldForEver());
     t.startManager();
     const std::wstring path = pathOf(slow.device());
     auto opening = openLater(t.dm(), path);
@@ -267,7 +260,7 @@ void listingDuringAHeadsetsSetUp(HotPlugInterleavings& t)
     base.setSetting(kUsbPidSetting, {SimElement::u16(kHeadsetProduct)}, 1);
     base.setSetting(kGuidSetting, {SimElement::byteArray({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0x10,
                                                           0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE})}, 1);
-    base.fault(SimKind::Version, heldForEver(), 1);
+    base.fault(SimKind::Version, SimFaultSpec::heldForEver(), 1);
     base.raiseEvent(kConnectedEvent, {SimElement::u8(1)});
     ASSERT_TRUE(base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, 1u));
     const std::wstring headsetPath = basePath + L"16000";

@@ -30,13 +30,6 @@ using emu::SimKind;
 
 constexpr auto kBound = 10s;
 
-SimFaultSpec heldForEver()
-{
-    SimFaultSpec held{SimFault::Hold};
-    held.times = 0;
-    return held;
-}
-
 // The library's reaper and the emulation's reclaimer of unplugged nodes live as long as
 // the process: started here, so that they are counted in every "before".
 void startTheReaper()
@@ -82,7 +75,7 @@ protected:
 TEST_P(ParkedHeadset, LeavesNothingBehindWhenItsBaseIsNeverEntered)
 {
     emu::SimHid2 base(emu::SimHid2Spec::base());
-    base.fault(SimKind::Version, heldForEver());
+    base.fault(SimKind::Version, SimFaultSpec::heldForEver());
     const int threadsBefore = threadCount();
     ScopedManager manager;
     const std::wstring basePath = pathOf(base.device());
@@ -186,7 +179,7 @@ TEST(LifecycleSeams, ABaseALeftOutOfAListingIsAnnouncedOnce)
     ASSERT_TRUE(emu::Testbed::preloaded());
     useSlowSessionTimeouts(30s);
     emu::SimHid2 base(emu::SimHid2Spec::base());
-    base.fault(SimKind::Version, heldForEver());
+    base.fault(SimKind::Version, SimFaultSpec::heldForEver());
     RecordingCallback heard;
     ScopedManager manager;
     ASSERT_EQ(manager->registerCallback(&heard), DM_RESULT_SUCCESS);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "DeviceManager/NodeTable.h"
+#include "stub_device.h"
 #include "Utility/Waiting.h"
 
 namespace {
@@ -21,40 +22,11 @@ using KRVDeviceManager::NodeTable;
 using State = NodeTable::State;
 using Kind = NodeTable::Kind;
 
-// Counts its references; nothing else of a device is asked of it.
-class CountedStandIn final : public IDevice {
+// Only its references are asked of it.
+class CountedStandIn final : public dmtest::StubDevice {
 public:
     explicit CountedStandIn(std::string name) : name(std::move(name)) {}
-    void Release() override { --references; }
-    void AddRef() override { ++references; }
-    void dispose() override { Release(); }
-    IDevice* getParentDevice() override { return nullptr; }
-    uint16_t getProductID() override { return 0; }
-    uint16_t getVendorID() override { return 0; }
-    int getReleaseNumber() override { return 0; }
-    DMResult getDevicePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getUniquePath(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceTypeName(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getProductName(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getManufacturerName(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    DMResult getSerialNumberText(wchar_t*, int) override { return DM_RESULT_FAIL; }
-    bool isAttached() override { return false; }
-    int attach() override { return 0; }
-    int detach() override { return 0; }
-    bool supportsUsage(uint16_t) override { return false; }
-    DMResult getDeviceAttributes(IDeviceAttributes**) override { return DM_RESULT_FAIL; }
-    DMResult getHostCommand(IHostCommand**) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceEvents(IDeviceEvents**) override { return DM_RESULT_FAIL; }
-    DMResult getDeviceListener(IDeviceListener**) override { return DM_RESULT_FAIL; }
-    DMResult deviceReserved21(int32_t, void*) override { return DM_RESULT_FAIL; }
-    DMResult deviceReserved22(int32_t, void*, uint16_t) override { return DM_RESULT_FAIL; }
-    DMResult registerDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
-    DMResult unregisterDeviceCallback(IDeviceCallback*) override { return DM_RESULT_FAIL; }
-    DMResult getFeatureCodes(uint32_t*, int32_t*) override { return DM_RESULT_FAIL; }
-    IDeviceManager* getDeviceManager() override { return nullptr; }
-
     std::string name;
-    int references = 1;   // the case's own
 };
 
 const std::wstring kBase = L"/sys/hidraw0";
@@ -354,7 +326,7 @@ TEST_P(NodeTableCase, AnswersWhatItsCallerMustDo)
     table.dropAll(effects);
     told(effects);
     for (CountedStandIn* device : {&base, &headset, &other})
-        EXPECT_EQ(device->references, 1) << device->name << " is still held by the table";
+        EXPECT_EQ(device->references(), 1) << device->name << " is still held by the table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, NodeTableCase, ::testing::ValuesIn(kSequences),

@@ -34,20 +34,12 @@ protected:
     }
     void TearDown() override { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
 
-    // A HID-2.0 headset whose answers to the version offer are held back.
-    static SimFaultSpec heldForEver()
-    {
-        SimFaultSpec held{SimFault::Hold};
-        held.times = 0;
-        return held;
-    }
-
     // Connects a headset on `port` whose version answers are held back; true once its
     // set-up waits for them.
     static bool connectSilentHeadset(emu::SimHid2& base, uint8_t port)
     {
         base.serveHeadset(port);
-        base.fault(SimKind::Version, heldForEver(), port);
+        base.fault(SimKind::Version, SimFaultSpec::heldForEver(), port);
         base.sendPacket(emu::makeSimPacket(emu::simmsg::kPacketRouted, emu::simmsg::kEvent,
                                            {emu::SimElement::u16(0x0C00), emu::SimElement::u8(port)}, emu::kSimRoot));
         return base.waitForRequests(SimKind::Version, std::nullopt, 1, kBound, unsigned(port));
@@ -77,7 +69,7 @@ protected:
         if (IsSkipped())
             return;
         slow.emplace();
-        slow->fault(SimKind::Version, heldForEver());
+        slow->fault(SimKind::Version, SimFaultSpec::heldForEver());
         manager.emplace();
         ASSERT_EQ((*manager)->registerCallback(&callback), DM_RESULT_SUCCESS);
         path = pathOf(slow->device());
@@ -202,7 +194,7 @@ TEST_F(OpeningTest, ABaseGoesAtOnceWhateverItsHeadsetsAreDoing)
     IDevice* answering = nullptr;
     ASSERT_EQ(manager->getDevice(answeringPath.c_str(), &answering), DM_RESULT_SUCCESS);
     // Its serial text is read over the link.
-    base.fault(SimKind::Setting, kGuidSetting, heldForEver(), 1);
+    base.fault(SimKind::Setting, kGuidSetting, SimFaultSpec::heldForEver(), 1);
     auto request = std::async(std::launch::async, [answering] {
         wchar_t serial[64] = {};
         return answering->getSerialNumberText(serial, 64);

@@ -113,6 +113,14 @@ struct SimFaultSpec {
     uint16_t errorCode = 1;              // Exception of a file operation: the refusal's code
     size_t keepBytes = 0;                // Truncated
     unsigned times = 1;                  // matching requests it applies to; 0: every one
+
+    // Every matching reply held back until releaseHeld().
+    static SimFaultSpec heldForEver()
+    {
+        SimFaultSpec held{SimFault::Hold};
+        held.times = 0;
+        return held;
+    }
 };
 
 // What one endpoint (the root device, or a headset behind a base) answers.
