@@ -198,7 +198,8 @@ int hidal_get_input_report(HIDAL_Device* device, uint8_t* buffer, int length, in
     }
     bytesRead = result;
     std::printf("\nReading this report buffer from device, hidal_get_input_report");
-    hidal_dump_buffer(buffer, length);
+    // Reports read back may carry the feature-lock codes: their length only.
+    std::printf("\n%d bytes\n", result);
     return 0;
 }
 
@@ -217,7 +218,7 @@ int hidal_read_input(HIDAL_Device* device, uint8_t* buffer, int length, int time
         return 1;
     }
     std::printf("\nReading this report buffer from device, hidal_read_input");
-    hidal_dump_buffer(buffer, result);
+    std::printf("\n%d bytes\n", result);   // the length only, as above
     return 0;
 }
 

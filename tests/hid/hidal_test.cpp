@@ -295,7 +295,8 @@ TEST(HidalReports, InputReportReadIsBounded)
     const std::string dump = testing::internal::GetCapturedStdout();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(Report(buffer, buffer + 3), (Report{0x01, 0x05, 0x80}));
-    EXPECT_EQ(dump, "\nReading this report buffer from device, hidal_get_input_report\n0x1, 0x5, 0x80, \n");
+    // Reports read back may carry lock codes: the heading and the length, never the bytes.
+    EXPECT_EQ(dump, "\nReading this report buffer from device, hidal_get_input_report\n3 bytes\n");
 
     // nothing comes: fails after the time-out instead of waiting for ever
     EXPECT_EQ(KRVHID::hidal_set_input_report_timeout(20), KRVHID::kInputReportTimeoutMs);
