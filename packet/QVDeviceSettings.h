@@ -6,9 +6,11 @@
 // else owns it, so Release of its facets never destroys it.
 //
 // Threads: callers run set-up and transactions one at a time under m_sessionLock; the
-// reader thread only enters setQVData, which never takes m_sessionLock. Lock order:
-// m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
-// m_metadataLock last with nothing taken inside it.
+// reader thread only enters setQVData, which never takes m_sessionLock. A set-up holds
+// the session across its waits, so a transaction takes it by the deadline of its own
+// time-out: it never waits longer for the session than it would for its reply. Lock
+// order: m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
+// m_metadataLock and m_timeoutsLock last with nothing taken inside them.
 #pragma once
 
 #include <atomic>
@@ -748,6 +750,11 @@ protected:
                             bool rearmOnWake, QVPacket* replyOut);
     // Whether a received packet comes from this session's own device.
     bool isFromOwnAddress(const QVPacket& packet) const;
+    // Takes the session for a transaction that must be over by `deadline`; false when a
+    // set-up or another transaction still holds it then (the caller answers as its own
+    // time-out would).
+    bool takeSessionBy(std::unique_lock<std::recursive_timed_mutex>& session,
+                       std::chrono::steady_clock::time_point deadline);
 
 private:
     IDevice* m_device;
@@ -765,7 +772,7 @@ private:
     QVMetadata m_metadata;
     bool m_metadataReceived;
     std::mutex m_metadataLock;
-    std::recursive_mutex m_sessionLock;
+    std::recursive_timed_mutex m_sessionLock;
     std::mutex m_conditionLock;
     int32_t m_protocolVersion;
     QVPacket m_lastRootPacket;
@@ -779,6 +786,8 @@ private:
     // Shared with every session writing to the same node, so fragments of two packets
     // never interleave.
     std::shared_ptr<std::mutex> m_nodeWriteLock;
+    // Read before the session is taken, since a transaction's time-out bounds that wait.
+    mutable std::mutex m_timeoutsLock;
     QVSessionTimeouts m_timeouts;
     // Set once by markLinkGone; read by waiters under m_conditionLock, so that a mark
     // made while a waiter decides to wait still wakes it.
