@@ -746,6 +746,28 @@ TEST_F(Hid2CommandTest, HandedOutCallerIdOutlivesEveryLaterChange)
     }
 }
 
+// A device that sends ever new caller ids keeps only the most recent ones: a text handed
+// out stays readable, and is the same entry again, while fewer newer ones came after it.
+TEST_F(Hid2CommandTest, CallerIdsKeptAreBoundedToTheMostRecent)
+{
+    BaseHostCommand2& command = attach();
+    const size_t kept = BaseHostCommand2::MAX_CALLER_IDS;
+    auto caller = [](size_t i) { return L"Caller number " + std::to_wstring(i) + L", whose text lives on the heap"; };
+    for (size_t i = 0; i < 4 * kept; ++i)
+        command.setCallerId(caller(i).c_str());
+    EXPECT_EQ(command.keptCallerIds(), kept);
+
+    const std::wstring first = caller(0);
+    command.setCallerId(first.c_str());
+    const wchar_t* held = command.getCallerId();
+    for (size_t i = 1; i < kept; ++i)
+        command.setCallerId(caller(i).c_str());
+    EXPECT_EQ(std::wstring(held), first);
+    command.setCallerId(first.c_str());
+    EXPECT_EQ(command.getCallerId(), held);
+    EXPECT_EQ(command.keptCallerIds(), kept);
+}
+
 // Answers the tuning exchange as a device whose tuning file has one entry of `version`.
 emu::SimHandler tuningFileOfOneEntry(uint8_t version)
 {
