@@ -70,7 +70,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     const QVSessionTimeouts waits = timeouts();
     const auto callStart = std::chrono::steady_clock::now();
     const int64_t start = nowMillis();
-    std::unique_lock<std::recursive_timed_mutex> session;
+    std::unique_lock<QVSessionLock> session;
     if (!takeSessionBy(session, callStart + waits.fileTransfer))
         return DM_RESULT_FAIL;
     if (m_device == nullptr || m_linkGone.load())

@@ -64,7 +64,7 @@ QVDeviceSettings::QVDeviceSettings(IDevice* device, const boost::shared_ptr<QVAd
 {
     m_rootAddress.reset(new (std::nothrow) QVType1Address());
     TRACE_OBJECT(this);
-    std::lock_guard<std::recursive_timed_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
 
     IDeviceAttributes* attributes = nullptr;
     if (m_device != nullptr && m_device->getDeviceAttributes(&attributes) == DM_RESULT_SUCCESS && attributes)

@@ -32,7 +32,7 @@ DMResult QVDeviceSettings::InitDevice()
 {
     TRACE_METHOD();
     DMResult result = DM_RESULT_NOT_SUPPORTED;
-    std::lock_guard<std::recursive_timed_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     LOG_MSG("QV Device needs init.");
     if (isQVSupported() && !isMetadataReceived())
         result = QVHostVersionNegotiation(&m_protocolVersion, m_ownAddress);
@@ -50,7 +50,7 @@ int32_t QVDeviceSettings::pickProtocolVersion(uint8_t deviceLowest, uint8_t devi
 DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boost::shared_ptr<QVAddress>& address)
 {
     TRACE_METHOD();
-    std::lock_guard<std::recursive_timed_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     if (m_linkGone.load())
         return DM_RESULT_FAIL;
     QVPacket offer(address);
@@ -172,7 +172,7 @@ bool QVDeviceSettings::isQVSupported()
 
 int32_t QVDeviceSettings::getProtocolVersion()
 {
-    std::lock_guard<std::recursive_timed_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     return m_protocolVersion;
 }
 
@@ -183,7 +183,7 @@ void QVDeviceSettings::QVEnable()
 
 DMResult QVDeviceSettings::waitUntilIdle()
 {
-    std::lock_guard<std::recursive_timed_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     return DM_RESULT_SUCCESS;
 }
 

@@ -313,10 +313,10 @@ QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAdd
 
 // ---- transactions ---------------------------------------------------------------------
 
-bool QVDeviceSettings::takeSessionBy(std::unique_lock<std::recursive_timed_mutex>& session,
+bool QVDeviceSettings::takeSessionBy(std::unique_lock<QVSessionLock>& session,
                                      std::chrono::steady_clock::time_point deadline)
 {
-    session = std::unique_lock<std::recursive_timed_mutex>(m_sessionLock, std::defer_lock);
+    session = std::unique_lock<QVSessionLock>(m_sessionLock, std::defer_lock);
     if (session.try_lock_until(deadline))
         return true;
     LOG_WARN("Session still busy when the time-out ran out; nothing sent");
@@ -330,7 +330,7 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     // to give the session up uses it as waiting for the reply does.
     const std::chrono::steady_clock::duration timeout = timeouts().response;
     const auto start = std::chrono::steady_clock::now();
-    std::unique_lock<std::recursive_timed_mutex> session;
+    std::unique_lock<QVSessionLock> session;
     if (!takeSessionBy(session, start + timeout))
         return DM_RESULT_FAIL;
     uint16_t id = 0;
@@ -464,7 +464,7 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
 
     const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::unique_lock<std::recursive_timed_mutex> session;
+    std::unique_lock<QVSessionLock> session;
     if (!takeSessionBy(session, deadline))
         return DM_RESULT_FAIL;
     uint16_t id = 0;
