@@ -80,7 +80,8 @@ private:
     // Asks for what is missing of the identity, again while a request fails, a bounded
     // number of times. False when it could not ask at all (no metadata yet, no link).
     bool readMissingIdentity(BaseHostCommand2& command);
-    // Stores what a read found; an empty part leaves the record as it is.
+    // Fills in the parts of the record not read yet from what a read found (an empty
+    // part fills nothing); a part once read stands.
     void storeIdentity(uint16_t productId, const std::wstring& serial);
 
     IDevice* m_parent;
