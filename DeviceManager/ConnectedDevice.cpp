@@ -1,7 +1,7 @@
 // ConnectedDevice: a device behind a base, served by the HID-2.0 family through the
 // base's node. Its identity getters are packet transactions: they block the caller
 // until the device answers or the session's time-out passes, so none of them may run
-// on the base's reader thread.
+// on the base's reader thread (nor does any identity read the library makes itself).
 #include "DeviceManager/ConnectedDevice.h"
 
 #include <climits>
@@ -26,6 +26,9 @@ constexpr int32_t kSerialCapacity = 1024;
 constexpr size_t kSerialBytes = 16;
 // The number getters' answer for a device outside the HID-2.0 family.
 constexpr uint16_t kNoFamilyNumber = 1;
+// Reads of the identity in a row while one fails (no answer in time, an exception
+// reply, a busy radio link); each costs at most two time-outs.
+constexpr int kIdentityTries = 3;
 
 // The leading decimal digits of a text; 0 without any, and never past INT_MAX.
 int leadingNumber(const wchar_t* text)
@@ -121,21 +124,19 @@ uint16_t ConnectedDevice::getProductID()
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return kNoFamilyNumber;
-    // A device's product ID never changes: once its set-up has asked for it, that
-    // answer stands (0 when it could not be read), given at once and the same whether
-    // or not the link answers at this moment. Only before that is the device asked.
+    // A device's product ID never changes: once read, it answers at once. While the
+    // set-up runs it holds the session, and asking would wait it out: the record (0 when
+    // nothing was read yet) answers then. After the set-up, a product ID that could not
+    // be read is asked for, and kept once the device gives it.
     {
         std::lock_guard<std::mutex> lock(m_identityMutex);
-        if (m_identity.setUpOver || m_identity.productId != 0)
+        if (!m_identity.setUpOver || m_identity.productId != 0)
             return m_identity.productId;
     }
     uint16_t productId = 0;
     if (command->getQVSettings().getUSBPID(productId) != DM_RESULT_SUCCESS)
         return 0;
-    if (productId != 0) {
-        std::lock_guard<std::mutex> lock(m_identityMutex);
-        m_identity.productId = productId;
-    }
+    storeIdentity(productId, std::wstring());
     return productId;
 }
 
@@ -226,33 +227,80 @@ DMResult ConnectedDevice::getSerialNumberText(wchar_t* buffer, int capacity)
     const DMResult result = readSerialText(*command, digits);
     if (result != DM_RESULT_SUCCESS)
         return result;
+    storeIdentity(0, digits);
     // A buffer without room for all 32 digits is refused whole rather than cut.
     return copyWideString(digits, buffer, capacity);
 }
 
-// ---- the identity the set-up read ------------------------------------------------------
+// ---- the identity ------------------------------------------------------------------------
 
 void ConnectedDevice::readIdentity()
 {
     BaseHostCommand2* command = family();
     if (command == nullptr)
         return;
-    QVDeviceSettings& session = command->getQVSettings();
-    // Without metadata every request would be refused; with its link gone, failed.
-    if (!session.isMetadataReceived() || session.isLinkGone())
-        return;
-    // What is known already is not asked for again (an application may attach again).
-    const Identity known = identity();
-    uint16_t productId = known.productId;
-    if (productId == 0 && session.getUSBPID(productId) != DM_RESULT_SUCCESS)
-        productId = 0;
-    std::wstring serial = known.serial;
-    if (serial.empty() && readSerialText(*command, serial) != DM_RESULT_SUCCESS)
-        serial.clear();
+    const bool asked = readMissingIdentity(*command);
+    {
+        std::lock_guard<std::mutex> lock(m_identityMutex);
+        m_identityReadOver = true;
+    }
+    // Metadata that arrived after the look above but before the mark was left to this
+    // thread by the event worker, which saw no mark.
+    if (!asked)
+        readMissingIdentity(*command);
+}
+
+bool ConnectedDevice::readMissingIdentity(BaseHostCommand2& command)
+{
+    std::lock_guard<std::mutex> reading(m_identityReadLock);
+    QVDeviceSettings& session = command.getQVSettings();
+    for (int attempt = 0; attempt < kIdentityTries; ++attempt) {
+        // Without metadata every request would be refused; with its link gone, failed.
+        if (!session.isMetadataReceived() || session.isLinkGone())
+            return attempt > 0;
+        // What is known already is not asked for again.
+        const Identity known = identity();
+        bool failed = false;
+        uint16_t productId = known.productId;
+        if (productId == 0) {
+            const DMResult read = session.getUSBPID(productId);
+            if (read != DM_RESULT_SUCCESS)
+                productId = 0;
+            failed = read == DM_RESULT_FAIL;
+        }
+        std::wstring serial = known.serial;
+        if (serial.empty()) {
+            const DMResult read = readSerialText(command, serial);
+            if (read != DM_RESULT_SUCCESS)
+                serial.clear();
+            failed = failed || read == DM_RESULT_FAIL;
+        }
+        storeIdentity(productId, serial);
+        // A part the device does not offer (not in its metadata) is not asked again.
+        if (!failed)
+            break;
+    }
+    return true;
+}
+
+void ConnectedDevice::metadataArrived()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_identityMutex);
+        if (!m_identityReadOver || (m_identity.productId != 0 && !m_identity.serial.empty()))
+            return;
+    }
+    if (BaseHostCommand2* command = family())
+        readMissingIdentity(*command);
+}
+
+void ConnectedDevice::storeIdentity(uint16_t productId, const std::wstring& serial)
+{
+    // What was read once stands: a part is only ever filled in.
     std::lock_guard<std::mutex> lock(m_identityMutex);
-    if (productId != 0)
+    if (m_identity.productId == 0)
         m_identity.productId = productId;
-    if (!serial.empty())
+    if (m_identity.serial.empty())
         m_identity.serial = serial;
 }
 

@@ -39,15 +39,20 @@ public:
     const boost::shared_ptr<QVAddress>& getAddress() const { return m_address; }
     const boost::shared_ptr<QVAddress>& getSourceAddress() const { return m_sourceAddress; }
 
-    // What the manager's set-up of the device read of its identity. Listings answer
-    // from it: asking the device would wait for its session, which its set-up holds for
-    // seconds when the device is slow to answer.
+    // What has been read of the device's identity: by its set-up, again on the set-up's
+    // thread while a read fails, once late metadata arrives, or by a getter after the
+    // set-up. Listings answer from it: asking the device would wait for its session,
+    // which its set-up holds for seconds when the device is slow to answer.
     struct Identity {
         bool setUpOver = false;
         uint16_t productId = 0;   // 0: not read
         std::wstring serial;      // the serial text; empty: not read
     };
     Identity identity() const;
+    // On the device's event worker, when its metadata arrives: once the set-up's own
+    // read is over, reads what it could not (before the device is announced, so that an
+    // announced device is listed). Waits for the device: never on a reader thread.
+    void metadataArrived();
     // The manager's set-up of the device is over, or will never run.
     void endSetUp();
 
@@ -68,8 +73,14 @@ private:
     DMResult readText(DMResult (*read)(BaseHostCommand2&, wchar_t*, uint32_t), wchar_t* buffer, int capacity);
     // The serial text over the packet link: 32 hexadecimal digits.
     static DMResult readSerialText(BaseHostCommand2& command, std::wstring& text);
-    // After the session set-up: the product ID and the serial text, once each.
+    // After the session set-up, on its thread: the product ID and the serial text.
     void readIdentity();
+    // Asks for what is missing of the identity, again while a request fails, a bounded
+    // number of times. False when it could not ask at all (no metadata yet, no link).
+    bool readMissingIdentity(BaseHostCommand2& command);
+    // Fills in the parts of the record not read yet from what a read found (an empty
+    // part fills nothing); a part once read stands.
+    void storeIdentity(uint16_t productId, const std::wstring& serial);
 
     IDevice* m_parent;
     boost::shared_ptr<QVAddress> m_address;
@@ -79,6 +90,12 @@ private:
     boost::shared_ptr<IDeviceListenerDisposable> m_listener;
     mutable std::mutex m_identityMutex;
     Identity m_identity;
+    // Under m_identityMutex: the set-up's own identity read is over; from then on late
+    // metadata has the missing identity read on the event worker.
+    bool m_identityReadOver = false;
+    // One identity read at a time, so that the set-up's thread and the event worker
+    // never ask the device twice for the same part.
+    std::mutex m_identityReadLock;
 };
 
 }  // namespace KRVDeviceManager

@@ -323,8 +323,10 @@ public:
     virtual DMResult Redial() = 0;
     virtual DMResult MakeCall(const wchar_t* number, int32_t length) = 0;
     virtual DMResult requestCallerId() = 0;
-    // The text is kept by the command object and lives as long as it does: a later caller
-    // id from the device never frees or changes a text already handed out.
+    // The text is kept by the command object: a later caller id from the device never
+    // changes a text already handed out, and the text stays valid while the object lives
+    // until 64 other distinct caller ids have come after it (a device that sends ever new
+    // ones must not grow the object without end).
     virtual const wchar_t* getCallerId() = 0;
     virtual DMResult atdReserved6() = 0;
 

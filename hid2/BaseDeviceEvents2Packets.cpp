@@ -4,6 +4,7 @@
 // source's own worker, which turns the few it knows into events.
 #include <new>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/Device.h"
 #include "Utility/Log.h"
 #include "hid2/BaseDeviceEvents2.h"
@@ -116,7 +117,13 @@ void BaseDeviceEvents2::AsyncProcess(const QVPacket& packet)
     // announced when it arrived and is not announced again. A connected device is
     // announced by its first metadata only; it is announced anew only as a new device
     // after a reconnect.
-    if (m_device->getParentDevice() == nullptr || m_announced)
+    if (m_device->getParentDevice() == nullptr)
+        return;
+    // Metadata its set-up no longer waited for: the identity the set-up could not read
+    // is read here, off the reader thread, before the announcement that it completes.
+    if (auto* connected = dynamic_cast<ConnectedDevice*>(m_device))
+        connected->metadataArrived();
+    if (m_announced)
         return;
     m_announced = true;
     AnnounceRoutedDevice();

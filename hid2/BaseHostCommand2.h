@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -467,6 +468,10 @@ public:
     // The tuning file's entry versions joined by "."; the exchange waits for each reply
     // without holding any lock of this object.
     DMResult getTuningFileVersion(std::wstring& version);
+    // The object whose session the tuning commands go through, and which keeps the one
+    // tuning version of that session: the base's for a device behind it (null when the
+    // base has none of this family), else this object.
+    BaseHostCommand2* tuningOwner();
 
     // The identity of the device the packet session belongs to, for the device manager's
     // connected-device object; readUSBPID answers 0 when the device does not tell.
@@ -494,6 +499,10 @@ public:
     static constexpr uint32_t MAX_TUNING_ENTRIES = 64;
 
     static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid2;
+    // Distinct caller ids kept at most: a device that sends ever new ones cannot grow
+    // the object without end.
+    static constexpr size_t MAX_CALLER_IDS = 64;
+    size_t keptCallerIds() const;
 
 protected:
     DMResult pulseOutput(uint16_t usage);
@@ -514,12 +523,12 @@ protected:
 
     IDevice* m_pDevice;
     boost::shared_ptr<QVAddress> m_address;
-    // Every distinct caller id this object has stored, kept for its life: getCallerId
-    // hands out the characters of one, and the event side may store another at any
-    // moment, so no text handed out may be freed before the object. Set nodes never
-    // move; the current text is one of them (null: none stored yet).
+    // The MAX_CALLER_IDS most recent distinct caller ids, oldest first: getCallerId hands
+    // out the characters of one, and the event side may store another at any moment, so
+    // a text handed out stays until MAX_CALLER_IDS other distinct texts came after it.
+    // List nodes never move; the current text is the last (null: none stored yet).
     mutable std::mutex m_callerIdMutex;
-    std::set<std::wstring> m_callerIds;
+    std::list<std::wstring> m_callerIds;
     const std::wstring* m_callerId = nullptr;
     // The device's packet session; it lives and dies with this object.
     // Mutable: the session's queries change its own state, not this object's.

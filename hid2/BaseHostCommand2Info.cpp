@@ -133,6 +133,13 @@ DMResult BaseHostCommand2::getVersion(eVersionType type, wchar_t* buffer, uint32
         break;
     }
     case VERSION_TYPE_TUNING: {
+        // A change sent through either object of one root session renews the one answer
+        // that both give.
+        BaseHostCommand2* owner = tuningOwner();
+        if (owner == nullptr)
+            return DM_RESULT_FAIL;
+        if (owner != this)
+            return owner->getVersion(type, buffer, length);
         uint64_t generation = 0;
         {
             std::lock_guard<std::mutex> lock(m_versionMutex);
@@ -161,6 +168,19 @@ DMResult BaseHostCommand2::getVersion(eVersionType type, wchar_t* buffer, uint32
     std::copy(text.begin(), text.end(), buffer);
     std::fill(buffer + text.size(), buffer + length, L'\0');
     return DM_RESULT_SUCCESS;
+}
+
+BaseHostCommand2* BaseHostCommand2::tuningOwner()
+{
+    const boost::shared_ptr<QVAddress>& own = m_qvSettings.getOwnAddress();
+    const QVType1Address root;
+    if (!own || own->isEqual(&root))
+        return this;
+    IHostCommand* command = nullptr;
+    if (m_pDevice == nullptr || m_pDevice->getHostCommand(&command) != DM_RESULT_SUCCESS)
+        return nullptr;
+    auto* owner = dynamic_cast<BaseHostCommand2*>(command);
+    return owner != this ? owner : nullptr;
 }
 
 DMResult BaseHostCommand2::getTuningFileVersion(std::wstring& version)

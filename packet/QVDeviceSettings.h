@@ -6,10 +6,12 @@
 // else owns it, so Release of its facets never destroys it.
 //
 // Threads: callers run set-up and transactions one at a time under m_sessionLock; the
-// reader thread only enters setQVData, which never takes m_sessionLock. Lock order:
-// m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
-// m_metadataLock last with nothing taken inside it; all of them after the library's
-// other locks (THREADS.md).
+// reader thread only enters setQVData, which never takes m_sessionLock. A set-up holds
+// the session across its waits, so a transaction takes it by the deadline of its own
+// time-out: it never waits longer for the session than it would for its reply. Lock
+// order: m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
+// m_metadataLock and m_timeoutsLock last with nothing taken inside them; all of them
+// after the library's other locks (THREADS.md).
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,6 +89,56 @@ struct QVSessionTimeouts {
     std::chrono::milliseconds response{5000};       // settings and commands
     std::chrono::milliseconds fileTransfer{15000};  // the first wait of a file transfer
     std::chrono::milliseconds fileTransferTotal{5000};
+};
+
+// The session's lock: recursive, and taken either without bound or by a deadline of the
+// monotonic clock. The deadline is waited for on a condition variable, since a timed
+// mutex's own monotonic wait is hidden from the thread sanitizer.
+class QVSessionLock : private Korvane::Embedded::noncopyable {
+public:
+    void lock()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (m_owner == std::this_thread::get_id()) {
+            ++m_depth;
+            return;
+        }
+        m_free.wait(guard, [this] { return m_depth == 0; });
+        take();
+    }
+    bool try_lock_until(std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (m_owner == std::this_thread::get_id()) {
+            ++m_depth;
+            return true;
+        }
+        if (!m_free.wait_until(guard, deadline, [this] { return m_depth == 0; }))
+            return false;
+        take();
+        return true;
+    }
+    void unlock()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (m_depth == 0 || --m_depth != 0)
+            return;
+        m_owner = std::thread::id();
+        // Every waiter looks again: one woken just as its deadline ran out would not take it.
+        m_free.notify_all();
+    }
+
+private:
+    void take()
+    {
+        m_owner = std::this_thread::get_id();
+        m_depth = 1;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    std::thread::id m_owner;
+    unsigned m_depth = 0;
 };
 
 // One entry of the store of packets from connected devices: the source address
@@ -749,6 +802,11 @@ protected:
                             bool rearmOnWake, QVPacket* replyOut);
     // Whether a received packet comes from this session's own device.
     bool isFromOwnAddress(const QVPacket& packet) const;
+    // Takes the session for a transaction that must be over by `deadline`; false when a
+    // set-up or another transaction still holds it then (the caller answers as its own
+    // time-out would).
+    bool takeSessionBy(std::unique_lock<QVSessionLock>& session,
+                       std::chrono::steady_clock::time_point deadline);
 
 private:
     IDevice* m_device;
@@ -766,7 +824,7 @@ private:
     QVMetadata m_metadata;
     bool m_metadataReceived;
     std::mutex m_metadataLock;
-    std::recursive_mutex m_sessionLock;
+    QVSessionLock m_sessionLock;
     std::mutex m_conditionLock;
     int32_t m_protocolVersion;
     QVPacket m_lastRootPacket;
@@ -780,6 +838,8 @@ private:
     // Shared with every session writing to the same node, so fragments of two packets
     // never interleave.
     std::shared_ptr<std::mutex> m_nodeWriteLock;
+    // Read before the session is taken, since a transaction's time-out bounds that wait.
+    mutable std::mutex m_timeoutsLock;
     QVSessionTimeouts m_timeouts;
     // Set once by markLinkGone; read by waiters under m_conditionLock, so that a mark
     // made while a waiter decides to wait still wakes it.

@@ -66,7 +66,13 @@ struct FileGuardRelease {
 DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    std::unique_lock<std::recursive_mutex> session(m_sessionLock);
+    // Both waits count from the call, and so does the wait for the session.
+    const QVSessionTimeouts waits = timeouts();
+    const auto callStart = std::chrono::steady_clock::now();
+    const int64_t start = nowMillis();
+    std::unique_lock<QVSessionLock> session;
+    if (!takeSessionBy(session, callStart + waits.fileTransfer))
+        return DM_RESULT_FAIL;
     if (m_device == nullptr || m_linkGone.load())
         return DM_RESULT_FAIL;
     std::deque<uint8_t> bytes;
@@ -87,12 +93,11 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
                                true};
     awaitReply(awaited);
     const AwaitedReplyScope awaiting(*this);
-    const int64_t start = nowMillis();
     const DMResult sent = setData(QV_DATA_SEND, bytes);
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
-    const Wake wake = waitForWake(condition, deadlineIn(m_timeouts.fileTransfer.count()));
+    const Wake wake = waitForWake(condition, callStart + waits.fileTransfer);
     if (wake == Wake::LinkGone)
         return DM_RESULT_FAIL;
     const bool timedOut = wake == Wake::TimedOut;
@@ -136,7 +141,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
             }
             return DM_RESULT_FAIL;
         }
-        const int64_t total = m_timeouts.fileTransferTotal.count();
+        const int64_t total = waits.fileTransferTotal.count();
         if (nowMillis() - start >= total)
             return DM_RESULT_FAIL;
         const Wake again = waitForWake(condition, deadlineIn(total));

@@ -64,7 +64,7 @@ QVDeviceSettings::QVDeviceSettings(IDevice* device, const boost::shared_ptr<QVAd
 {
     m_rootAddress.reset(new (std::nothrow) QVType1Address());
     TRACE_OBJECT(this);
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
 
     IDeviceAttributes* attributes = nullptr;
     if (m_device != nullptr && m_device->getDeviceAttributes(&attributes) == DM_RESULT_SUCCESS && attributes)
@@ -101,13 +101,13 @@ QVSessionTimeouts QVDeviceSettings::defaultTimeouts()
 
 void QVDeviceSettings::setTimeouts(const QVSessionTimeouts& timeouts)
 {
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<std::mutex> guard(m_timeoutsLock);
     m_timeouts = timeouts;
 }
 
 QVSessionTimeouts QVDeviceSettings::timeouts() const
 {
-    std::lock_guard<std::recursive_mutex> session(self().m_sessionLock);
+    std::lock_guard<std::mutex> guard(m_timeoutsLock);
     return m_timeouts;
 }
 

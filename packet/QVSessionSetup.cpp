@@ -1,7 +1,8 @@
 // Session set-up: the version negotiation and the wait for the device's metadata at
 // attach, the processing of a metadata message, and the closing message. The set-up
-// runs on the attaching thread and holds m_sessionLock throughout; its answers arrive
-// on the reader thread through setQVData.
+// runs on the attaching thread and holds m_sessionLock throughout (transactions take it
+// by their own deadline, so none waits the set-up out); its answers arrive on the
+// reader thread through setQVData.
 #include "packet/QVDeviceSettings.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ DMResult QVDeviceSettings::InitDevice()
 {
     TRACE_METHOD();
     DMResult result = DM_RESULT_NOT_SUPPORTED;
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     LOG_MSG("QV Device needs init.");
     if (isQVSupported() && !isMetadataReceived())
         result = QVHostVersionNegotiation(&m_protocolVersion, m_ownAddress);
@@ -49,7 +50,7 @@ int32_t QVDeviceSettings::pickProtocolVersion(uint8_t deviceLowest, uint8_t devi
 DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boost::shared_ptr<QVAddress>& address)
 {
     TRACE_METHOD();
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     if (m_linkGone.load())
         return DM_RESULT_FAIL;
     QVPacket offer(address);
@@ -71,9 +72,10 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
     // A root device answers within one wait, which other root packets do not cut short;
     // a connected device's answer travels over a radio link and gets several waits,
     // each used up by any wake-up.
-    const auto rootDeadline = std::chrono::steady_clock::now() + m_timeouts.version;
+    const QVSessionTimeouts waits = timeouts();
+    const auto rootDeadline = std::chrono::steady_clock::now() + waits.version;
     auto nextWait = [&] {
-        return waitForWake(condition, address ? std::chrono::steady_clock::now() + m_timeouts.version : rootDeadline);
+        return waitForWake(condition, address ? std::chrono::steady_clock::now() + waits.version : rootDeadline);
     };
     Wake wake = nextWait();
     if (wake == Wake::TimedOut)
@@ -146,7 +148,7 @@ DMResult QVDeviceSettings::QVHostVersionNegotiation(int32_t* version, const boos
         return DM_RESULT_NOT_SUPPORTED;
 
     // The metadata may already have been processed before this wait begins.
-    const auto metadataDeadline = std::chrono::steady_clock::now() + m_timeouts.metadata;
+    const auto metadataDeadline = std::chrono::steady_clock::now() + waits.metadata;
     m_responseCondition.wait_until(condition, metadataDeadline, [this] {
         return m_linkGone.load() || isMetadataReceived();
     });
@@ -170,7 +172,7 @@ bool QVDeviceSettings::isQVSupported()
 
 int32_t QVDeviceSettings::getProtocolVersion()
 {
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     return m_protocolVersion;
 }
 
@@ -181,7 +183,7 @@ void QVDeviceSettings::QVEnable()
 
 DMResult QVDeviceSettings::waitUntilIdle()
 {
-    std::lock_guard<std::recursive_mutex> session(m_sessionLock);
+    std::lock_guard<QVSessionLock> session(m_sessionLock);
     return DM_RESULT_SUCCESS;
 }
 

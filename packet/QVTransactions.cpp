@@ -313,10 +313,26 @@ QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAdd
 
 // ---- transactions ---------------------------------------------------------------------
 
+bool QVDeviceSettings::takeSessionBy(std::unique_lock<QVSessionLock>& session,
+                                     std::chrono::steady_clock::time_point deadline)
+{
+    session = std::unique_lock<QVSessionLock>(m_sessionLock, std::defer_lock);
+    if (session.try_lock_until(deadline))
+        return true;
+    LOG_WARN("Session still busy when the time-out ran out; nothing sent");
+    return false;
+}
+
 DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDevicePtr& connDevice,
                                           const ReplyRule& rule, bool rearmOnWake, QVPacket* replyOut)
 {
-    std::unique_lock<std::recursive_mutex> session(m_sessionLock);
+    // The time-out counts from the call: waiting for a set-up or another transaction
+    // to give the session up uses it as waiting for the reply does.
+    const std::chrono::steady_clock::duration timeout = timeouts().response;
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock<QVSessionLock> session;
+    if (!takeSessionBy(session, start + timeout))
+        return DM_RESULT_FAIL;
     uint16_t id = 0;
     request.readUint16(0, id);
     // A connected session's handle holds a copy of the metadata taken before this
@@ -340,7 +356,6 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     if (m_linkGone.load())
         return DM_RESULT_FAIL;
     const boost::shared_ptr<QVAddress> address = connDevice ? connDevice->address : boost::shared_ptr<QVAddress>();
-    const std::chrono::steady_clock::duration timeout = m_timeouts.response;
 
     DeviceAttachGuard guard(m_device);
     guard.acquire();
@@ -352,7 +367,6 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
-    const auto start = std::chrono::steady_clock::now();
     const int64_t startMillis = nowMillis();
     LOG_DEBUG("startTime = %zu", static_cast<size_t>(startMillis));
     LOG_MSG("waiting for response...");
@@ -448,7 +462,11 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
         return DM_RESULT_FAIL;
     LOG_DEBUG("requestCommand = %d", requestCode);
 
-    std::unique_lock<std::recursive_mutex> session(m_sessionLock);
+    const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock<QVSessionLock> session;
+    if (!takeSessionBy(session, deadline))
+        return DM_RESULT_FAIL;
     uint16_t id = 0;
     request.readUint16(0, id);
     if (!isCommandSupported(id)) {
@@ -465,8 +483,6 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
-    const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (bool firstWait = true;; firstWait = false) {
         const Wake wake = waitForWake(condition, deadline);
         if (wake == Wake::LinkGone)

@@ -746,6 +746,28 @@ TEST_F(Hid2CommandTest, HandedOutCallerIdOutlivesEveryLaterChange)
     }
 }
 
+// A device that sends ever new caller ids keeps only the most recent ones: a text handed
+// out stays readable, and is the same entry again, while fewer newer ones came after it.
+TEST_F(Hid2CommandTest, CallerIdsKeptAreBoundedToTheMostRecent)
+{
+    BaseHostCommand2& command = attach();
+    const size_t kept = BaseHostCommand2::MAX_CALLER_IDS;
+    auto caller = [](size_t i) { return L"Caller number " + std::to_wstring(i) + L", whose text lives on the heap"; };
+    for (size_t i = 0; i < 4 * kept; ++i)
+        command.setCallerId(caller(i).c_str());
+    EXPECT_EQ(command.keptCallerIds(), kept);
+
+    const std::wstring first = caller(0);
+    command.setCallerId(first.c_str());
+    const wchar_t* held = command.getCallerId();
+    for (size_t i = 1; i < kept; ++i)
+        command.setCallerId(caller(i).c_str());
+    EXPECT_EQ(std::wstring(held), first);
+    command.setCallerId(first.c_str());
+    EXPECT_EQ(command.getCallerId(), held);
+    EXPECT_EQ(command.keptCallerIds(), kept);
+}
+
 // Answers the tuning exchange as a device whose tuning file has one entry of `version`.
 emu::SimHandler tuningFileOfOneEntry(uint8_t version)
 {
@@ -798,6 +820,48 @@ TEST_F(Hid2CommandTest, AConnectedHeadsetsTuningGoesToTheRootDevice)
     EXPECT_EQ(own->getAudioLimit(limit), DM_RESULT_SUCCESS);
     EXPECT_EQ(m_sim->requests(SimKind::Setting, kAudioLimit, 1u).size(), 1u);
     EXPECT_TRUE(m_sim->requests(SimKind::Setting, kAudioLimit, 0u).empty());
+    headset->Release();
+}
+
+// One root session has one tuning version: a change of the tuning file sent through the
+// base's object or the headset's renews the answer both objects give.
+TEST_F(Hid2CommandTest, ATuningChangeThroughEitherObjectRenewsBothAnswers)
+{
+    constexpr uint16_t kTuning = 0x0301;
+    BaseHostCommand2& base = attach(emu::SimHid2Spec::base());
+    m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(7), 0);
+    IDevice* headset = connectHeadset();
+    ASSERT_NE(headset, nullptr);
+    IHostCommand* command = nullptr;
+    headset->getHostCommand(&command);
+    auto* own = dynamic_cast<BaseHostCommand2*>(command);
+    ASSERT_NE(own, nullptr);
+    auto versionOf = [](BaseHostCommand2& object) {
+        wchar_t text[16] = {};
+        return object.getVersion(VERSION_TYPE_TUNING, text, 16) == DM_RESULT_SUCCESS ? std::wstring(text) : L"?";
+    };
+    EXPECT_EQ(versionOf(*own), L"7");
+    m_sim->clearRequests();
+    EXPECT_EQ(versionOf(base), L"7");
+    EXPECT_TRUE(m_sim->requests(SimKind::Command, kTuning).empty()) << "the answer is read once per root session";
+
+    struct Change {
+        const char* through;
+        BaseHostCommand2* object;
+        uint8_t version;
+    };
+    const Change changes[] = {{"the base's object", &base, 8}, {"the headset's object", own, 9}};
+    for (const Change& change : changes) {
+        m_sim->onRequest(SimKind::Command, kTuning, tuningFileOfOneEntry(change.version), 0);
+        const uint8_t newFile[] = {9, 0, 1};
+        uint8_t reply[8] = {};
+        uint32_t replyLength = sizeof(reply);
+        ASSERT_EQ(change.object->setDspTuningCommand(newFile, sizeof(newFile), reply, &replyLength, 2000),
+                  DM_RESULT_SUCCESS) << change.through;
+        const std::wstring expected = std::to_wstring(change.version);
+        EXPECT_EQ(versionOf(*own), expected) << change.through;
+        EXPECT_EQ(versionOf(base), expected) << change.through;
+    }
     headset->Release();
 }
 
