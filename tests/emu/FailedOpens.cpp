@@ -1,5 +1,4 @@
-// open() and close() as the test programs see them: the umockdev preload's, taken in
-// turn, and an open followed by one clean-up.
+// open() as the test programs see it: the umockdev preload's, followed by one clean-up.
 // The preload keeps a table of at most 50 descriptors on emulated /dev nodes and aborts
 // the process when it is full; an open() of a /dev path that fails still takes an entry
 // (with descriptor -1) whenever it reaches a handler's socket (a node's, unplugged a
@@ -45,29 +44,22 @@ bool underPreload()
     return preloaded;
 }
 
-// The preload's table has no lock of its own: every close looks its descriptor up and
-// then drops its entry, so two closes at once can drop one entry twice (the preload
-// then aborts: "did not find fd"). Closes, the clean-up's among them, take this lock
-// in turn. Opens do not: the preload's open may wait for its handler thread to accept
-// the node's socket, and that thread closes descriptors too.
-std::mutex g_closes;
-
-bool isDevNode(const char* path)
-{
-    return path != nullptr && std::strncmp(path, "/dev/", 5) == 0 && underPreload();
-}
+// Only one clean-up at a time: the preload's table has no lock of its own, and two
+// threads dropping the same entry would close its socket twice.
+std::mutex g_cleanUp;
 
 int afterOpen(const char* path, int result)
 {
-    if (result >= 0 || !isDevNode(path))
+    if (result >= 0 || path == nullptr || std::strncmp(path, "/dev/", 5) != 0 || !underPreload())
         return result;
     const int error = errno;
-    close(-1);
+    {
+        std::lock_guard<std::mutex> guard(g_cleanUp);
+        close(-1);
+    }
     errno = error;
     return result;
 }
-
-using CloseFn = int (*)(int);
 
 mode_t modeOf(int flags, va_list arguments)
 {
@@ -89,24 +81,13 @@ bool failedOpensCleanedUp()
 
 } // namespace emu
 
-namespace emu {
-namespace {
-
-int openNode(const char* name, std::atomic<OpenFn>& cached, const char* path, int flags, mode_t mode)
-{
-    return afterOpen(path, next(name, cached)(path, flags, mode));
-}
-
-} // namespace
-} // namespace emu
-
 extern "C" int open(const char* path, int flags, ...)
 {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = emu::modeOf(flags, arguments);
     va_end(arguments);
-    return emu::openNode("open", emu::g_open, path, flags, mode);
+    return emu::afterOpen(path, emu::next("open", emu::g_open)(path, flags, mode));
 }
 
 extern "C" int open64(const char* path, int flags, ...)
@@ -115,19 +96,5 @@ extern "C" int open64(const char* path, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = emu::modeOf(flags, arguments);
     va_end(arguments);
-    return emu::openNode("open64", emu::g_open64, path, flags, mode);
-}
-
-extern "C" int close(int fd)
-{
-    static std::atomic<emu::CloseFn> cached{nullptr};
-    emu::CloseFn real = cached.load(std::memory_order_acquire);
-    if (!real) {
-        real = reinterpret_cast<emu::CloseFn>(dlsym(RTLD_NEXT, "close"));
-        cached.store(real, std::memory_order_release);
-    }
-    if (!emu::underPreload())
-        return real(fd);
-    std::lock_guard<std::mutex> guard(emu::g_closes);
-    return real(fd);
+    return emu::afterOpen(path, emu::next("open64", emu::g_open64)(path, flags, mode));
 }
