@@ -383,7 +383,10 @@ struct SimHid2::Core {
                 continue;
             }
             if (next->due > Clock::now()) {
-                senderWake.wait_until(guard, next->due);
+                // A copy: the wait reads its deadline again once woken, when the item
+                // may be gone (the queue is cleared when the device goes).
+                const Clock::time_point due = next->due;
+                senderWake.wait_until(guard, due);
                 continue;
             }
             Outgoing item = std::move(*next);
