@@ -109,7 +109,7 @@ void DeviceManager::HandleUsbRawDeviceNotification(eDeviceNotificationEvent even
 {
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
-    if (manager == nullptr)
+    if (manager == nullptr || !manager->hearsFromCallingThread())
         return;
     switch (event) {
     case DEVICE_ADDED:

@@ -3,6 +3,7 @@
 // base's removal, listings racing each other at start-up, a manager replaced from its
 // own callback, and a callback registered while a removal is on its way. What the
 // application hears is checked, and so is what is left once it lets go.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -230,6 +231,7 @@ TEST(LifecycleSeams, AManagerReplacedFromItsCallbackTellsEachRemovalOnce)
     startTheReaper();
     // The first announcement releases the manager and registers with a new one.
     RecordingCallback heard;
+    GenericRecorder generic;
     IDeviceManager* current = nullptr;
     testwait::Gate replaced;
     std::atomic<bool> once{false};
@@ -239,15 +241,19 @@ TEST(LifecycleSeams, AManagerReplacedFromItsCallbackTellsEachRemovalOnce)
         IDeviceManager* old = nullptr;
         if (getDeviceManagerInstance(&old) == DM_RESULT_SUCCESS) {
             old->unregisterCallback(&heard);
+            old->unregisterCallback(&generic);
             old->Release();
         }
-        if (getDeviceManagerInstance(&current) == DM_RESULT_SUCCESS)
+        if (getDeviceManagerInstance(&current) == DM_RESULT_SUCCESS) {
             current->registerCallback(&heard);
+            current->registerCallback(&generic);
+        }
         replaced.open();
     };
     IDeviceManager* first = nullptr;
     ASSERT_EQ(getDeviceManagerInstance(&first), DM_RESULT_SUCCESS);
     ASSERT_EQ(first->registerCallback(&heard), DM_RESULT_SUCCESS);
+    ASSERT_EQ(first->registerCallback(&generic), DM_RESULT_SUCCESS);
     // The reaper is kept busy, so the old manager stays torn down halfway.
     testwait::Gate reaperMayGo;
     KRVDeviceManager::DeviceReaper::defer([&reaperMayGo] { reaperMayGo.wait(); });
@@ -257,9 +263,15 @@ TEST(LifecycleSeams, AManagerReplacedFromItsCallbackTellsEachRemovalOnce)
     ASSERT_NE(current, nullptr);
     emu::EmulatedDevice watched(headset(0x0D7A, 0x0112, emu::hid1HeadsetDescriptor()));
     const std::wstring path = pathOf(watched);
+    const std::wstring usbPath = wide(watched.usbSyspath());
     ASSERT_TRUE(heard.waitFor(true, path, 1, kBound));
     watched.unplug();
     ASSERT_TRUE(heard.waitFor(false, path, 1, kBound));
+    const auto usbRemovals = [&] {
+        const std::vector<std::wstring> lines = generic.linesAbout({usbPath});
+        return std::count(lines.begin(), lines.end(), L"removed " + usbPath);
+    };
+    ASSERT_TRUE(eventually([&] { return usbRemovals() > 0; }, kBound));
     // A second removal would be queued right behind the first: a marker after it says
     // when both have been told.
     const std::wstring marker = L"/sys/devices/virtual/after-the-unplug";
@@ -268,9 +280,13 @@ TEST(LifecycleSeams, AManagerReplacedFromItsCallbackTellsEachRemovalOnce)
     internal->notifyDeviceRemoved(marker.c_str());
     ASSERT_TRUE(heard.waitFor(false, marker, 1, kBound));
     EXPECT_EQ(heard.count(false, path), 1) << "the removal was told twice";
+    // The raw USB device's removal is handed on by each monitor thread itself: the
+    // marker's wait has given the old manager's all the time it needs.
+    EXPECT_EQ(usbRemovals(), 1) << "the USB device's removal was told twice";
 
     reaperMayGo.open();
     EXPECT_EQ(current->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+    EXPECT_EQ(current->unregisterCallback(&generic), DM_RESULT_SUCCESS);
     current->Release();
     KRVDeviceManager::DeviceReaper::drain();
 }
