@@ -400,6 +400,7 @@ void EmulatedDevice::plugNode()
     testbed.waitForUeventRoom();
     node->sysUsb = takeGString(umockdev_testbed_add_devicev(node->testbed, "usb", usbName.c_str(), nullptr,
                                                             usbAttributes.get(), usbProperties.get()));
+    testbed.sendUeventLocked(node->sysUsb, "add", true);
 
     GStrv interfaceAttributes{{"bInterfaceClass", "03"}, {"bInterfaceNumber", "00"}};
     GStrv interfaceProperties{{"DEVTYPE", "usb_interface"}, {"DRIVER", "usbhid"}, {"PRODUCT", product}};
@@ -408,6 +409,7 @@ void EmulatedDevice::plugNode()
     node->sysInterface = takeGString(umockdev_testbed_add_devicev(
         node->testbed, "usb", interfaceName.c_str(), node->sysUsb.c_str(), interfaceAttributes.get(),
         interfaceProperties.get()));
+    testbed.sendUeventLocked(node->sysInterface, "add", true);
 
     char hidName[64];
     std::snprintf(hidName, sizeof hidName, "0003:%04X:%04X.%04X", spec.vendorId, spec.productId,
@@ -421,6 +423,7 @@ void EmulatedDevice::plugNode()
     node->sysHid = takeGString(umockdev_testbed_add_devicev(node->testbed, "hid", hidName,
                                                             node->sysInterface.c_str(), hidAttributes.get(),
                                                             hidProperties.get()));
+    testbed.sendUeventLocked(node->sysHid, "add", true);
     umockdev_testbed_set_attribute_binary(node->testbed, node->sysHid.c_str(), "report_descriptor",
                                           const_cast<guint8*>(spec.descriptor.data()),
                                           static_cast<gint>(spec.descriptor.size()));
@@ -432,6 +435,7 @@ void EmulatedDevice::plugNode()
     node->sysRaw = takeGString(umockdev_testbed_add_devicev(node->testbed, "hidraw", rawName.c_str(),
                                                             node->sysHid.c_str(), rawAttributes.get(),
                                                             rawProperties.get()));
+    testbed.sendUeventLocked(node->sysRaw, "add", true);
     if (node->sysUsb.empty() || node->sysInterface.empty() || node->sysHid.empty() || node->sysRaw.empty())
         fail("add_device for " + node->devnode);
 
@@ -499,8 +503,7 @@ void EmulatedDevice::unplug()
         // Children first; each uevent goes out while its sysfs entry still exists,
         // because the sender looks the device up in the emulated sysfs.
         for (const std::string* path : {&node->sysRaw, &node->sysHid, &node->sysInterface, &node->sysUsb}) {
-            testbed.waitForUeventRoom();
-            umockdev_testbed_uevent(node->testbed, path->c_str(), "remove");
+            testbed.sendUeventLocked(*path, "remove");
             umockdev_testbed_remove_device(node->testbed, path->c_str());
         }
     }

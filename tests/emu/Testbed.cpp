@@ -3,7 +3,11 @@
 // with setenv, which must not race with getenv on other threads.
 //
 // Limits of umockdev shape what follows. Its uevent sender aborts the process when a
-// udev monitor's queue is full, so a uevent waits until every monitor can take it.
+// udev monitor's queue is full, so a uevent waits until every monitor can take it. Now
+// and then it drops a uevent ("uevent_sender_send: No such device", its own lookup of
+// the device having failed beside other threads' reads of the emulated sysfs): the
+// testbed's own monitor sees whether each uevent went out, and one that did not is
+// sent again (the sender sends to every monitor or to none).
 // Every node kept would hold a FIFO, a handler and a socket for good, so an unplugged
 // node's handler is detached after a short grace time, and the node is let go once no
 // descriptor is open on it (FailedOpens.cpp keeps the preload's table of descriptors
@@ -27,6 +31,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <libudev.h>
 #include <umockdev.h>
 
 namespace emu {
@@ -47,6 +52,7 @@ constexpr auto kGraceTime = std::chrono::seconds(2);
 // descriptors are open, a walk over /proc).
 constexpr auto kReclaimPace = std::chrono::milliseconds(200);
 constexpr auto kUeventRoomBound = std::chrono::seconds(60);
+constexpr int kUeventAttempts = 20;
 
 // The processes whose descriptors can hold a node: this one and its descendants
 // (programs under test inherit the preload).
@@ -115,6 +121,17 @@ Testbed::Testbed() : m_testbed(umockdev_testbed_new())
         std::fprintf(stderr, "emu: cannot create the umockdev testbed\n");
         std::abort();
     }
+    if (!umockdev_in_mock_environment())
+        return;
+    // Made before any test counts descriptors, and kept for the process's life.
+    udev* context = udev_new();
+    udev_monitor* observer = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
+    udev_unref(context);   // the monitor keeps its own reference
+    if (!observer || udev_monitor_enable_receiving(observer) < 0) {
+        std::fprintf(stderr, "emu: cannot make the testbed's udev monitor\n");
+        std::abort();
+    }
+    m_observer = observer;
 }
 
 Testbed::~Testbed()
@@ -139,6 +156,7 @@ Testbed::~Testbed()
         node->release();
     nodes.clear();
     g_object_unref(static_cast<UMockdevTestbed*>(m_testbed));
+    udev_monitor_unref(static_cast<udev_monitor*>(m_observer));
 }
 
 Testbed& Testbed::instance()
@@ -164,8 +182,44 @@ std::string Testbed::rootDir() const
 void Testbed::uevent(const std::string& syspath, const std::string& action)
 {
     auto calls = lockCalls();
-    waitForUeventRoom();
-    umockdev_testbed_uevent(static_cast<UMockdevTestbed*>(m_testbed), syspath.c_str(), action.c_str());
+    sendUeventLocked(syspath, action);
+}
+
+void Testbed::sendUeventLocked(const std::string& syspath, const std::string& action, bool alreadySent)
+{
+    if (syspath.empty() || (alreadySent && observed(syspath, action)))
+        return;
+    for (int attempt = 0; attempt < kUeventAttempts; ++attempt) {
+        waitForUeventRoom();
+        umockdev_testbed_uevent(static_cast<UMockdevTestbed*>(m_testbed), syspath.c_str(), action.c_str());
+        if (observed(syspath, action))
+            return;
+    }
+    std::fprintf(stderr, "emu: the \"%s\" uevent of %s did not go out in %d tries\n", action.c_str(),
+                 syspath.c_str(), kUeventAttempts);
+}
+
+bool Testbed::observed(const std::string& syspath, const std::string& action)
+{
+    auto* observer = static_cast<udev_monitor*>(m_observer);
+    if (observer == nullptr)
+        return true;
+    // The sender writes to every monitor's socket before it returns: whatever went out
+    // is queued here already.
+    for (;;) {
+        pollfd readable{udev_monitor_get_fd(observer), POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0)
+            return false;
+        udev_device* device = udev_monitor_receive_device(observer);
+        if (device == nullptr)
+            continue;
+        const char* path = udev_device_get_syspath(device);
+        const char* what = udev_device_get_action(device);
+        const bool match = path != nullptr && what != nullptr && syspath == path && action == what;
+        udev_device_unref(device);
+        if (match)
+            return true;
+    }
 }
 
 int Testbed::nextNodeIndex()
