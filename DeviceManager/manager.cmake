@@ -1,5 +1,6 @@
 # Device manager: devices, the manager singleton, family choice, hot-plug tasks.
 target_sources(devicemanager PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CallerIdTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceConfig.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceGroup.cpp

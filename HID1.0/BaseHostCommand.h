@@ -15,10 +15,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "DeviceManager/CallerIdTexts.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "DeviceManager/Internal.h"
@@ -341,9 +341,10 @@ public:
     bool isValidMobileNumber(const wchar_t* number) const;
     // The caller identity last stored, as a copy.
     std::wstring callerIdText() const;
-    // The caller identity as a text that stays valid for this object's life, however
-    // often the device changes it and wherever it is read.
+    // The caller identity as the stored text, which stays valid until
+    // CallerIdTexts::MAX_KEPT other distinct caller ids came after it.
     const wchar_t* heldCallerId() const;
+    size_t keptCallerIds() const;
 
     IDevice* getDevice() const { return m_pDevice; }
     IDeviceAttributes* getAttributes() const { return m_pDeviceAttributes; }
@@ -385,13 +386,7 @@ protected:
     std::atomic<int32_t> m_registration{0};
     IDeviceAttributes* m_pDeviceAttributes = nullptr;
     IDevice* m_pDevice;
-    // Every distinct caller id this object has stored, kept for its life: the report
-    // thread may change the caller id at any moment, and the application cannot know
-    // when, so no text it was handed may ever be freed before the object. Set nodes
-    // never move; the current text is one of them (null: none stored yet).
-    mutable std::mutex m_callerIdMutex;
-    std::set<std::wstring> m_callerIds;
-    const std::wstring* m_callerId = nullptr;
+    CallerIdTexts m_callerIds;
     mutable std::mutex m_audioMutex;
     // Guards the writers and every set-and-write sequence on them: one caller's
     // buttons never land in another's report, and sign-off never frees a writer in use.

@@ -120,33 +120,15 @@ void BaseHostCommand::setFeatureSupported(uint32_t mask)
     m_featureSupported = mask;
 }
 
-void BaseHostCommand::setCallerId(const wchar_t* text)
-{
-    if (text == nullptr)
-        return;
-    try {
-        std::lock_guard<std::mutex> lock(m_callerIdMutex);
-        // A text stored before is that entry again: one entry per distinct caller id.
-        m_callerId = &*m_callerIds.emplace(text).first;
-    } catch (const std::bad_alloc&) {
-        // No memory for the text: the previous caller id stays.
-    }
-}
+void BaseHostCommand::setCallerId(const wchar_t* text) { m_callerIds.store(text); }
 
-std::wstring BaseHostCommand::callerIdText() const
-{
-    std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerId ? *m_callerId : std::wstring();
-}
+std::wstring BaseHostCommand::callerIdText() const { return m_callerIds.current(); }
 
-// The stored text itself, never a copy: a second read, a later change or a read on
-// another object cannot free what a caller holds. Its characters are never written
-// again, so a reader needs no lock once it has the pointer.
-const wchar_t* BaseHostCommand::heldCallerId() const
-{
-    std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerId ? m_callerId->c_str() : L"";
-}
+// The stored text itself, never a copy: a second read or a read on another object
+// cannot free what a caller holds.
+const wchar_t* BaseHostCommand::heldCallerId() const { return m_callerIds.held(); }
+
+size_t BaseHostCommand::keptCallerIds() const { return m_callerIds.kept(); }
 
 void BaseHostCommand::setProductId(uint32_t productId)
 {

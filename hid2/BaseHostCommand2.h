@@ -15,15 +15,14 @@
 
 #include <atomic>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/CallerIdTexts.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/IHostCommand.h"
 #include "DeviceManager/IPacketSessionHolder.h"
@@ -501,7 +500,7 @@ public:
     static constexpr uint16_t VENDOR_PAGE = vendor_pages::kHid2;
     // Distinct caller ids kept at most: a device that sends ever new ones cannot grow
     // the object without end.
-    static constexpr size_t MAX_CALLER_IDS = 64;
+    static constexpr size_t MAX_CALLER_IDS = CallerIdTexts::MAX_KEPT;
     size_t keptCallerIds() const;
 
 protected:
@@ -523,13 +522,7 @@ protected:
 
     IDevice* m_pDevice;
     boost::shared_ptr<QVAddress> m_address;
-    // The MAX_CALLER_IDS most recent distinct caller ids, oldest first: getCallerId hands
-    // out the characters of one, and the event side may store another at any moment, so
-    // a text handed out stays until MAX_CALLER_IDS other distinct texts came after it.
-    // List nodes never move; the current text is the last (null: none stored yet).
-    mutable std::mutex m_callerIdMutex;
-    std::list<std::wstring> m_callerIds;
-    const std::wstring* m_callerId = nullptr;
+    CallerIdTexts m_callerIds;
     // The device's packet session; it lives and dies with this object.
     // Mutable: the session's queries change its own state, not this object's.
     mutable QVDeviceSettings m_qvSettings;

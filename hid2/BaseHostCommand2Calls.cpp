@@ -304,24 +304,7 @@ void BaseHostCommand2::setMuteState(bool muted)
 void BaseHostCommand2::setCallerId(const wchar_t* text)
 {
     TRACE_METHOD();
-    if (text == nullptr)
-        return;
-    try {
-        std::lock_guard<std::mutex> lock(m_callerIdMutex);
-        // A text stored before is that entry again, now the most recent: one entry per
-        // distinct caller id. Beyond the bound the oldest goes, never the current one.
-        const auto found = std::find(m_callerIds.begin(), m_callerIds.end(), text);
-        if (found != m_callerIds.end()) {
-            m_callerIds.splice(m_callerIds.end(), m_callerIds, found);
-        } else {
-            m_callerIds.emplace_back(text);
-            if (m_callerIds.size() > MAX_CALLER_IDS)
-                m_callerIds.pop_front();
-        }
-        m_callerId = &m_callerIds.back();
-    } catch (const std::bad_alloc&) {
-        // Keeps the text it had.
-    }
+    m_callerIds.store(text);
 }
 
 DMResult BaseHostCommand2::retrieveDialedKey(uint32_t& key)
@@ -570,20 +553,9 @@ DMResult BaseHostCommand2::MakeCall(const wchar_t* number, int32_t length)
 DMResult BaseHostCommand2::requestCallerId() { return DM_RESULT_NOT_SUPPORTED; }
 DMResult BaseHostCommand2::atdReserved6() { return DM_RESULT_NOT_SUPPORTED; }
 
-size_t BaseHostCommand2::keptCallerIds() const
-{
-    std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerIds.size();
-}
+size_t BaseHostCommand2::keptCallerIds() const { return m_callerIds.kept(); }
 
-// The stored text itself: its characters are never written again and stay until
-// MAX_CALLER_IDS other distinct texts came after it, so the caller reads them without
-// a lock.
-const wchar_t* BaseHostCommand2::getCallerId()
-{
-    std::lock_guard<std::mutex> lock(m_callerIdMutex);
-    return m_callerId ? m_callerId->c_str() : L"";
-}
+const wchar_t* BaseHostCommand2::getCallerId() { return m_callerIds.held(); }
 
 // ---- Call state the event side reads ------------------------------------------------------------
 

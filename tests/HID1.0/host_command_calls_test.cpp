@@ -253,6 +253,10 @@ TEST(HostCommandCalls, SharedDeviceFacts)
     internal->setCallerId(L"9");   // the copy handed out stays as it was
     EXPECT_EQ(std::wstring(copy), L"5550123");
     EXPECT_EQ(command->callerIdText(), L"9");
+    // A device that sends ever new caller ids keeps only the most recent ones.
+    for (size_t i = 0; i < 4 * KRVDeviceManager::CallerIdTexts::MAX_KEPT; ++i)
+        internal->setCallerId((L"Caller " + std::to_wstring(i)).c_str());
+    EXPECT_EQ(command->keptCallerIds(), KRVDeviceManager::CallerIdTexts::MAX_KEPT);
 
     EXPECT_FALSE(internal->checkCallActive());
     EXPECT_EQ(opened.facet<IVOIPCall>()->setVOIPCallActive(true), DM_RESULT_SUCCESS);
