@@ -658,10 +658,12 @@ DMResult DeviceManager::removeDevice(const wchar_t* path)
     if (path == nullptr)
         return DM_RESULT_ILLEGAL_ARGUMENT;
     bool busy = false;
-    DeviceRef device = m_nodes.tryTake(canonicalSyspath(path), busy);
+    NodeTable::Effects effects;
+    const bool taken = m_nodes.tryTake(canonicalSyspath(path), busy, effects);
+    carryOut(effects);
     if (busy)
         return DM_RESULT_FAIL;
-    return device ? DM_RESULT_SUCCESS : DM_RESULT_NOT_FOUND;
+    return taken ? DM_RESULT_SUCCESS : DM_RESULT_NOT_FOUND;
 }
 
 }  // namespace KRVDeviceManager

@@ -215,7 +215,7 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
         markRemoved(record, key);
         record.arrival = 0;   // an arrival still on its way is overtaken
     }
-    dropConnectedOf(key, effects);
+    dropConnectedOf(key, true, effects);
     switch (record.state) {
     case State::Opening:
         // It never enters the table; its set-up ends now.
@@ -224,11 +224,8 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
             effects.endWaits.push_back(DeviceRef::share(record.device.get()));
         return;
     case State::Present:
-        effects.endWaits.push_back(DeviceRef::share(record.device.get()));
-        effects.dropped.push_back({std::move(record.device), record.kind});
-        break;
     case State::Parked:
-        effects.dropped.push_back({std::move(record.device), record.kind});
+        takeOut(record, effects);
         break;
     case State::Arriving:
     case State::Removed:
@@ -239,7 +236,7 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
     forgetIfIdle(it);
 }
 
-void NodeTable::dropConnectedOf(const std::wstring& key, Effects& effects)
+void NodeTable::dropConnectedOf(const std::wstring& key, bool announce, Effects& effects)
 {
     for (auto it = m_records.begin(); it != m_records.end();) {
         Record& record = it->second;
@@ -247,27 +244,34 @@ void NodeTable::dropConnectedOf(const std::wstring& key, Effects& effects)
             ++it;
             continue;
         }
-        if (record.state == State::Present) {
-            effects.endWaits.push_back(DeviceRef::share(record.device.get()));
+        if (announce && record.state == State::Present)
             effects.removed.push_back(it->first);
-        }
-        effects.dropped.push_back({std::move(record.device), Kind::Connected});
+        takeOut(record, effects);
         it = m_records.erase(it);
     }
 }
 
-DeviceRef NodeTable::tryTake(const std::wstring& key, bool& busy)
+void NodeTable::takeOut(Record& record, Effects& effects)
+{
+    effects.endWaits.push_back(DeviceRef::share(record.device.get()));
+    effects.dropped.push_back({std::move(record.device), record.kind});
+}
+
+bool NodeTable::tryTake(const std::wstring& key, bool& busy, Effects& effects)
 {
     std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
     busy = !lock.owns_lock();
     if (busy)
-        return DeviceRef();
+        return false;
     auto it = m_records.find(key);
     if (it == m_records.end() || it->second.state != State::Present)
-        return DeviceRef();
-    DeviceRef device = std::move(it->second.device);
+        return false;
+    // A base's devices go with it: each holds the base, and the base's store holds them.
+    if (it->second.kind == Kind::Node)
+        dropConnectedOf(key, false, effects);
+    takeOut(it->second, effects);
     m_records.erase(it);
-    return device;
+    return true;
 }
 
 // ---- announcements ---------------------------------------------------------------------
@@ -350,7 +354,9 @@ void NodeTable::dropAll(Effects& effects)
             ++it;
             continue;
         }
-        // Each base after the devices behind it.
+        // Each base after the devices behind it; every wait ends first, so that no
+        // teardown waits for a device's answer.
+        effects.endWaits.push_back(DeviceRef::share(record.device.get()));
         Dropped dropped{std::move(record.device), record.kind};
         if (record.kind == Kind::Node)
             nodes.push_back(std::move(dropped));

@@ -122,9 +122,10 @@ public:
     // the node, which is not opened again until it arrives again. `announcedPath` is the
     // path the removal is announced under.
     void remove(const std::wstring& key, const std::wstring& announcedPath, bool nodeGone, Effects& effects);
-    // Takes the device of `key` out without announcing anything; an empty reference when
-    // there is none or (`busy`) when the lock is held by another thread.
-    DeviceRef tryTake(const std::wstring& key, bool& busy);
+    // Takes the device of `key` out without announcing anything, a base with every
+    // device behind it; false when there is none or (`busy`) when the lock is held by
+    // another thread.
+    bool tryTake(const std::wstring& key, bool& busy, Effects& effects);
 
     // ---- announcements ----
     // The device to announce under `path`, when the table holds `device` there, its
@@ -140,7 +141,8 @@ public:
     std::vector<DeviceRef> present(bool connectedOnly);
     // The manager is going: answers the devices being opened, whose waits are to end.
     std::vector<DeviceRef> stop();
-    // Every present or parked device leaves the table (each base after those behind it).
+    // Every present or parked device leaves the table (each base after those behind it),
+    // its waits ended.
     void dropAll(Effects& effects);
 
     // Inspection, for tests and the log.
@@ -168,8 +170,12 @@ private:
     void forgetIfIdle(Records::iterator it);
     void markRemoved(Record& record, const std::wstring& key);
     void unmarkRemoved(Record& record);
-    // Takes every device behind the base of `key` out of the table.
-    void dropConnectedOf(const std::wstring& key, Effects& effects);
+    // Takes every device behind the base of `key` out of the table; those present are
+    // announced as removed when `announce`.
+    void dropConnectedOf(const std::wstring& key, bool announce, Effects& effects);
+    // A present or parked record's device leaves the table: its waits end (nothing it
+    // waits for is answered any more) and its reference is dropped.
+    static void takeOut(Record& record, Effects& effects);
     void enterConnected(const std::wstring& path, Record& record, Effects& effects);
 
     const StillConnected m_stillConnected;

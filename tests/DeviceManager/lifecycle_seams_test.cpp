@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/DeviceReaper.h"
 #include "emu/SimHid2.h"
@@ -346,6 +347,125 @@ TEST(LifecycleSeams, ACallbackRegisteredWhileARemovalIsOnItsWayHearsIt)
     EXPECT_TRUE(late.waitFor(false, path, 1, kBound)) << "registered before the removal was told, it never heard it";
     EXPECT_EQ(manager->unregisterCallback(&late), DM_RESULT_SUCCESS);
     EXPECT_EQ(manager->unregisterCallback(&holding), DM_RESULT_SUCCESS);
+}
+
+// ---- a base and its headsets leaving by paths other than a removal ----------------------
+
+constexpr uint16_t kUsbPidSetting = 0x0A02;
+
+// A base with one headset behind it, announced, and the manager that holds both.
+class BaseWithAHeadset : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        startTheReaper();
+    }
+    void TearDown() override { QVDeviceSettings::setDefaultTimeouts(QVSessionTimeouts()); }
+
+    // Plugs the base, starts the manager and has it hold the base; the headset is
+    // connected by the test.
+    void start()
+    {
+        m_base.emplace(emu::SimHid2Spec::base());
+        threadsBefore = threadCount();
+        manager.emplace();
+        ASSERT_EQ((*manager)->registerCallback(&heard), DM_RESULT_SUCCESS);
+        basePath = pathOf(m_base->device());
+        headsetPath = basePath + L"16000";
+        IDevice* device = nullptr;
+        ASSERT_EQ((*manager)->getDevice(basePath.c_str(), &device), DM_RESULT_SUCCESS);
+        device->Release();   // the table's reference is the last
+    }
+    emu::SimHid2& base() { return *m_base; }
+    IDevice* headset()
+    {
+        IDevice* device = nullptr;
+        return (*manager)->getDevice(headsetPath.c_str(), &device) == DM_RESULT_SUCCESS ? device : nullptr;
+    }
+    // Once the manager is gone, nothing of the base or its headsets may be left.
+    void expectNothingLeft()
+    {
+        if (manager) {
+            EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+            manager.reset();
+        }
+        KRVDeviceManager::DeviceReaper::drain();
+        EXPECT_TRUE(eventually([&] { return libraryDescriptorsOn(m_base->device()) == 0; }))
+            << "the base's node is still open\n" << describeDescriptors();
+        EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }))
+            << threadCount() << " threads against " << threadsBefore << " before the manager";
+    }
+
+    std::optional<ScopedManager> manager;
+    RecordingCallback heard;
+    std::wstring basePath;
+    std::wstring headsetPath;
+    int threadsBefore = 0;
+
+private:
+    std::optional<emu::SimHid2> m_base;
+};
+
+// removeDevice on a base takes the headsets behind it along, without a word to the
+// application, and lets go of the base's store: base and headset held each other.
+TEST_F(BaseWithAHeadset, RemoveDeviceTakesTheHeadsetsAlongUnannounced)
+{
+    start();
+    base().connectHeadset(1);
+    ASSERT_TRUE(heard.waitFor(true, headsetPath, 1, kBound));
+
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    ASSERT_EQ(internal->removeDevice(basePath.c_str()), DM_RESULT_SUCCESS);
+    EXPECT_EQ(headset(), nullptr) << "the headset outlived its base in the table";
+
+    // Announcements run in queue order: once a marker queued now is told, anything the
+    // removal had queued was told before it.
+    const std::wstring marker = L"/sys/devices/virtual/after-the-removal";
+    internal->notifyDeviceRemoved(marker.c_str());
+    ASSERT_TRUE(heard.waitFor(false, marker, 1, kBound));
+    EXPECT_EQ(heard.count(false, basePath), 0);
+    EXPECT_EQ(heard.count(false, headsetPath), 0);
+    expectNothingLeft();
+}
+
+// A headset whose metadata came after its set-up stopped waiting reads its identity on
+// its event worker. The manager's Release ends that read's waits rather than waiting
+// them out (the response time-out here is far longer than the bound).
+TEST_F(BaseWithAHeadset, ReleaseEndsALateIdentityRead)
+{
+    QVSessionTimeouts timeouts;
+    timeouts.version = std::chrono::milliseconds(300);
+    timeouts.metadata = std::chrono::milliseconds(300);
+    timeouts.response = std::chrono::seconds(30);
+    QVDeviceSettings::setDefaultTimeouts(timeouts);
+    start();
+    emu::SimEndpointSpec withoutMetadata;
+    withoutMetadata.sendMetadata = false;
+    base().connectHeadset(1, withoutMetadata);
+    IDevice* device = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        if (device == nullptr)
+            device = headset();
+        auto* connected = dynamic_cast<KRVDeviceManager::ConnectedDevice*>(device);
+        return connected != nullptr && connected->identity().setUpOver;
+    }, kBound)) << "the headset's set-up never ended";
+    device->Release();
+
+    emu::SimFaultSpec unanswered{SimFault::Silent};
+    unanswered.times = 0;
+    base().fault(SimKind::Setting, kUsbPidSetting, unanswered, 1);
+    base().sendMetadata(1);
+    ASSERT_TRUE(base().waitForRequests(SimKind::Setting, kUsbPidSetting, 1, kBound, 1u))
+        << "the late identity read never asked";
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
+    manager.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, kBound) << "Release waited for the headset's answer";
+    expectNothingLeft();
 }
 
 }  // namespace

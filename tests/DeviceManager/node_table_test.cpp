@@ -158,7 +158,7 @@ void headsetParkedThenBaseRemoved(NodeTableCase& t)
 {
     const uint64_t opening = t.beginOpening(kBase, &t.base);
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "");
-    EXPECT_EQ(t.remove(kBase, true), "end:base drop:headset -base");
+    EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset -base");
     EXPECT_EQ(t.finish(kBase, opening, &t.base, false), "release:base");
     EXPECT_EQ(t.state(kHeadset), "none");
 }
@@ -180,7 +180,7 @@ void headsetDisconnectedWhileParked(NodeTableCase& t)
     const uint64_t opening = t.beginOpening(kBase, &t.base);
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "");
     t.served[&t.headset] = false;
-    EXPECT_EQ(t.remove(kHeadset, false), "drop:headset -headset");
+    EXPECT_EQ(t.remove(kHeadset, false), "end:headset drop:headset -headset");
     EXPECT_EQ(t.finish(kBase, opening, &t.base, true), "release:base");
     EXPECT_EQ(t.state(kHeadset), "none");
 }
@@ -295,7 +295,33 @@ void droppingEverythingLetsBasesGoLast(NodeTableCase& t)
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
     NodeTable::Effects effects;
     t.table.dropAll(effects);
-    EXPECT_EQ(t.told(effects), "drop:headset drop-node:base");
+    EXPECT_EQ(t.told(effects), "end:base end:headset drop:headset drop-node:base");
+}
+
+// removeDevice: a base leaves with the devices behind it, and nothing is announced.
+void takingABaseTakesItsHeadsetsWithoutAWord(NodeTableCase& t)
+{
+    t.enterBase();
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    bool busy = true;
+    NodeTable::Effects effects;
+    EXPECT_TRUE(t.table.tryTake(kBase, busy, effects));
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(t.told(effects), "end:headset end:base drop:headset drop-node:base");
+    EXPECT_EQ(t.state(kHeadset), "none");
+    EXPECT_EQ(t.state(kBase), "none");
+    EXPECT_FALSE(t.table.tryTake(kBase, busy, effects)) << "taken twice";
+}
+
+void takingAHeadsetLeavesItsBase(NodeTableCase& t)
+{
+    t.enterBase();
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    bool busy = true;
+    NodeTable::Effects effects;
+    EXPECT_TRUE(t.table.tryTake(kHeadset, busy, effects));
+    EXPECT_EQ(t.told(effects), "end:headset drop:headset");
+    EXPECT_EQ(t.state(kBase), "present");
 }
 
 const Sequence kSequences[] = {
@@ -316,6 +342,8 @@ const Sequence kSequences[] = {
     {"RemovedNodeRefusedUntilItArrivesAgain", removedNodeRefusedUntilItArrivesAgain},
     {"RemovalOfAnUnknownNodeIsAnnouncedAndRemembered", removalOfAnUnknownNodeIsAnnouncedAndRemembered},
     {"DroppingEverythingLetsBasesGoLast", droppingEverythingLetsBasesGoLast},
+    {"TakingABaseTakesItsHeadsetsWithoutAWord", takingABaseTakesItsHeadsetsWithoutAWord},
+    {"TakingAHeadsetLeavesItsBase", takingAHeadsetLeavesItsBase},
 };
 
 TEST_P(NodeTableCase, AnswersWhatItsCallerMustDo)
@@ -370,13 +398,15 @@ TEST(NodeTable, TakingADeviceFailsAtOnceWhileTheTableIsBusy)
     });
     ASSERT_TRUE(asked.wait());
     bool busy = false;
-    EXPECT_FALSE(table.tryTake(kBase, busy));
+    NodeTable::Effects taken;
+    EXPECT_FALSE(table.tryTake(kBase, busy, taken));
     EXPECT_TRUE(busy);
     answer.open();
     connecting.get();
-    DeviceRef taken = table.tryTake(kBase, busy);
+    EXPECT_TRUE(table.tryTake(kBase, busy, taken));
     EXPECT_FALSE(busy);
-    EXPECT_EQ(taken.get(), &base);
+    ASSERT_FALSE(taken.dropped.empty());
+    EXPECT_EQ(taken.dropped.back().device.get(), &base);
 }
 
 }  // namespace
