@@ -405,6 +405,10 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
         devices.push_back(device);
     }
 
+    if (Log::enabled(Log::LEVEL_DEBUG)) {
+        for (const std::wstring& key : m_nodes.keys())
+            LOG_DEBUG("path = %ls", key.c_str());
+    }
     // The devices behind packet links are taken from the table under its lock, and read
     // after it is given back.
     std::vector<DeviceRef> connectedDevices = m_nodes.present(true);

@@ -254,8 +254,20 @@ void DeviceManager::connectDevice(const std::wstring& path, DeviceRef device)
         basePath[PATH_CAPACITY - 1] = L'\0';
         baseKey = basePath;
     }
+    if (!baseKey.empty() && Log::enabled(Log::LEVEL_DEBUG)) {
+        for (const std::wstring& key : m_nodes.keys())
+            LOG_DEBUG("m_devices = %ls", key.c_str());
+        LOG_DEBUG("parenthPath = %ls", baseKey.c_str());
+    }
+    IDevice* connecting = device.get();
     NodeTable::Effects effects;
-    m_nodes.connect(path, std::move(device), baseKey, base, effects);
+    const NodeTable::Connection connection = m_nodes.connect(path, std::move(device), baseKey, base, effects);
+    if (connection.baseGone)
+        LOG_DEBUG("parenthPath2 = %ls", baseKey.c_str());
+    if (connection.replaced)
+        LOG_DEBUG("connectedPath = %ls", path.c_str());
+    if (connection.held)
+        LOG_DEBUG("pDev = %p", static_cast<void*>(connecting));
     carryOut(effects);
 }
 

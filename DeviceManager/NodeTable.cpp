@@ -143,9 +143,10 @@ bool NodeTable::finishOpen(const std::wstring& key, uint64_t opening, IDevice* d
 
 // ---- devices behind a base -------------------------------------------------------------
 
-void NodeTable::connect(const std::wstring& path, DeviceRef device, const std::wstring& baseKey, IDevice* base,
-                        Effects& effects)
+NodeTable::Connection NodeTable::connect(const std::wstring& path, DeviceRef device, const std::wstring& baseKey,
+                                         IDevice* base, Effects& effects)
 {
+    Connection connection;
     std::lock_guard<std::mutex> lock(m_mutex);
     bool basePresent = baseKey.empty();
     if (!baseKey.empty()) {
@@ -159,17 +160,20 @@ void NodeTable::connect(const std::wstring& path, DeviceRef device, const std::w
             DeviceRef heldBase = DeviceRef::share(base);
             effects.dropped.push_back({std::move(device), Kind::Connected});
             effects.dropped.push_back({std::move(heldBase), Kind::Node});
-            return;
+            connection.baseGone = true;
+            return connection;
         }
     }
     // Disconnected before it got here: the disconnect found nothing to drop and
     // announced the removal already.
     if (!baseKey.empty() && !m_stillConnected(base, device.get())) {
         effects.dropped.push_back({std::move(device), Kind::Connected});
-        return;
+        return connection;
     }
     Record& record = m_records[path];
+    connection.held = true;
     if (record.device) {
+        connection.replaced = true;
         // Replaced: nothing answers the earlier object any more.
         if (record.state == State::Present)
             effects.endWaits.push_back(DeviceRef::share(record.device.get()));
@@ -183,6 +187,7 @@ void NodeTable::connect(const std::wstring& path, DeviceRef device, const std::w
         enterConnected(path, record, effects);
     else
         record.state = State::Parked;
+    return connection;
 }
 
 void NodeTable::enterConnected(const std::wstring& path, Record& record, Effects& effects)
@@ -318,6 +323,17 @@ DeviceRef NodeTable::find(const std::wstring& key)
     if (it == m_records.end() || it->second.state != State::Present)
         return DeviceRef();
     return DeviceRef::share(it->second.device.get());
+}
+
+std::vector<std::wstring> NodeTable::keys()
+{
+    std::vector<std::wstring> keys;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_records) {
+        if (entry.second.state == State::Present)
+            keys.push_back(entry.first);
+    }
+    return keys;
 }
 
 std::vector<DeviceRef> NodeTable::present(bool connectedOnly)

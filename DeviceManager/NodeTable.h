@@ -111,8 +111,13 @@ public:
     // device still connected (asked under the lock, which a disconnect takes after the
     // base let the device go); parked while the base is being opened; dropped with a
     // reference of `base`, whose devices go too, when the base is gone.
-    void connect(const std::wstring& path, DeviceRef device, const std::wstring& baseKey, IDevice* base,
-                 Effects& effects);
+    struct Connection {
+        bool baseGone = false;   // dropped with its base
+        bool replaced = false;   // another device was held under the path
+        bool held = false;       // entered or parked
+    };
+    Connection connect(const std::wstring& path, DeviceRef device, const std::wstring& baseKey, IDevice* base,
+                       Effects& effects);
     // Whether the table holds a device other than `device` under `path` (one parked
     // there is replaced by connect without a word: it was never announced).
     bool holdsAnother(const std::wstring& path, IDevice* device);
@@ -137,6 +142,8 @@ public:
 
     // ---- the whole table ----
     DeviceRef find(const std::wstring& key);
+    // The keys of the present devices, in order (for the debug log).
+    std::vector<std::wstring> keys();
     // The present devices, those behind a base when `connectedOnly`, in path order.
     std::vector<DeviceRef> present(bool connectedOnly);
     // The manager is going: answers the devices being opened, whose waits are to end.

@@ -17,6 +17,7 @@ NotifyDevAddedTask::NotifyDevAddedTask(DeviceManager* manager, std::wstring path
 void NotifyDevAddedTask::run()
 {
     TRACE_METHOD();
+    LOG_DEBUG("RUNNIG ADDING TASK FOR CONN_DEVICE ptr=%p %ls,", static_cast<void*>(m_device.get()), m_path.c_str());
     if (m_device)
         m_manager->announceAdded(m_path, m_device.get());
 }
@@ -30,6 +31,7 @@ NotifyDevRemovedTask::NotifyDevRemovedTask(DeviceManager* manager, std::wstring 
 void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
+    LOG_DEBUG("PATH = %ls", m_path.c_str());
     m_manager->announceRemoved(m_path);
 }
 

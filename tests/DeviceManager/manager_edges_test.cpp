@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
+#include "Utility/DMUtility.h"
 #include "Utility/Log.h"
 #include "Utility/LogCapture.h"
+#include "emu/SimHid2.h"
 #include "emu/Testbed.h"
 #include "manager_test_support.h"
 
@@ -156,6 +158,53 @@ TEST(ManagerEdges, EdgeCasesAreLoggedInTheirOwnWords)
         EXPECT_NE(capture.drain().find(c.expected), std::string::npos) << c.expected;
     }
     Log::setLevel(0);
+}
+
+// At debug level the table and the work on a device behind a base are told line by line:
+// the announcements' tasks, the table's keys when a base lists or connects a headset,
+// and the headset's path as it enters.
+TEST(ManagerEdges, TheDebugLogTellsTheTableAndEachConnectedDevice)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::SimHid2 base(emu::SimHid2Spec::base());
+    ScopedManager manager;
+    RecordingCallback callback;
+    ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    const std::string basePath = toMultiByte(pathOf(base.device()).c_str());
+    const std::wstring headsetPath = pathOf(base.device()) + L"16000";
+    LogCapture& capture = LogCapture::instance();
+    capture.drain();
+    Log::setLevel(4);
+    std::string logged;
+
+    IDevice* device = nullptr;
+    ASSERT_EQ(manager->getDevice(pathOf(base.device()).c_str(), &device), DM_RESULT_SUCCESS);
+    base.connectHeadset(1);
+    EXPECT_TRUE(callback.waitFor(true, headsetPath));
+    logged += capture.drain();
+    IDeviceGroup* group = nullptr;
+    ASSERT_EQ(manager->getDevices(&group), DM_RESULT_SUCCESS);
+    group->Release();
+    logged += capture.drain();
+    base.disconnectHeadset(1);
+    EXPECT_TRUE(callback.waitFor(false, headsetPath));
+    logged += capture.drain();
+    Log::setLevel(0);
+    device->Release();
+    EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+
+    const std::string headsetText = toMultiByte(headsetPath.c_str());
+    const std::string expected[] = {
+        "RUNNIG ADDING TASK FOR CONN_DEVICE ptr=",
+        "connectedPath = " + headsetText,
+        "m_devices = " + basePath,
+        "parenthPath = " + basePath,
+        "pDev = ",
+        "path = " + basePath,
+        "PATH = " + headsetText,
+    };
+    for (const std::string& line : expected)
+        EXPECT_NE(logged.find(line), std::string::npos) << line;
 }
 
 }  // namespace
