@@ -950,7 +950,10 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     const Clock::time_point releasing = Clock::now();
     EXPECT_EQ((*manager)->unregisterCallback(&heard), DM_RESULT_SUCCESS);
     manager.reset();
-    EXPECT_LE(ms(Clock::now() - releasing), ms(longestWait + kSlack)) << "the manager's Release";
+    const Clock::duration released = Clock::now() - releasing;
+    std::printf("[ figures  ] %s: the manager's Release took %lld ms\n", GetParam().name, ms(released));
+    std::fflush(stdout);
+    EXPECT_LE(ms(released), ms(longestWait + kSlack)) << "the manager's Release";
     KRVDeviceManager::DeviceReaper::drain();
     EXPECT_TRUE(eventually([&] { return threadCount() == threadsBefore; }))
         << threadCount() << " threads after the manager's Release, against " << threadsBefore
