@@ -273,7 +273,7 @@ public:
             return refused("headset does not know " + verb + "\n");
         // Everything the headset says travels through the base.
         if (!m_base.sim().device().plugged())
-            return unchanged("the base the headset is behind is unplugged");
+            return unchanged("the headset's base is unplugged");
         const bool connected = m_base.sim().headsetConnected(Hid2Base::kPort);
         if (verb == "unplug" || verb == "plug") {
             if (connected == (verb == "plug"))

@@ -89,7 +89,7 @@ TEST(DemoHost, ACommandThatChangesNothingSaysSo)
         {{"press", "talk"}, "nothing changed: hid1 is unplugged\n"},
         {{"press", "nosuch"}, "press which button? "},
         {{"unplug", "base"}, "ok\n"},
-        {{"plug", "headset"}, "nothing changed: the base the headset is behind is unplugged\n"},
+        {{"plug", "headset"}, "nothing changed: the headset's base is unplugged\n"},
         {{"plug"}, "ok\n"},
     };
     for (const Row& row : rows) {
