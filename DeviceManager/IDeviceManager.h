@@ -170,7 +170,9 @@ public:
     // reference to the device; so do the interfaces its query object hands out. A device
     // without such an object writes null.
     virtual DMResult getDeviceAttributes(IDeviceAttributes** attributes) = 0;
-    // The command side: IHostCommand, and its extension interfaces through getQuery().
+    // The command side: IHostCommand. Its extension interfaces come through its
+    // getQuery() where that answers, and by dynamic_cast of the command object where it
+    // answers null, as every HID-2.0 command object does (IHostCommand.h).
     virtual DMResult getHostCommand(IHostCommand** hostCommand) = 0;
     // The raw event source of the device's family (IDeviceEvents.h).
     virtual DMResult getDeviceEvents(IDeviceEvents** events) = 0;

@@ -3,11 +3,12 @@
 // Programs call these operations by position: never reorder, insert or retype one.
 //
 // The command object is borrowed from its device (IDevice::getHostCommand), and so is
-// every interface its query object (getQuery) hands out: the application never releases
-// them and uses them only while it holds a reference to the device. Every operation may
-// be called from any thread; one that asks a HID-2.0 device waits for its answer on the
-// calling thread (up to the operation's time-out), so call it from a thread of the
-// application's own rather than from inside a library callback.
+// every other interface of it, whether its query object (getQuery) hands it out or a
+// cross-cast reaches it: the application never releases them and uses them only while
+// it holds a reference to the device. Every operation may be called from any thread;
+// one that asks a HID-2.0 device waits for its answer on the calling thread (up to the
+// operation's time-out), so call it from a thread of the application's own rather than
+// from inside a library callback.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,13 @@ class IHostCommandQuery;
 
 class IHostCommand {
 public:
-    // Null for command objects without a query object.
+    // The object that hands out this command object's other interfaces (IHostCommandExt,
+    // IDeviceSettings, ...). A HID-1.0 command object has one. A HID-2.0 command object
+    // answers null: it implements its interfaces itself, and they are reached by a
+    // run-time cross-cast of the command object, e.g.
+    //     dynamic_cast<IDeviceSettings*>(command)
+    // (null when it does not implement that interface). Either way the interface is
+    // borrowed, as the command object is.
     virtual IHostCommandQuery* getQuery() = 0;
     virtual DMResult setRing(bool ringOn) = 0;
     virtual DMResult getAudioState(eAudioState& state) = 0;

@@ -119,6 +119,9 @@ void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage&
         if (!fromWorker(state, sender))
             break;
         copyPayloadText(message, state.workerPath, sizeof state.workerPath);
+        // Recorded now, just after the worker made it: by the stop, the file at the
+        // path may be another daemon's.
+        state.workerSocketId = socketFileId(WORKER_SOCKET_PATH);
         state.workerReady = 1;
         state.managedDevice = message.value;
         moxVerbose("[MOX-MAIN]MOX4G is ready(%d @%s) \n", message.value, state.workerPath);
@@ -253,8 +256,7 @@ void stopDaemon(SupervisorState& state)
         state.controlSocket = -1;
     }
     removeSocketFile(CONTROL_SOCKET_PATH, state.controlSocketId);
-    // The worker removes its own socket as it ends; one that had to be killed leaves it,
-    // and no other worker of this daemon is left to own the path.
-    removeSocketFile(WORKER_SOCKET_PATH, socketFileId(WORKER_SOCKET_PATH));
+    // The worker removes its own socket as it ends; one that had to be killed leaves it.
+    removeSocketFile(WORKER_SOCKET_PATH, state.workerSocketId);
     moxPrint("[MOX-MAIN]MOX4G stopped\n");
 }

@@ -17,6 +17,10 @@ struct SupervisorState {
     // The supervisor's own pid: a worker whose parent is another has lost it.
     pid_t supervisorPid;
     pid_t workerPid;
+    // The socket file of the last worker that announced itself, as it was then (zeros
+    // before): a stop removes that file, also when its worker was killed and left it,
+    // and never one made at the path by anybody else since.
+    SocketFileId workerSocketId;
     int shutdownNotice;
     int managedDevice;
     char appPath[IPC_PATH_CAPACITY];
@@ -72,7 +76,8 @@ void awaitRestart(SupervisorState& state);
 int runSupervisor(SupervisorState& state);
 
 // The end of the daemon: ends the worker (SIGTERM, then SIGKILL after WORKER_STOP_WAIT_MS),
-// reaps it and removes the control socket and the worker's socket.
+// reaps it and removes the control socket and the worker's socket, each only while it is
+// still the file recorded when it was made.
 void stopDaemon(SupervisorState& state);
 
 void handleSupervisorMessage(int connection, SupervisorState& state, IpcMessage& message, ssize_t count,

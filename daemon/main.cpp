@@ -80,7 +80,10 @@ int main(int argc, char** argv)
     }
     SupervisorState state;
     initSupervisorState(state, commBits);
-    // Made before the first worker, which needs it at once.
+    // Made before the first fork. A worker waits only until a file is at the path, and
+    // one left by a daemon killed before would let it announce itself to nobody; and
+    // the worker inherits the socket's identity, by which a worker whose supervisor was
+    // killed removes this file and never one made at the path since.
     openControlSocket(state);
 
     while (!stopRequested()) {

@@ -1,7 +1,7 @@
 // dm_listen: the device manager from an application's side. Takes the manager, hears
-// devices arrive and leave, lists the devices with their names, subscribes to each
-// device's buttons and states and prints them by name, and releases everything when
-// "quit" (or the end of input) is read.
+// devices arrive and leave, lists the devices with their names and one setting of each,
+// subscribes to each device's buttons and states and prints them by name, and releases
+// everything when "quit" (or the end of input) is read.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 
 #include "DeviceManager/IDeviceListener.h"
 #include "DeviceManager/IDeviceManager.h"
+#include "DeviceManager/IHostCommand.h"
 #include "Utility/DMEnums.h"
 
 namespace {
@@ -25,6 +26,40 @@ void say(const std::string& what, const wchar_t* text = L"")
     std::lock_guard<std::mutex> lock(printing);
     std::printf("%s%s\n", what.c_str(), narrow);
     std::fflush(stdout);
+}
+
+// A device's settings interface, borrowed from its command object. A HID-1.0 command
+// object hands its interfaces out through its query object; a HID-2.0 one has none
+// (getQuery() answers null) and is itself every interface it offers, reached by a
+// run-time cross-cast.
+IDeviceSettings* settingsOf(IDevice* device)
+{
+    IHostCommand* command = nullptr;   // borrowed: never released
+    if (device->getHostCommand(&command) != DM_RESULT_SUCCESS || !command)
+        return nullptr;
+    IDeviceSettings* settings = nullptr;
+    if (IHostCommandQuery* query = command->getQuery())
+        query->query(&settings);
+    else
+        settings = dynamic_cast<IDeviceSettings*>(command);
+    return settings;
+}
+
+// A HID-2.0 device answers a setting over its packet link and the call waits for it:
+// this runs on the program's own thread, never inside a library callback.
+void showToneVolume(IDevice* device)
+{
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%04x", device->getProductID());
+    IDeviceSettings* settings = settingsOf(device);
+    if (!settings) {
+        say(std::string("device ") + pid + ": no IDeviceSettings");
+        return;
+    }
+    eVolumeLevel level{};
+    const DMResult result = settings->getToneVolume(level);
+    say(std::string("device ") + pid + ": tone volume " +
+        (result == DM_RESULT_SUCCESS ? toString(level) : toString(result)));
 }
 
 class Events : public IDeviceListenerCallback {
@@ -131,7 +166,10 @@ int main()
         while (IDevice* device = group->getNextDevice()) {
             wchar_t path[1024] = L"";
             device->getUniquePath(path, 1024);
+            device->AddRef();   // take() may end the group's reference
             devices.take(device, path);
+            showToneVolume(device);
+            device->Release();
         }
         group->Release();
     }

@@ -9,7 +9,8 @@
 #                                         one simulated headset of a product it serves
 #   bash scripts/demo.sh press talk       from a second terminal: press a headset button
 #   bash scripts/demo.sh undock | dock | doff | don | unplug | plug | list
-#                                         (a refused command exits 1, its reason on standard
+#                                         (a command that changes nothing, refused or with
+#                                         nothing to change, exits 1, its reason on standard
 #                                         error; a command without a device name means the
 #                                         HID-1.0 headset)
 #

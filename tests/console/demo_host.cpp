@@ -44,6 +44,8 @@ constexpr int kPollMs = 200;
 
 // What a control command answers: done ("ok", a listing) or refused with the reason.
 // The sender exits non-zero on a refusal and prints the reason on its standard error.
+// A command that would change nothing (the device is already so, or is not there to be
+// acted on) is refused too, so that "ok" always means the devices changed.
 struct Reply {
     bool done;
     std::string text;
@@ -51,6 +53,7 @@ struct Reply {
 
 Reply done(const std::string& text) { return {true, text}; }
 Reply refused(const std::string& text) { return {false, text}; }
+Reply unchanged(const std::string& why) { return refused("nothing changed: " + why + "\n"); }
 Reply answer(bool ok) { return ok ? done("ok\n") : refused("the device did not take it (unplugged?)\n"); }
 
 // One demo device and what a user can do to it.
@@ -61,12 +64,38 @@ public:
     virtual Reply act(const std::string& verb, const std::string& argument) = 0;
 };
 
-void setPlugged(emu::EmulatedDevice& device, bool plugged)
+// "plug" or "unplug" on a device on USB.
+Reply setPlugged(emu::EmulatedDevice& device, const std::string& name, bool plugged)
 {
-    if (plugged && !device.plugged())
+    if (device.plugged() == plugged)
+        return unchanged(name + (plugged ? " is plugged in already" : " is unplugged already"));
+    if (plugged)
         device.replug();
-    else if (!plugged)
+    else
         device.unplug();
+    return answer(true);
+}
+
+// The wearing state a demo headset last sent: unknown until the first don or doff, and
+// again once the headset has been away.
+class Wearing {
+public:
+    bool already(bool worn) const { return m_known && m_worn == worn; }
+    void set(bool worn)
+    {
+        m_known = true;
+        m_worn = worn;
+    }
+    void forget() { m_known = false; }
+
+private:
+    bool m_known = false;
+    bool m_worn = false;
+};
+
+Reply alreadyWorn(const std::string& name, bool worn)
+{
+    return unchanged(name + (worn ? " is worn already" : " is off already"));
 }
 
 // The simulated HID-1.0 headset: buttons are input usages on page 0xFFA0; a button
@@ -90,29 +119,43 @@ public:
 
     Reply act(const std::string& verb, const std::string& argument) override
     {
+        const bool known = verb == "press" || verb == "dock" || verb == "undock" || verb == "don" ||
+                           verb == "doff" || verb == "unplug" || verb == "plug";
+        if (!known)
+            return refused("hid1 does not know " + verb + "\n");
+        if (verb == "unplug" || verb == "plug") {
+            m_wearing.forget();
+            return setPlugged(m_sim->device(), "hid1", verb == "plug");
+        }
+        // A refused word is refused as such, whatever the headset's state.
+        auto button = kButtons.find(argument);
+        if (verb == "press" && button == kButtons.end())
+            return refused("press which button? " + buttons() + "\n");
+        if (!m_sim->device().plugged())
+            return unchanged("hid1 is unplugged");
         if (verb == "press") {
-            auto found = kButtons.find(argument);
-            if (found == kButtons.end())
-                return refused("press which button? " + buttons() + "\n");
             std::set<uint16_t> pressed = m_held;
-            pressed.insert(found->second);
+            pressed.insert(button->second);
             return answer(m_sim->pushButtons(pressed) && m_sim->pushButtons(m_held));
         }
         if (verb == "dock" || verb == "undock") {
             // The headset reports "undocked" while the usage is set.
-            if (verb == "dock")
-                m_held.erase(kUndocked);
-            else
+            const bool undock = verb == "undock";
+            if (m_held.count(kUndocked) == (undock ? 1u : 0u))
+                return unchanged(undock ? "hid1 is undocked already" : "hid1 is docked already");
+            if (undock)
                 m_held.insert(kUndocked);
+            else
+                m_held.erase(kUndocked);
             return answer(m_sim->pushButtons(m_held));
         }
-        if (verb == "don" || verb == "doff")
-            return answer(m_sim->pushWearing(verb == "don" ? 1 : 2));
-        if (verb == "unplug" || verb == "plug") {
-            setPlugged(m_sim->device(), verb == "plug");
-            return answer(true);
-        }
-        return refused("hid1 does not know " + verb + "\n");
+        const bool worn = verb == "don";
+        if (m_wearing.already(worn))
+            return alreadyWorn("hid1", worn);
+        if (!m_sim->pushWearing(worn ? 1 : 2))
+            return answer(false);
+        m_wearing.set(worn);
+        return answer(true);
     }
 
 private:
@@ -131,6 +174,7 @@ private:
     };
     std::unique_ptr<emu::SimHid1> m_sim;
     std::set<uint16_t> m_held;
+    Wearing m_wearing;
 };
 
 // The simulated HID-2.0 base, speaking the packet protocol, with one headset connected
@@ -205,10 +249,8 @@ public:
     std::string describe() const override { return "base: Demo HID-2.0 Base; unplug, plug\n"; }
     Reply act(const std::string& verb, const std::string&) override
     {
-        if (verb == "unplug" || verb == "plug") {
-            setPlugged(m_base.sim().device(), verb == "plug");
-            return answer(true);
-        }
+        if (verb == "unplug" || verb == "plug")
+            return setPlugged(m_base.sim().device(), "base", verb == "plug");
         return refused("base does not know " + verb + "\n");
     }
 
@@ -227,24 +269,35 @@ public:
     Reply act(const std::string& verb, const std::string&) override
     {
         constexpr uint16_t kWearingStateChanged = 0x0200;
-        if (verb == "don" || verb == "doff") {
-            m_base.sim().raiseEvent(kWearingStateChanged, {emu::SimElement::boolean(verb == "don")}, Hid2Base::kPort);
-            return answer(true);
-        }
-        if (verb == "unplug") {
-            m_base.sim().disconnectHeadset(Hid2Base::kPort);
-            return answer(true);
-        }
-        if (verb == "plug") {
-            if (!m_base.sim().headsetConnected(Hid2Base::kPort))
+        if (verb != "don" && verb != "doff" && verb != "unplug" && verb != "plug")
+            return refused("headset does not know " + verb + "\n");
+        // Everything the headset says travels through the base.
+        if (!m_base.sim().device().plugged())
+            return unchanged("the headset's base is unplugged");
+        const bool connected = m_base.sim().headsetConnected(Hid2Base::kPort);
+        if (verb == "unplug" || verb == "plug") {
+            if (connected == (verb == "plug"))
+                return unchanged(connected ? "headset is connected already" : "headset is disconnected already");
+            m_wearing.forget();
+            if (connected)
+                m_base.sim().disconnectHeadset(Hid2Base::kPort);
+            else
                 m_base.connectHeadset();
             return answer(true);
         }
-        return refused("headset does not know " + verb + "\n");
+        if (!connected)
+            return unchanged("headset is disconnected");
+        const bool worn = verb == "don";
+        if (m_wearing.already(worn))
+            return alreadyWorn("headset", worn);
+        m_base.sim().raiseEvent(kWearingStateChanged, {emu::SimElement::boolean(worn)}, Hid2Base::kPort);
+        m_wearing.set(worn);
+        return answer(true);
     }
 
 private:
     Hid2Base& m_base;
+    Wearing m_wearing;
 };
 
 std::vector<std::string> words(const std::string& line)

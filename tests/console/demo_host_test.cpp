@@ -56,6 +56,56 @@ TEST(DemoHost, ServesTheConsoleAndTakesControlCommands)
     rmdir(dir);
 }
 
+// A control command that would change nothing says so and fails, as a refused one does:
+// "ok" means the devices changed. A word the demo does not know is refused as such
+// whatever the devices' state.
+TEST(DemoHost, ACommandThatChangesNothingSaysSo)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded()) << "run under the umockdev preload";
+    char dir[] = "/tmp/dmdemoXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/demo.sock";
+
+    ConsoleProcess host(DM_DEMO_HOST_PATH, {"serve", socket, DMCONSOLE_PATH});
+    ASSERT_TRUE(host.expect("Enter device id: ")) << host.unmatched();
+
+    struct Row {
+        std::vector<std::string> words;
+        const char* reply;   // "ok" on standard output (exit 0), else the reason (exit 1)
+    };
+    // In order: each row finds the devices as the rows before it left them.
+    const Row rows[] = {
+        {{"plug"}, "nothing changed: hid1 is plugged in already\n"},
+        {{"plug", "base"}, "nothing changed: base is plugged in already\n"},
+        {{"plug", "headset"}, "nothing changed: headset is connected already\n"},
+        {{"dock"}, "nothing changed: hid1 is docked already\n"},
+        {{"doff"}, "ok\n"},
+        {{"doff"}, "nothing changed: hid1 is off already\n"},
+        {{"unplug", "headset"}, "ok\n"},
+        {{"unplug", "headset"}, "nothing changed: headset is disconnected already\n"},
+        {{"doff", "headset"}, "nothing changed: headset is disconnected\n"},
+        {{"unplug"}, "ok\n"},
+        {{"unplug"}, "nothing changed: hid1 is unplugged already\n"},
+        {{"press", "talk"}, "nothing changed: hid1 is unplugged\n"},
+        {{"press", "nosuch"}, "press which button? "},
+        {{"unplug", "base"}, "ok\n"},
+        {{"plug", "headset"}, "nothing changed: the headset's base is unplugged\n"},
+        {{"plug"}, "ok\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"send", socket};
+        arguments.insert(arguments.end(), row.words.begin(), row.words.end());
+        ConsoleProcess control(DM_DEMO_HOST_PATH, arguments);
+        EXPECT_TRUE(control.expect(row.reply)) << row.words[0] << ": " << control.output();
+        EXPECT_EQ(control.wait(), std::string(row.reply) == "ok\n" ? 0 : 1) << row.words[0];
+    }
+
+    // The end of the input at the device question leaves the console.
+    host.closeInput();
+    EXPECT_EQ(host.wait(), 0) << host.unmatched();
+    rmdir(dir);
+}
+
 // The demo's HID-2.0 base answers as a real base: its mute follows the host's command
 // and reads back, and its firmware versions are its own, not zeros.
 TEST(DemoHost, TheBaseAnswersMuteAndVersions)

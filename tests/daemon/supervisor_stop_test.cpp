@@ -2,6 +2,7 @@
 // service manager that signals only the main process ends it: the worker does not
 // outlive the supervisor, and no socket is left behind.
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DaemonFixture.h"
@@ -45,6 +46,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, SupervisorEnded,
                          ::testing::Values(Ending{"TERM", SIGTERM, 0}, Ending{"INT", SIGINT, 0},
                                            Ending{"KILL", SIGKILL, 128 + SIGKILL}),
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// A daemon started since may have made its own socket at a path: the stop removes only
+// the files this daemon made.
+TEST_F(DaemonTest, StopLeavesASocketMadeAtItsPathSince)
+{
+    startDaemon();
+    const std::string paths[] = {sandbox.controlSocket(), sandbox.workerSocket()};
+    ino_t replacements[2] = {};
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(unlink(paths[i].c_str()), 0) << paths[i];
+        ASSERT_EQ(mknod(paths[i].c_str(), S_IFSOCK | 0600, 0), 0) << paths[i];
+        struct stat info {};
+        ASSERT_EQ(stat(paths[i].c_str(), &info), 0);
+        replacements[i] = info.st_ino;
+    }
+
+    ASSERT_EQ(kill(sandbox.supervisorPid(), SIGTERM), 0);
+    EXPECT_EQ(sandbox.waitForEnd(kStopBound), 0) << sandbox.output();
+    for (size_t i = 0; i < 2; ++i) {
+        struct stat info {};
+        EXPECT_EQ(stat(paths[i].c_str(), &info), 0) << paths[i] << " removed";
+        EXPECT_EQ(info.st_ino, replacements[i]) << paths[i];
+        unlink(paths[i].c_str());
+    }
+}
 
 } // namespace
 } // namespace daemon_test

@@ -342,6 +342,9 @@ TEST(DemoScript, ARunProgramHearsTheSimulatedDevices)
     ASSERT_TRUE(demo.expect("listening; type quit to leave\n")) << demo.unmatched();
     EXPECT_TRUE(demo.seen("device 0111: Demo HID-1.0 Headset\n")) << demo.unmatched();
     EXPECT_TRUE(demo.seen("device 0ab0: Demo HID-2.0 Base\n")) << demo.unmatched();
+    // A setting of each generation, the HID-2.0 one reached by a cross-cast.
+    EXPECT_TRUE(demo.seen("device 0111: tone volume VOLUME_LEVEL_")) << demo.unmatched();
+    EXPECT_TRUE(demo.seen("device 0ab0: tone volume VOLUME_LEVEL_")) << demo.unmatched();
     // The headset behind the base arrives through the manager's callback.
     ASSERT_TRUE(demo.seen("device 0ab2: Demo HID-2.0 Headset\n")) << demo.unmatched();
 
