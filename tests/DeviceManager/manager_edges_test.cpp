@@ -167,8 +167,8 @@ TEST(ManagerEdges, TheDebugLogTellsTheTableAndEachConnectedDevice)
 {
     ASSERT_TRUE(emu::Testbed::preloaded());
     emu::SimHid2 base(emu::SimHid2Spec::base());
+    RecordingCallback callback;   // outlives the manager: a call begun may end after unregistering
     ScopedManager manager;
-    RecordingCallback callback;
     ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
     const std::string basePath = toMultiByte(pathOf(base.device()).c_str());
     const std::wstring headsetPath = pathOf(base.device()) + L"16000";
