@@ -7,8 +7,10 @@
 //
 // Threads: callers run set-up and transactions one at a time under m_sessionLock; the
 // reader thread only enters setQVData, which never takes m_sessionLock. A set-up holds
-// the session across its waits, so a transaction takes it by the deadline of its own
-// time-out: it never waits longer for the session than it would for its reply. Lock
+// the session across its waits, so a transaction's time-out counts from the call, less
+// the time other transactions held the session: it never waits longer for a set-up than
+// it would for its reply, and a call queued behind another one still gets its full wait
+// once it has sent. Lock
 // order: m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
 // m_metadataLock and m_timeoutsLock last with nothing taken inside them; all of them
 // after the library's other locks (THREADS.md).
@@ -91,54 +93,47 @@ struct QVSessionTimeouts {
     std::chrono::milliseconds fileTransferTotal{5000};
 };
 
-// The session's lock: recursive, and taken either without bound or by a deadline of the
-// monotonic clock. The deadline is waited for on a condition variable, since a timed
-// mutex's own monotonic wait is hidden from the thread sanitizer.
+// The session's lock: recursive, and handed on in the order its callers came, so that a
+// call queued behind others waits for those ahead of it and no more. A set-up, and
+// whatever else is not a transaction, takes it without bound. A transaction takes it
+// within the budget of its time-out: what a set-up holds of its wait uses the budget up,
+// since a set-up may hold the session for many of the call's time-outs; what other
+// transactions hold does not, since each of them ends by its own time-out and the call
+// then gets its full wait from its own send. Waits are on a condition variable, since a
+// timed mutex's own monotonic wait is hidden from the thread sanitizer.
 class QVSessionLock : private Korvane::Embedded::noncopyable {
 public:
-    void lock()
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        if (m_owner == std::this_thread::get_id()) {
-            ++m_depth;
-            return;
-        }
-        m_free.wait(guard, [this] { return m_depth == 0; });
-        take();
-    }
-    bool try_lock_until(std::chrono::steady_clock::time_point deadline)
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        if (m_owner == std::this_thread::get_id()) {
-            ++m_depth;
-            return true;
-        }
-        if (!m_free.wait_until(guard, deadline, [this] { return m_depth == 0; }))
-            return false;
-        take();
-        return true;
-    }
-    void unlock()
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        if (m_depth == 0 || --m_depth != 0)
-            return;
-        m_owner = std::thread::id();
-        // Every waiter looks again: one woken just as its deadline ran out would not take it.
-        m_free.notify_all();
-    }
+    using Clock = std::chrono::steady_clock;
+
+    void lock();
+    // False when the budget ran out while a set-up held the session (nothing is held
+    // then); otherwise the session is held, and `setUpShare` is the time it waited behind
+    // set-ups.
+    bool lockForTransaction(Clock::duration budget, Clock::duration& setUpShare);
+    void unlock();
+    // Callers queued for the session now.
+    size_t waiting() const;
 
 private:
-    void take()
-    {
-        m_owner = std::this_thread::get_id();
-        m_depth = 1;
-    }
+    enum class Holder { None, SetUp, Transaction };
 
-    std::mutex m_mutex;
-    std::condition_variable m_free;
+    // Everything below is guarded by m_mutex.
+    bool isTurnOf(uint64_t ticket) const { return m_depth == 0 && m_queue.front() == ticket; }
+    uint64_t enqueue();
+    void leave(uint64_t ticket);
+    void take(Holder holder, Clock::time_point now);
+    // The time set-ups have held the session since it was made, up to `now`.
+    Clock::duration setUpTime(Clock::time_point now) const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<uint64_t> m_queue;   // tickets of the callers waiting, in arrival order
+    uint64_t m_nextTicket = 0;
     std::thread::id m_owner;
     unsigned m_depth = 0;
+    Holder m_holder = Holder::None;
+    Clock::time_point m_setUpSince;
+    Clock::duration m_setUpHeld{0};
 };
 
 // One entry of the store of packets from connected devices: the source address
@@ -733,6 +728,8 @@ public:
     // is never taken back.
     void markLinkGone();
     bool isLinkGone() const { return m_linkGone.load(); }
+    // Callers queued for the session now (a test orders its calls by it).
+    size_t sessionWaiters() const { return m_sessionLock.waiting(); }
 
     IDevice* getDevice() const { return m_device; }
     const boost::shared_ptr<QVAddress>& getOwnAddress() const { return m_ownAddress; }
@@ -802,11 +799,12 @@ protected:
                             bool rearmOnWake, QVPacket* replyOut);
     // Whether a received packet comes from this session's own device.
     bool isFromOwnAddress(const QVPacket& packet) const;
-    // Takes the session for a transaction that must be over by `deadline`; false when a
-    // set-up or another transaction still holds it then (the caller answers as its own
-    // time-out would).
-    bool takeSessionBy(std::unique_lock<QVSessionLock>& session,
-                       std::chrono::steady_clock::time_point deadline);
+    // Takes the session for a transaction with this time-out, and sets `start` to the
+    // moment the time-out counts from: the call, moved on by the time other transactions
+    // held the session. False when a set-up still holds the session once the time-out is
+    // used up (the caller answers as its own time-out would).
+    bool takeSessionFor(std::unique_lock<QVSessionLock>& session, std::chrono::steady_clock::duration timeout,
+                        std::chrono::steady_clock::time_point& start);
 
 private:
     IDevice* m_device;

@@ -66,13 +66,15 @@ struct FileGuardRelease {
 DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    // Both waits count from the call, and so does the wait for the session.
+    // Both waits count from the call, and so does the wait for a set-up to give the
+    // session up; the time other transactions held it is not this one's.
     const QVSessionTimeouts waits = timeouts();
-    const auto callStart = std::chrono::steady_clock::now();
-    const int64_t start = nowMillis();
+    std::chrono::steady_clock::time_point callStart;
     std::unique_lock<QVSessionLock> session;
-    if (!takeSessionBy(session, callStart + waits.fileTransfer))
+    if (!takeSessionFor(session, waits.fileTransfer, callStart))
         return DM_RESULT_FAIL;
+    const int64_t start =
+        std::chrono::duration_cast<std::chrono::milliseconds>(callStart.time_since_epoch()).count();
     if (m_device == nullptr || m_linkGone.load())
         return DM_RESULT_FAIL;
     std::deque<uint8_t> bytes;

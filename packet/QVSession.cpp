@@ -1,6 +1,6 @@
-// The packet session object itself: construction and destruction, metadata
-// membership, connected-device handles, the attach guard and the small helpers the
-// set-up and the transactions share. Nothing here waits for a device.
+// The packet session object itself: the session's lock, construction and destruction,
+// metadata membership, connected-device handles, the attach guard and the small helpers
+// the set-up and the transactions share. Nothing here waits for a device.
 #include "packet/QVDeviceSettings.h"
 
 #include <algorithm>
@@ -54,6 +54,101 @@ std::shared_ptr<std::mutex> nodeWriteLockFor(IDevice* device)
 }
 
 }  // namespace
+
+// ---- the session's lock ---------------------------------------------------------------
+
+void QVSessionLock::lock()
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    if (m_owner == std::this_thread::get_id()) {
+        ++m_depth;
+        return;
+    }
+    const uint64_t ticket = enqueue();
+    m_changed.wait(guard, [&] { return isTurnOf(ticket); });
+    take(Holder::SetUp, Clock::now());
+}
+
+bool QVSessionLock::lockForTransaction(Clock::duration budget, Clock::duration& setUpShare)
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    setUpShare = Clock::duration::zero();
+    if (m_owner == std::this_thread::get_id()) {
+        ++m_depth;
+        return true;
+    }
+    const uint64_t ticket = enqueue();
+    const Clock::duration setUpBefore = setUpTime(Clock::now());
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        setUpShare = setUpTime(now) - setUpBefore;
+        if (isTurnOf(ticket)) {
+            take(Holder::Transaction, now);
+            return true;
+        }
+        if (setUpShare >= budget) {
+            leave(ticket);
+            return false;
+        }
+        // Behind a transaction nothing is used up: the wait ends when the session
+        // changes hands, and is bounded again should a set-up take it next.
+        if (m_holder == Holder::SetUp)
+            m_changed.wait_until(guard, now + (budget - setUpShare));
+        else
+            m_changed.wait(guard);
+    }
+}
+
+void QVSessionLock::unlock()
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    if (m_depth == 0 || --m_depth != 0)
+        return;
+    if (m_holder == Holder::SetUp)
+        m_setUpHeld += Clock::now() - m_setUpSince;
+    m_holder = Holder::None;
+    m_owner = std::thread::id();
+    m_changed.notify_all();
+}
+
+size_t QVSessionLock::waiting() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_queue.size();
+}
+
+uint64_t QVSessionLock::enqueue()
+{
+    const uint64_t ticket = m_nextTicket++;
+    m_queue.push_back(ticket);
+    return ticket;
+}
+
+void QVSessionLock::leave(uint64_t ticket)
+{
+    m_queue.erase(std::find(m_queue.begin(), m_queue.end(), ticket));
+    // The caller behind may be first now.
+    m_changed.notify_all();
+}
+
+void QVSessionLock::take(Holder holder, Clock::time_point now)
+{
+    m_queue.pop_front();
+    m_owner = std::this_thread::get_id();
+    m_depth = 1;
+    m_holder = holder;
+    if (holder == Holder::SetUp)
+        m_setUpSince = now;
+    // Whoever waits behind without bound must learn that a set-up now holds the session,
+    // since that wait is bounded by its budget.
+    if (!m_queue.empty())
+        m_changed.notify_all();
+}
+
+QVSessionLock::Clock::duration QVSessionLock::setUpTime(Clock::time_point now) const
+{
+    return m_holder == Holder::SetUp ? m_setUpHeld + (now - m_setUpSince) : m_setUpHeld;
+}
 
 // ---- construction ---------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 // Session set-up: the version negotiation and the wait for the device's metadata at
 // attach, the processing of a metadata message, and the closing message. The set-up
-// runs on the attaching thread and holds m_sessionLock throughout (transactions take it
-// by their own deadline, so none waits the set-up out); its answers arrive on the
-// reader thread through setQVData.
+// runs on the attaching thread and holds m_sessionLock throughout (a transaction counts
+// its wait for a set-up against its own time-out, so none waits the set-up out); its
+// answers arrive on the reader thread through setQVData.
 #include "packet/QVDeviceSettings.h"
 
 #include <algorithm>

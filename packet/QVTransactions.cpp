@@ -313,25 +313,30 @@ QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAdd
 
 // ---- transactions ---------------------------------------------------------------------
 
-bool QVDeviceSettings::takeSessionBy(std::unique_lock<QVSessionLock>& session,
-                                     std::chrono::steady_clock::time_point deadline)
+bool QVDeviceSettings::takeSessionFor(std::unique_lock<QVSessionLock>& session,
+                                      std::chrono::steady_clock::duration timeout,
+                                      std::chrono::steady_clock::time_point& start)
 {
-    session = std::unique_lock<QVSessionLock>(m_sessionLock, std::defer_lock);
-    if (session.try_lock_until(deadline))
-        return true;
-    LOG_WARN("Session still busy when the time-out ran out; nothing sent");
-    return false;
+    std::chrono::steady_clock::duration setUpShare{};
+    if (!m_sessionLock.lockForTransaction(timeout, setUpShare)) {
+        LOG_WARN("Session still busy when the time-out ran out; nothing sent");
+        return false;
+    }
+    session = std::unique_lock<QVSessionLock>(m_sessionLock, std::adopt_lock);
+    start = std::chrono::steady_clock::now() - setUpShare;
+    return true;
 }
 
 DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDevicePtr& connDevice,
                                           const ReplyRule& rule, bool rearmOnWake, QVPacket* replyOut)
 {
-    // The time-out counts from the call: waiting for a set-up or another transaction
-    // to give the session up uses it as waiting for the reply does.
+    // The time-out counts from the call: waiting for a set-up to give the session up
+    // uses it as waiting for the reply does; the time other transactions held the
+    // session is not this one's.
     const std::chrono::steady_clock::duration timeout = timeouts().response;
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start;
     std::unique_lock<QVSessionLock> session;
-    if (!takeSessionBy(session, start + timeout))
+    if (!takeSessionFor(session, timeout, start))
         return DM_RESULT_FAIL;
     uint16_t id = 0;
     request.readUint16(0, id);
@@ -463,10 +468,11 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
     LOG_DEBUG("requestCommand = %d", requestCode);
 
     const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::chrono::steady_clock::time_point start;
     std::unique_lock<QVSessionLock> session;
-    if (!takeSessionBy(session, deadline))
+    if (!takeSessionFor(session, timeout, start))
         return DM_RESULT_FAIL;
+    const auto deadline = start + timeout;
     uint16_t id = 0;
     request.readUint16(0, id);
     if (!isCommandSupported(id)) {

@@ -581,6 +581,79 @@ TEST_F(QVSessionTest, TwoThreadsRequestAtOnce)
     EXPECT_EQ(sim().fragmentErrors(), 0u);
 }
 
+// A call queued for the session: behind a set-up its time-out counts from the call, as
+// if it waited for its reply; behind another transaction it takes the session when that
+// one ends and waits its full time-out from its own send; behind a set-up and then a
+// transaction, only the set-up's share counts against it.
+TEST_F(QVSessionTest, AQueuedCallWaitsItsFullTimeOutFromItsOwnSend)
+{
+    QVDeviceSettings& session = attach();
+    const auto timeout = 800ms;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds setUp;        // how long a set-up holds the session; 0: none
+        bool callAhead;                         // an unanswered call holds or waits ahead
+        std::chrono::milliseconds replyAfter;   // the queued call's reply, after its send
+        DMResult result;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"behind a set-up longer than its time-out", 1200ms, false, 100ms, DM_RESULT_FAIL, false},
+        {"behind a transaction", 0ms, true, 400ms, DM_RESULT_SUCCESS, true},
+        {"behind a set-up, then a transaction: the rest of its time-out suffices", 400ms, true, 200ms,
+         DM_RESULT_SUCCESS, true},
+        {"behind a set-up, then a transaction: the set-up's share is used up", 400ms, true, 700ms, DM_RESULT_FAIL,
+         true},
+    };
+    const uint16_t* ids = kFlags;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint16_t aheadId = *ids++;
+        const uint16_t queuedId = *ids++;
+        QVSessionTimeouts t = fastTimeouts(timeout);
+        if (c.setUp > 0ms)
+            t.version = c.setUp;
+        session.setTimeouts(t);
+        sim().clearRequests();
+        sim().setSetting(queuedId, {SimElement::boolean(true)});
+        sim().fault(SimKind::Setting, aheadId, SimFaultSpec{SimFault::Silent});
+        SimFaultSpec late{SimFault::Late};
+        late.delay = c.replyAfter;
+        sim().fault(SimKind::Setting, queuedId, late);
+        auto respond = [&session](uint16_t id) {
+            QVPacket request = settingRequest(id);
+            return session.Response(request);
+        };
+
+        std::future<DMResult> setUp;
+        std::future<DMResult> ahead;
+        if (c.setUp > 0ms) {
+            sim().fault(SimKind::Version, SimFaultSpec{SimFault::Silent});
+            setUp = std::async(std::launch::async, [&session] {
+                return session.QVHostVersionNegotiation(nullptr, boost::shared_ptr<QVAddress>());
+            });
+            ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, 2s));
+        }
+        if (c.callAhead) {
+            ahead = std::async(std::launch::async, respond, aheadId);
+            // The call ahead waits for the set-up or holds the session itself.
+            const bool placed = c.setUp > 0ms ? eventually([&] { return session.sessionWaiters() == 1; })
+                                              : sim().waitForRequests(SimKind::Setting, aheadId, 1, 2s);
+            ASSERT_TRUE(placed);
+        }
+        auto queued = std::async(std::launch::async, respond, queuedId);
+
+        EXPECT_EQ(queued.get(), c.result);
+        EXPECT_EQ(sim().requests(SimKind::Setting, queuedId).size(), c.sent ? 1u : 0u);
+        if (ahead.valid()) {
+            EXPECT_EQ(ahead.get(), DM_RESULT_FAIL);
+        }
+        if (setUp.valid()) {
+            EXPECT_EQ(setUp.get(), DM_RESULT_DATA_NOT_AVAILABLE);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
