@@ -63,6 +63,7 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
     }
     // The key is looked up here, once: the opening takes it as it is.
     const NodeKey node = nodeKey(path);
+    // Back after a catch-up took it for gone: its next removal is its own, and is told.
     takeCaughtUpRemoval(node.key);
     const uint64_t ticket = m_nodes.arrive(node.key);
     // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
@@ -144,7 +145,8 @@ void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>
         NodeTable::State state;
         if (m_nodes.stateOf(node.first, state))
             continue;
-        LOG_MSG("hot-plug catch-up: %ls arrived", node.second.c_str());
+        // Every node of other makers is among these: the arrival handler passes them by.
+        LOG_DEBUG("hot-plug catch-up: %ls is not in the table", node.second.c_str());
         onHidDeviceAdded(node.second.c_str());
     }
 }
