@@ -117,7 +117,19 @@ void DeviceManager::HandleHidEventsLost()
     DeviceManager* manager = existingManager(pin);
     if (manager == nullptr || !manager->hearsFromCallingThread())
         return;
-    manager->reconcileNodes(&KRVHID::hidal_get_hidraw_paths);
+    manager->reconcileNodes([manager] { return manager->listHidrawNodes(); });
+}
+
+std::vector<std::wstring> DeviceManager::listHidrawNodes()
+{
+    std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
+    // A scan that failed part-way (descriptors running out, say) must not take every
+    // device for gone: a present node it left out is looked up on its own.
+    for (const std::wstring& key : m_nodes.presentNodes()) {
+        if (std::find(listed.begin(), listed.end(), key) == listed.end() && nodeKey(key.c_str()).listed)
+            listed.push_back(key);
+    }
+    return listed;
 }
 
 void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes)

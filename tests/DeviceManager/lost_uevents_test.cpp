@@ -141,14 +141,14 @@ protected:
 TEST_P(LostUevents, TheTableCatchesUpWithUdevOnce)
 {
     const Loss& loss = GetParam();
-    // A second catch-up finds nothing left to do.
-    for (int round = 0; round < 2; ++round) {
-        catchUp(loss);
-        settle();
-    }
+    catchUp(loss);
+    settle();
     if (loss.unknownListed) {
         ASSERT_TRUE(m_heard.waitFor(true, unknownPath()));
     }
+    // A second catch-up finds nothing left to do.
+    catchUp(loss);
+    settle();
 
     EXPECT_EQ(m_heard.count(false, nodePath()), loss.headsetNodeGone ? 1 : 0);
     EXPECT_EQ(m_heard.count(false, basePath()), loss.baseGone ? 1 : 0);
