@@ -81,14 +81,20 @@ std::wstring DeviceManager::nodeSyspath(const wchar_t* path)
 
 std::wstring DeviceManager::canonicalSyspath(const wchar_t* path)
 {
-    std::wstring text = nodeSyspath(path);
-    if (!text.empty())
-        return text;
+    return nodeKey(path).key;
+}
+
+DeviceManager::NodeKey DeviceManager::nodeKey(const wchar_t* path)
+{
+    NodeKey node{nodeSyspath(path), true};
+    if (!node.key.empty())
+        return node;
     // A node udev no longer knows (unplugged) is found by its text.
-    text = path;
-    while (text.size() > 1 && text.back() == L'/')
-        text.pop_back();
-    return text;
+    node.listed = false;
+    node.key = path;
+    while (node.key.size() > 1 && node.key.back() == L'/')
+        node.key.pop_back();
+    return node;
 }
 
 // ---- the singleton ------------------------------------------------------------------------
@@ -137,6 +143,7 @@ DeviceManager::DeviceManager()
 
     m_hidMonitor = KRVHID::hidal_create_hidraw_notification();
     m_hidMonitorThread = m_hidMonitor;
+    hearLostEvents();
     if (m_hidMonitor != nullptr && m_hidMonitor->Start() == 0)
         m_hidMonitor->Register(&DeviceManager::HandleHidDeviceNotification);
     m_usbMonitor = KRVHID::hidal_create_usb_notification();
@@ -247,15 +254,16 @@ IDevice* DeviceManager::getDeviceImp(const wchar_t* path)
 
 IDevice* DeviceManager::findOrOpen(const wchar_t* path, NodeTable::Meet meet)
 {
-    if (path == nullptr)
-        return nullptr;
     // Keyed by the node's system path, so that every alias of a node finds one device.
-    const std::wstring node = nodeSyspath(path);
-    const std::wstring key = node.empty() ? canonicalSyspath(path) : node;
-    NodeTable::Lookup lookup = m_nodes.findOrBeginOpen(key, !node.empty(), meet);
+    return path != nullptr ? findOrOpen(nodeKey(path), meet) : nullptr;
+}
+
+IDevice* DeviceManager::findOrOpen(const NodeKey& node, NodeTable::Meet meet)
+{
+    NodeTable::Lookup lookup = m_nodes.findOrBeginOpen(node.key, node.listed, meet);
     if (lookup.found)
         return lookup.found.release();
-    return lookup.opening != 0 ? openDevice(key, lookup.opening) : nullptr;
+    return lookup.opening != 0 ? openDevice(node.key, lookup.opening) : nullptr;
 }
 
 // The node's I/O (opening, the family's probes of sibling nodes, the reader's start and

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -92,6 +93,13 @@ public:
     static bool isHiddenProduct(IDevice* device);
     // The key of a path in the device table: the udev system path of the node it names.
     static std::wstring canonicalSyspath(const wchar_t* path);
+    // The same with whether udev knows a node at the path, from one udev lookup: the
+    // plug path looks it up once and hands it on to the opening.
+    struct NodeKey {
+        std::wstring key;
+        bool listed = false;
+    };
+    static NodeKey nodeKey(const wchar_t* path);
     // The same, empty when udev knows no node at the path.
     static std::wstring nodeSyspath(const wchar_t* path);
 
@@ -103,6 +111,13 @@ public:
     // until its teardown stops them).
     static void HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
     static void HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
+    // The hidraw monitor's socket overflowed: the uevents lost are made up for from
+    // udev's current list of hidraw nodes.
+    static void HandleHidEventsLost();
+    // Catches the table up with the hidraw nodes `listNodes` answers (udev's list, taken
+    // after the table's): a present node missing from it is removed, a listed node the
+    // table does not know arrives, each as its uevent would have had it.
+    void reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes);
 
     void onSystemSuspend();
     void onSystemResume();
@@ -126,7 +141,7 @@ private:
     void onHidDeviceAdded(const wchar_t* path);
     // The arrival's own thread. `ticket` names the arrival; one that a removal or a
     // later arrival of the node has overtaken opens and announces nothing.
-    void openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket);
+    void openArrival(const NodeKey& node, uint64_t ticket);
     // A hidraw node was removed: it is not opened again until it arrives again.
     void onHidDeviceRemoved(const wchar_t* path);
     // The device of `key` and every device behind it leave; the removal is announced
@@ -134,6 +149,14 @@ private:
     void removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone);
     // Whether this manager's own monitor runs the calling thread, or no library thread.
     bool hearsFromCallingThread() const;
+    // udev's hidraw nodes as a catch-up takes them.
+    std::vector<std::wstring> listHidrawNodes();
+    // Has the hidraw monitor tell this manager of lost uevents.
+    void hearLostEvents();
+    // Whether a catch-up removed `key` since its last arrival; forgets it. Udev's own
+    // removal of a node may come after the catch-up that announced it, and is then not
+    // told again.
+    bool takeCaughtUpRemoval(const std::wstring& key);
 
     DeviceManager();
     DeviceManager(const DeviceManager&) = delete;
@@ -143,6 +166,7 @@ private:
     bool started() const { return m_started; }
 
     IDevice* findOrOpen(const wchar_t* path, NodeTable::Meet meet);
+    IDevice* findOrOpen(const NodeKey& node, NodeTable::Meet meet);
     // Opens, classifies and attaches the node of `key`, then enters it unless its node
     // went meanwhile. Runs without the table lock; the table knows it as `opening`.
     IDevice* openDevice(const std::wstring& key, uint64_t opening);
@@ -194,6 +218,9 @@ private:
     // Which monitors' threads this manager hears from; set before it is handed out.
     const void* m_hidMonitorThread = nullptr;
     const void* m_usbMonitorThread = nullptr;
+    // Nodes a catch-up removed whose own udev removal may still come, oldest first.
+    std::mutex m_caughtUpMutex;
+    std::vector<std::wstring> m_caughtUpRemovals;
     // Every device's life, from its arrival or opening to its removal.
     NodeTable m_nodes;
     // The arrivals of nodes and the set-ups of connected devices, off the monitor

@@ -4,6 +4,7 @@
 // build one, and never wait for a device. What happens to each device is the node
 // table's to decide (NodeTable.h); this file carries out what it answers.
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "DeviceManager/ConnectedDevice.h"
@@ -11,6 +12,7 @@
 #include "DeviceManager/NotificationTasks.h"
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
+#include "hid/DeviceNotification.h"
 #include "hid/hidal.h"
 
 namespace KRVDeviceManager {
@@ -59,26 +61,28 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
         LOG_DEBUG("Not a KRV device.");
         return;
     }
-    const std::wstring key = canonicalSyspath(path);
-    const uint64_t ticket = m_nodes.arrive(key);
+    // The key is looked up here, once: the opening takes it as it is.
+    const NodeKey node = nodeKey(path);
+    // Back after a catch-up took it for gone: its next removal is its own, and is told.
+    takeCaughtUpRemoval(node.key);
+    const uint64_t ticket = m_nodes.arrive(node.key);
     // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
     // when the device is silent): never on this thread, which must see every removal
     // at once.
-    const std::wstring text(path);
-    if (!m_setUps.run([this, key, text, ticket] { openArrival(key, text, ticket); })) {
-        m_nodes.endArrival(key, ticket);
+    if (!m_setUps.run([this, node, ticket] { openArrival(node, ticket); })) {
+        m_nodes.endArrival(node.key, ticket);
         LOG_DEBUG("Unable to open device.");
     }
 }
 
-void DeviceManager::openArrival(const std::wstring& key, const std::wstring& path, uint64_t ticket)
+void DeviceManager::openArrival(const NodeKey& node, uint64_t ticket)
 {
     // An arrival overtaken before it began (by a removal of the node, or by a later
     // arrival that opens it) opens nothing; one overtaken while it opened announces
     // nothing: a removal was told since, or the later arrival announces.
-    const bool began = m_nodes.arrivalIsCurrent(key, ticket);
-    DeviceRef device = DeviceRef::adopt(began ? getDeviceImp(path.c_str()) : nullptr);
-    const bool current = m_nodes.endArrival(key, ticket);
+    const bool began = m_nodes.arrivalIsCurrent(node.key, ticket);
+    DeviceRef device = DeviceRef::adopt(began ? findOrOpen(node, NodeTable::Meet::Wait) : nullptr);
+    const bool current = m_nodes.endArrival(node.key, ticket);
     if (!device) {
         if (began)
             LOG_DEBUG("Unable to open device.");
@@ -95,7 +99,78 @@ void DeviceManager::onHidDeviceRemoved(const wchar_t* path)
 {
     if (path == nullptr)
         return;
-    removeAndAnnounce(canonicalSyspath(path), path, true);
+    const std::wstring key = canonicalSyspath(path);
+    if (takeCaughtUpRemoval(key))
+        return;
+    removeAndAnnounce(key, path, true);
+}
+
+void DeviceManager::hearLostEvents()
+{
+    if (auto* monitor = dynamic_cast<DeviceNotification*>(m_hidMonitor))
+        monitor->setEventsLostCallback(&DeviceManager::HandleHidEventsLost);
+}
+
+void DeviceManager::HandleHidEventsLost()
+{
+    std::optional<ManagerPin> pin;
+    DeviceManager* manager = existingManager(pin);
+    if (manager == nullptr || !manager->hearsFromCallingThread())
+        return;
+    manager->reconcileNodes([manager] { return manager->listHidrawNodes(); });
+}
+
+std::vector<std::wstring> DeviceManager::listHidrawNodes()
+{
+    std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
+    // A scan that failed part-way (descriptors running out, say) must not take every
+    // device for gone: a present node it left out is looked up on its own.
+    for (const std::wstring& key : m_nodes.presentNodes()) {
+        if (std::find(listed.begin(), listed.end(), key) == listed.end() && nodeKey(key.c_str()).listed)
+            listed.push_back(key);
+    }
+    return listed;
+}
+
+void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes)
+{
+    // The table is read before udev's list: a node entered meanwhile (a listing opened
+    // it) is in udev's list, never taken for gone.
+    const std::vector<std::wstring> present = m_nodes.presentNodes();
+    std::map<std::wstring, std::wstring> listed;   // by key, the path udev lists
+    for (const std::wstring& path : listNodes()) {
+        NodeKey node = nodeKey(path.c_str());
+        if (node.listed)
+            listed.emplace(std::move(node.key), path);
+    }
+    for (const std::wstring& key : present) {
+        if (listed.count(key) != 0)
+            continue;
+        LOG_MSG("hot-plug catch-up: %ls is gone", key.c_str());
+        onHidDeviceRemoved(key.c_str());
+        std::lock_guard<std::mutex> lock(m_caughtUpMutex);
+        m_caughtUpRemovals.push_back(key);
+        if (m_caughtUpRemovals.size() > NodeTable::MAX_REMOVED_PATHS)
+            m_caughtUpRemovals.erase(m_caughtUpRemovals.begin());
+    }
+    for (const auto& node : listed) {
+        NodeTable::State state;
+        if (m_nodes.stateOf(node.first, state))
+            continue;
+        // Every node of other makers is among these: the arrival handler passes them by.
+        LOG_DEBUG("hot-plug catch-up: %ls is not in the table", node.second.c_str());
+        onHidDeviceAdded(node.second.c_str());
+    }
+}
+
+bool DeviceManager::takeCaughtUpRemoval(const std::wstring& key)
+{
+    std::lock_guard<std::mutex> lock(m_caughtUpMutex);
+    auto it = std::find(m_caughtUpRemovals.begin(), m_caughtUpRemovals.end(), key);
+    if (it == m_caughtUpRemovals.end())
+        return false;
+    m_caughtUpRemovals.erase(it);
+    return true;
 }
 
 void DeviceManager::removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone)

@@ -348,6 +348,17 @@ std::vector<DeviceRef> NodeTable::present(bool connectedOnly)
     return devices;
 }
 
+std::vector<std::wstring> NodeTable::presentNodes()
+{
+    std::vector<std::wstring> keys;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_records) {
+        if (entry.second.state == State::Present && entry.second.kind == Kind::Node)
+            keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 std::vector<DeviceRef> NodeTable::stop()
 {
     std::vector<DeviceRef> opening;

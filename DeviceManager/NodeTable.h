@@ -146,6 +146,8 @@ public:
     std::vector<std::wstring> keys();
     // The present devices, those behind a base when `connectedOnly`, in path order.
     std::vector<DeviceRef> present(bool connectedOnly);
+    // The keys of the present nodes of their own (no device behind a base), in key order.
+    std::vector<std::wstring> presentNodes();
     // The manager is going: answers the devices being opened, whose waits are to end.
     std::vector<DeviceRef> stop();
     // Every present or parked device leaves the table (each base after those behind it),

@@ -7,10 +7,14 @@
 //   onDeviceAdded; counters p50_us/p90_us beside bare_p50_us/bare_p90_us (plug -> the
 //   bare monitor saw the last node) and their ratio.
 //   BM_AddPathSteps: the steps of the add path one by one on a plugged node of another
-//   maker (which the manager passes by, so each step runs in full): step_<name>_us,
-//   the median of each.
+//   maker (which the manager passes by, so each step runs in full), each on a freshly
+//   made udev device as an arrival meets it: step_<name>_us, the median of each, beside
+//   bare_<name>_us (the same work in plain libudev and hidraw calls) and ratio_<name>.
+#include <fcntl.h>
+#include <linux/hidraw.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include <libudev.h>
 
 #include "BenchStats.h"
+#include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "emu/EmulatedDevice.h"
 #include "emu/HeadsetDescriptors.h"
@@ -197,59 +202,165 @@ void BM_PlugToAnnouncement(benchmark::State& state)
 
 BENCHMARK(BM_PlugToAnnouncement)->Arg(1)->Arg(3)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The add path's steps, each timed on its own. The node belongs to another maker, so
-// the manager keeps nothing of it open and every open here is a first open.
+// The add path's steps, each timed on its own beside the bare libudev and hidraw calls
+// that do the same work. The node belongs to another maker, so the manager keeps
+// nothing of it open and every open here is a first open. Each step meets the node as
+// an arrival does: a freshly made udev device, whose USB parent udev has not read yet.
+struct AddPathStep {
+    const char* name;
+    std::function<void()> library;
+    std::function<void()> bare;
+    // Untimed, around each pair of samples (when set): what the step takes over from the
+    // steps before it on the arrival path.
+    std::function<void()> prepare;
+    std::function<void()> finish;
+};
+
+// The USB parent's attribute of a udev device, the way the bare baselines read it.
+const char* bareUsbAttribute(udev_device* device, const char* name)
+{
+    udev_device* usb = device ? udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device") : nullptr;
+    return usb ? udev_device_get_sysattr_value(usb, name) : nullptr;
+}
+
+// A udev device at a path, in a context of its own (as each of the library's lookups is).
+struct BareDevice {
+    explicit BareDevice(const std::string& syspath) : context(udev_new())
+    {
+        device = context ? udev_device_new_from_syspath(context, syspath.c_str()) : nullptr;
+    }
+    ~BareDevice()
+    {
+        if (device)
+            udev_device_unref(device);
+        if (context)
+            udev_unref(context);
+    }
+    BareDevice(const BareDevice&) = delete;
+    BareDevice& operator=(const BareDevice&) = delete;
+    udev* context;
+    udev_device* device;
+};
+
 void BM_AddPathSteps(benchmark::State& state)
 {
     emu::DeviceSpec spec = headset(0x0111);
     spec.vendorId = 0x1234;
     emu::EmulatedDevice device(spec);
     const std::wstring path = wide(device.hidrawSyspath());
-    struct Step {
-        const char* name;
-        std::function<void()> run;
-        bench::Samples samples;
-    };
-    std::vector<Step> steps;
-    steps.push_back({"vendor_check", [&] { benchmark::DoNotOptimize(KRVHID::hidal_is_vendor_device(path.c_str())); }, {}});
-    steps.push_back({"udev_context", [&] { udev_unref(udev_new()); }, {}});
-    steps.push_back({"key_lookup", [&] {
-                         udev* context = udev_new();
-                         const std::string narrow(path.begin(), path.end());
-                         udev_device* node = udev_device_new_from_syspath(context, narrow.c_str());
-                         if (node)
-                             udev_device_unref(node);
-                         udev_unref(context);
-                     }, {}});
-    steps.push_back({"open_parse_close", [&] {
-                         if (KRVHID::HIDAL_Device* opened = KRVHID::hidal_open(path.c_str()))
-                             KRVHID::hidal_close(opened);
-                     }, {}});
-    // Another node for the steps on an open device: held open, it would make the open
-    // above a shared one.
-    emu::EmulatedDevice second(spec);
-    const std::wstring secondPath = wide(second.hidrawSyspath());
-    KRVHID::HIDAL_Device* held = KRVHID::hidal_open(secondPath.c_str());
-    steps.push_back({"attributes_and_texts", [&] {
+    const std::string narrow = device.hidrawSyspath();
+    static const char* const kTexts[] = {"idVendor", "idProduct", "bcdDevice", "product", "manufacturer", "serial"};
+
+    // The attribute read of an arrival comes right after its open: on a device whose
+    // parent nothing has read yet. Held from one sample to the next, the parent would
+    // be read once and every later sample would time a cached copy.
+    KRVHID::HIDAL_Device* opened = nullptr;
+    std::unique_ptr<BareDevice> fresh;
+
+    std::vector<AddPathStep> steps;
+    steps.push_back({"vendor_check", [&] { benchmark::DoNotOptimize(KRVHID::hidal_is_vendor_device(path.c_str())); },
+                     [&] {
+                         BareDevice at(narrow);
+                         benchmark::DoNotOptimize(bareUsbAttribute(at.device, "idVendor"));
+                     }, {}, {}});
+    steps.push_back({"key_lookup", [&] { benchmark::DoNotOptimize(KRVDeviceManager::DeviceManager::nodeSyspath(path.c_str())); },
+                     [&] {
+                         BareDevice at(narrow);
+                         benchmark::DoNotOptimize(at.device ? udev_device_get_syspath(at.device) : nullptr);
+                     }, {}, {}});
+    steps.push_back({"open_parse_close",
+                     [&] {
+                         if (KRVHID::HIDAL_Device* node = KRVHID::hidal_open(path.c_str()))
+                             KRVHID::hidal_close(node);
+                     },
+                     [&] {
+                         BareDevice at(narrow);
+                         const char* devnode = at.device ? udev_device_get_devnode(at.device) : nullptr;
+                         const int fd = devnode ? open(devnode, O_RDWR | O_CLOEXEC) : -1;
+                         if (fd < 0)
+                             return;
+                         hidraw_report_descriptor descriptor{};
+                         int size = 0;
+                         if (ioctl(fd, HIDIOCGRDESCSIZE, &size) == 0 && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
+                             descriptor.size = static_cast<__u32>(size);
+                             benchmark::DoNotOptimize(ioctl(fd, HIDIOCGRDESC, &descriptor));
+                         }
+                         close(fd);
+                     }, {}, {}});
+    steps.push_back({"attributes_and_texts",
+                     [&] {
                          KRVHID::HID_Info info{};
                          KRVHID::Product_Info texts;
-                         KRVHID::hidal_get_attributes(held, &info);
-                         KRVHID::hidal_get_product_info(held, &texts);
-                     }, {}});
-    steps.push_back({"sibling_enumeration", [&] {
+                         if (opened) {
+                             KRVHID::hidal_get_attributes(opened, &info);
+                             KRVHID::hidal_get_product_info(opened, &texts);
+                         }
+                     },
+                     [&] {
+                         for (const char* name : kTexts)
+                             benchmark::DoNotOptimize(bareUsbAttribute(fresh->device, name));
+                     },
+                     [&] {
+                         opened = KRVHID::hidal_open(path.c_str());
+                         fresh = std::make_unique<BareDevice>(narrow);
+                     },
+                     [&] {
+                         if (opened)
+                             KRVHID::hidal_close(opened);
+                         opened = nullptr;
+                         fresh.reset();
+                     }});
+    steps.push_back({"sibling_enumeration",
+                     [&] {
                          for (const std::wstring& node : KRVHID::hidal_get_hidraw_paths())
                              benchmark::DoNotOptimize(KRVHID::hidal_get_vid_pid(node));
-                     }, {}});
-    for (auto _ : state)
-        for (Step& step : steps) {
-            const Clock::time_point start = Clock::now();
-            step.run();
-            step.samples.add(Clock::now() - start);
+                     },
+                     [&] {
+                         udev* context = udev_new();
+                         udev_enumerate* enumerate = context ? udev_enumerate_new(context) : nullptr;
+                         if (enumerate && udev_enumerate_add_match_subsystem(enumerate, "hidraw") >= 0 &&
+                             udev_enumerate_scan_devices(enumerate) >= 0) {
+                             udev_list_entry* entry = nullptr;
+                             udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate))
+                             {
+                                 udev_device* node = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
+                                 benchmark::DoNotOptimize(bareUsbAttribute(node, "idVendor"));
+                                 benchmark::DoNotOptimize(bareUsbAttribute(node, "idProduct"));
+                                 if (node)
+                                     udev_device_unref(node);
+                             }
+                         }
+                         if (enumerate)
+                             udev_enumerate_unref(enumerate);
+                         if (context)
+                             udev_unref(context);
+                     }, {}, {}});
+
+    std::vector<bench::Samples> librarySamples(steps.size()), bareSamples(steps.size());
+    bool bareFirst = false;
+    for (auto _ : state) {
+        // Which of the two goes first alternates, so that neither always meets the
+        // other's leftovers (the emulator's queues, the kernel's dentry cache).
+        bareFirst = !bareFirst;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i].prepare)
+                steps[i].prepare();
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool bare = (turn == 0) == bareFirst;
+                const Clock::time_point start = Clock::now();
+                (bare ? steps[i].bare : steps[i].library)();
+                (bare ? bareSamples : librarySamples)[i].add(Clock::now() - start);
+            }
+            if (steps[i].finish)
+                steps[i].finish();
         }
-    if (held)
-        KRVHID::hidal_close(held);
-    for (const Step& step : steps)
-        state.counters[std::string("step_") + step.name + "_us"] = step.samples.quantile(0.5);
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const double library = librarySamples[i].quantile(0.5), bare = bareSamples[i].quantile(0.5);
+        state.counters[std::string("step_") + steps[i].name + "_us"] = library;
+        state.counters[std::string("bare_") + steps[i].name + "_us"] = bare;
+        state.counters[std::string("ratio_") + steps[i].name] = bare > 0 ? library / bare : 0;
+    }
 }
 BENCHMARK(BM_AddPathSteps)->Iterations(50)->Unit(benchmark::kMicrosecond);
 

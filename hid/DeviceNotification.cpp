@@ -57,6 +57,10 @@ int DeviceNotification::Start()
         m_udev.reset();
         return 1;
     }
+    // The default buffer holds a few dozen events. A smaller one still works: what it
+    // loses is caught up with through the events-lost callback.
+    if (udev_monitor_set_receive_buffer_size(m_monitor.get(), RECEIVE_BUFFER_BYTES) < 0)
+        LOG_WARN("hot-plug monitor: receive buffer of %d bytes refused, errno %d", RECEIVE_BUFFER_BYTES, errno);
     m_wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_wake.valid()) {
         LOG_ERROR("hot-plug monitor: no wake-up descriptor, errno %d", errno);
@@ -130,6 +134,12 @@ eDeviceNotificationResult DeviceNotification::Unregister(DeviceNotificationCallb
     return DEVICE_NOTIFICATION_SUCCESS;
 }
 
+void DeviceNotification::setEventsLostCallback(EventsLostCallback callback)
+{
+    std::lock_guard<std::mutex> guard(m_callbackLock);
+    m_eventsLost = callback;
+}
+
 void* DeviceNotification::thread_func(void* self)
 {
     const DMUtility::LibraryThread::Mark mark(self);
@@ -163,8 +173,10 @@ void DeviceNotification::receiveOne()
     KRVHID::UdevDevicePtr device(udev_monitor_receive_device(m_monitor.get()));
     if (!device) {
         // The socket's buffer overflowed: the events in it are lost, the monitor goes on.
-        if (errno == ENOBUFS)
+        if (errno == ENOBUFS) {
             LOG_ERROR("hot-plug monitor: receive buffer overflow, events lost");
+            fireEventsLost();
+        }
         return;
     }
     const char* watched = m_mode == MODE_HIDRAW ? "hidraw" : "usb";
@@ -208,4 +220,16 @@ void DeviceNotification::fire(eDeviceNotificationEvent event, const wchar_t* pat
         const DMUtility::CallGate::Call call(m_calls, keyOf(callback));
         DMUtility::LibraryThread::guarded("hot-plug callback", [&] { callback(event, path); });
     }
+}
+
+void DeviceNotification::fireEventsLost()
+{
+    EventsLostCallback callback = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_callbackLock);
+        if (!m_stop.load())
+            callback = m_eventsLost;
+    }
+    if (callback)
+        DMUtility::LibraryThread::guarded("hot-plug events lost", [callback] { callback(); });
 }

@@ -2,6 +2,8 @@
 // tells the registered callbacks when a hidraw node (hidraw mode) or a whole USB
 // device (USB mode) is added or removed. Start returns once the monitor listens;
 // Stop returns at once, woken through an eventfd, and no event is reported after it.
+// Events the socket could not hold are lost for good: the monitor says so, and its
+// owner catches up with udev's current list of devices.
 // What the manager runs on the monitors' threads: THREADS.md.
 #pragma once
 
@@ -18,6 +20,11 @@
 class DeviceNotification : public IDeviceNotification {
 public:
     enum Mode { MODE_USB = 0, MODE_HIDRAW = 1 };
+    // Bytes the kernel may queue on the monitor's socket before it drops events: a burst
+    // of plugs or removals (a hub, a resume) arrives while a callback runs.
+    static constexpr int RECEIVE_BUFFER_BYTES = 4 * 1024 * 1024;
+    // Told on the monitor's thread that the socket overflowed and events were lost.
+    using EventsLostCallback = void (*)();
 
     explicit DeviceNotification(int mode);
     // Non-zero when the udev context, the monitor, its wake-up descriptor or the thread
@@ -26,6 +33,8 @@ public:
     bool acceptPath(const wchar_t* path) override;
     eDeviceNotificationResult Register(DeviceNotificationCallback callback) override;
     eDeviceNotificationResult Unregister(DeviceNotificationCallback callback) override;
+    // Set before Start; not called once Stop began.
+    void setEventsLostCallback(EventsLostCallback callback);
     ~DeviceNotification() override;
     // Ends the thread and joins it (from the monitor's own thread: only ends it).
     virtual void Stop();
@@ -38,9 +47,11 @@ private:
     void DevNotificationThreadFunc();
     void receiveOne();
     void fire(eDeviceNotificationEvent event, const wchar_t* path);
+    void fireEventsLost();
     bool onMonitorThread() const;
 
     std::vector<DeviceNotificationCallback> m_callbacks;   // guarded by m_callbackLock
+    EventsLostCallback m_eventsLost = nullptr;
     int m_mode;
     pthread_t m_thread{};
     std::atomic<bool> m_stop{false};

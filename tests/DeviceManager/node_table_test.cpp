@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,25 @@ void takingAHeadsetLeavesItsBase(NodeTableCase& t)
     EXPECT_EQ(t.state(kBase), "present");
 }
 
+// What a catch-up with udev compares: the nodes present, neither one still on its way
+// in nor a device behind a base.
+void presentNodesAreThoseEntered(NodeTableCase& t)
+{
+    using Keys = std::vector<std::wstring>;
+    t.enterBase();
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    t.table.arrive(kOther);
+    EXPECT_EQ(t.table.presentNodes(), Keys{kBase});
+    const uint64_t opening = t.beginOpening(kOther, &t.other);
+    EXPECT_EQ(t.table.presentNodes(), Keys{kBase});
+    EXPECT_EQ(t.finish(kOther, opening, &t.other, true), "release:other");
+    EXPECT_EQ(t.table.presentNodes(), (Keys{kBase, kOther}));
+    EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset drop-node:base -base -headset");
+    EXPECT_EQ(t.table.presentNodes(), Keys{kOther});
+}
+
 const Sequence kSequences[] = {
+    {"PresentNodesAreThoseEntered", presentNodesAreThoseEntered},
     {"RemovedDuringItsOpening", removedDuringItsOpening},
     {"HeadsetParkedThenBaseOpeningFails", headsetParkedThenBaseOpeningFails},
     {"HeadsetParkedThenBaseRemoved", headsetParkedThenBaseRemoved},
