@@ -414,7 +414,7 @@ DMResult DeviceManager::getDevicesImpl(IDeviceGroup** group, uint16_t vendorId, 
     }
 
     if (Log::enabled(Log::LEVEL_DEBUG)) {
-        for (const std::wstring& key : m_nodes.keys())
+        for (const std::wstring& key : m_nodes.presentKeys(false))
             LOG_DEBUG("path = %ls", key.c_str());
     }
     // The devices behind packet links are taken from the table under its lock, and read

@@ -125,7 +125,7 @@ std::vector<std::wstring> DeviceManager::listHidrawNodes()
     std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
     // A scan that failed part-way (descriptors running out, say) must not take every
     // device for gone: a present node it left out is looked up on its own.
-    for (const std::wstring& key : m_nodes.presentNodes()) {
+    for (const std::wstring& key : m_nodes.presentKeys(true)) {
         if (std::find(listed.begin(), listed.end(), key) == listed.end() && nodeKey(key.c_str()).listed)
             listed.push_back(key);
     }
@@ -136,7 +136,7 @@ void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>
 {
     // The table is read before udev's list: a node entered meanwhile (a listing opened
     // it) is in udev's list, never taken for gone.
-    const std::vector<std::wstring> present = m_nodes.presentNodes();
+    const std::vector<std::wstring> present = m_nodes.presentKeys(true);
     std::map<std::wstring, std::wstring> listed;   // by key, the path udev lists
     for (const std::wstring& path : listNodes()) {
         NodeKey node = nodeKey(path.c_str());
@@ -330,7 +330,7 @@ void DeviceManager::connectDevice(const std::wstring& path, DeviceRef device)
         baseKey = basePath;
     }
     if (!baseKey.empty() && Log::enabled(Log::LEVEL_DEBUG)) {
-        for (const std::wstring& key : m_nodes.keys())
+        for (const std::wstring& key : m_nodes.presentKeys(false))
             LOG_DEBUG("m_devices = %ls", key.c_str());
         LOG_DEBUG("parenthPath = %ls", baseKey.c_str());
     }

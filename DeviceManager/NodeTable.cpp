@@ -325,17 +325,6 @@ DeviceRef NodeTable::find(const std::wstring& key)
     return DeviceRef::share(it->second.device.get());
 }
 
-std::vector<std::wstring> NodeTable::keys()
-{
-    std::vector<std::wstring> keys;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& entry : m_records) {
-        if (entry.second.state == State::Present)
-            keys.push_back(entry.first);
-    }
-    return keys;
-}
-
 std::vector<DeviceRef> NodeTable::present(bool connectedOnly)
 {
     std::vector<DeviceRef> devices;
@@ -348,12 +337,12 @@ std::vector<DeviceRef> NodeTable::present(bool connectedOnly)
     return devices;
 }
 
-std::vector<std::wstring> NodeTable::presentNodes()
+std::vector<std::wstring> NodeTable::presentKeys(bool nodesOnly)
 {
     std::vector<std::wstring> keys;
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_records) {
-        if (entry.second.state == State::Present && entry.second.kind == Kind::Node)
+        if (entry.second.state == State::Present && (!nodesOnly || entry.second.kind == Kind::Node))
             keys.push_back(entry.first);
     }
     return keys;

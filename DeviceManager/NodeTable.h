@@ -142,12 +142,11 @@ public:
 
     // ---- the whole table ----
     DeviceRef find(const std::wstring& key);
-    // The keys of the present devices, in order (for the debug log).
-    std::vector<std::wstring> keys();
     // The present devices, those behind a base when `connectedOnly`, in path order.
     std::vector<DeviceRef> present(bool connectedOnly);
-    // The keys of the present nodes of their own (no device behind a base), in key order.
-    std::vector<std::wstring> presentNodes();
+    // The keys of the present devices in key order: only nodes of their own (no device
+    // behind a base) when `nodesOnly`.
+    std::vector<std::wstring> presentKeys(bool nodesOnly);
     // The manager is going: answers the devices being opened, whose waits are to end.
     std::vector<DeviceRef> stop();
     // Every present or parked device leaves the table (each base after those behind it),

@@ -333,13 +333,14 @@ void presentNodesAreThoseEntered(NodeTableCase& t)
     t.enterBase();
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
     t.table.arrive(kOther);
-    EXPECT_EQ(t.table.presentNodes(), Keys{kBase});
+    EXPECT_EQ(t.table.presentKeys(true), Keys{kBase});
     const uint64_t opening = t.beginOpening(kOther, &t.other);
-    EXPECT_EQ(t.table.presentNodes(), Keys{kBase});
+    EXPECT_EQ(t.table.presentKeys(true), Keys{kBase});
     EXPECT_EQ(t.finish(kOther, opening, &t.other, true), "release:other");
-    EXPECT_EQ(t.table.presentNodes(), (Keys{kBase, kOther}));
+    EXPECT_EQ(t.table.presentKeys(true), (Keys{kBase, kOther}));
+    EXPECT_EQ(t.table.presentKeys(false), (Keys{kBase, kHeadset, kOther}));
     EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset drop-node:base -base -headset");
-    EXPECT_EQ(t.table.presentNodes(), Keys{kOther});
+    EXPECT_EQ(t.table.presentKeys(true), Keys{kOther});
 }
 
 const Sequence kSequences[] = {
