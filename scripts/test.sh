@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the library, both programs and every test, and runs the whole suite:
 # a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then
-# ThreadSanitizer, then a short bounded run of every fuzz target. The library and the
+# ThreadSanitizer, then a short bounded run of every fuzz target; the library and the
 # programs are also built once as a distribution builds them (its hardening flags, a
-# shared library), warning-free. Installs
-# missing Debian packages first. The sanitizer and fuzz builds compile in the
-# background, at a lower priority, while the plain and address-sanitizer suites run
-# (the suites mostly wait on the emulated devices); the thread-sanitizer suite runs
-# alone; the fuzz targets run side by side.
+# shared library), warning-free. Installs missing Debian packages first. The
+# sanitizer, fuzz and distribution builds compile in the background, at a lower
+# priority, while the plain and address-sanitizer suites run (the suites mostly wait on
+# the emulated devices); the thread-sanitizer suite runs alone; the fuzz targets run
+# side by side.
 #
 # Every stage prints a line when it starts and when it ends, with the time since the
 # command started and the stage's own time; while anything runs, a line a minute says

@@ -7,8 +7,8 @@
 # C++14 for its own code (the package answers with C++17), and through pkg-config. A
 # C++14 compile through pkg-config must fail with the headers' own message. A static
 # archive must also link into a shared object (a plug-in, plugin/ beside APP_DIR). Nothing
-# is run: running would look for real devices (shared_test.sh runs what it builds on an
-# empty emulation). PROGRAMS (ON or OFF) says whether the build made the two programs,
+# is run: running would look for real devices (shared_test.sh runs what it builds on
+# simulated ones). PROGRAMS (ON or OFF) says whether the build made the two programs,
 # which are then installed too.
 set -euo pipefail
 build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-} programs=${7:-ON}
