@@ -157,7 +157,9 @@ void Log::init(uint8_t level)
     } else {
         std::snprintf(g_processName, sizeof g_processName, "%s", "KRVEMB");
     }
-    (void)std::getenv("LOG_SPEC");
+    // Read, and its value has no effect. Kept in a name: a cast to void does not quiet
+    // the unused-result warning of a fortified getenv.
+    [[maybe_unused]] const char* spec = std::getenv("LOG_SPEC");
     int fd = dup(1);
     g_output = fd >= 0 ? fd : 1;
     // Published last: a statement that sees the flag finds the output ready.

@@ -1,8 +1,9 @@
 # What `cmake --install` puts in place for an application built against an installed
-# copy: the static library, the public headers laid out as an application includes
-# them ("DeviceManager/IDeviceManager.h" below include/devicemanager), the two
-# programs, a CMake package (find_package(devicemanager), target
-# devicemanager::devicemanager) and a pkg-config file (devicemanager.pc).
+# copy: the library (the static archive, or with BUILD_SHARED_LIBS the shared library
+# libdevicemanager.so.MAJOR with its links), the public headers laid out as an
+# application includes them ("DeviceManager/IDeviceManager.h" below
+# include/devicemanager), the two programs, a CMake package (find_package(devicemanager),
+# target devicemanager::devicemanager) and a pkg-config file (devicemanager.pc).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -38,7 +39,8 @@ install(FILES ${PROJECT_BINARY_DIR}/generated/DeviceManager/DMVersion.h DESTINAT
 
 target_include_directories(devicemanager INTERFACE $<INSTALL_INTERFACE:${DM_INSTALL_INCLUDEDIR}>)
 install(TARGETS devicemanager EXPORT devicemanagerTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT devicemanagerTargets NAMESPACE devicemanager:: DESTINATION ${DM_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/devicemanager-config.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
@@ -49,8 +51,17 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/devicemanager-config-version.cmake
         DESTINATION ${DM_INSTALL_CMAKEDIR})
 
-# pkg-config: the library is static only, so libudev and the thread library are
-# public requirements rather than private ones.
+# pkg-config: an application of the static archive links libudev and the thread library
+# itself, so they are public requirements; the shared library carries them, and they
+# are private ones (what `pkg-config --static` adds).
+get_target_property(DM_LIBRARY_TYPE devicemanager TYPE)
+if(DM_LIBRARY_TYPE STREQUAL "SHARED_LIBRARY")
+  set(DM_PC_REQUIREMENTS "Requires.private: libudev")
+  set(DM_PC_LIBS "Libs: -L\${libdir} -ldevicemanager\nLibs.private: -pthread")
+else()
+  set(DM_PC_REQUIREMENTS "Requires: libudev")
+  set(DM_PC_LIBS "Libs: -L\${libdir} -ldevicemanager -pthread")
+endif()
 # The prefix is found from the file's own place, so `cmake --install --prefix DIR` gives
 # a working file wherever DIR is.
 file(RELATIVE_PATH DM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)

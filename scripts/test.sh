@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the library, both programs and every test, and runs the whole suite:
 # a plain build, then AddressSanitizer + UndefinedBehaviorSanitizer, then
-# ThreadSanitizer, then a short bounded run of every fuzz target. Installs
-# missing Debian packages first. The sanitizer and fuzz builds compile in the
-# background, at a lower priority, while the plain and address-sanitizer suites run
-# (the suites mostly wait on the emulated devices); the thread-sanitizer suite runs
-# alone; the fuzz targets run side by side.
+# ThreadSanitizer, then a short bounded run of every fuzz target; the library and the
+# programs are also built once as a distribution builds them (its hardening flags, a
+# shared library), warning-free. Installs missing Debian packages first. The
+# sanitizer, fuzz and distribution builds compile in the background, at a lower
+# priority, while the plain and address-sanitizer suites run (the suites mostly wait on
+# the emulated devices); the thread-sanitizer suite runs alone; the fuzz targets run
+# side by side.
 #
 # Every stage prints a line when it starts and when it ends, with the time since the
 # command started and the stage's own time; while anything runs, a line a minute says
@@ -293,7 +295,15 @@ if [ ${#fuzz_targets[@]} -gt 0 ]; then
   CC=clang CXX=clang++ configure build-fuzz -DDM_ENABLE_FUZZING=ON
   next+=(build-fuzz)
 fi
-[ ${#next[@]} -eq 0 ] || build_in_background "${next[@]}"
+# The library and the programs as a distribution builds them: its hardening flags, no
+# build type of the project's, a shared library, warnings as errors. Nothing of it runs;
+# it only has to stay warning-free.
+distro_flags="-O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat -Werror=format-security"
+CFLAGS=$distro_flags CXXFLAGS=$distro_flags LDFLAGS="-Wl,-z,relro -Wl,-z,now" \
+  configure build-distro -DCMAKE_BUILD_TYPE=None -DBUILD_SHARED_LIBS=ON -DDM_WERROR=ON \
+      -DDM_BUILD_TESTS=OFF -DDM_BUILD_BENCH=OFF
+next+=(build-distro)
+build_in_background "${next[@]}"
 run_tests build-asan "$( [ ${#building[@]} -gt 0 ] && echo "$test_jobs_beside" || echo "$jobs")" 2
 finish_builds
 

@@ -5,9 +5,11 @@
 # under the names the library uses inside (own_names/ beside APP_DIR); and APP_DIR's
 # application twice, through find_package(devicemanager) by a project that asks for
 # C++14 for its own code (the package answers with C++17), and through pkg-config. A
-# C++14 compile through pkg-config must fail with the headers' own message. Nothing is
-# run: running would look for real devices. PROGRAMS (ON or OFF) says whether the build
-# made the two programs, which are then installed too.
+# C++14 compile through pkg-config must fail with the headers' own message. A static
+# archive must also link into a shared object (a plug-in, plugin/ beside APP_DIR). Nothing
+# is run: running would look for real devices (shared_test.sh runs what it builds on
+# simulated ones). PROGRAMS (ON or OFF) says whether the build made the two programs,
+# which are then installed too.
 set -euo pipefail
 build=$1 app=$2 cmake=$3 cxx=$4 flags=${5:-} examples=${6:-} programs=${7:-ON}
 jobs=${DM_TEST_BUILD_JOBS:-2}
@@ -23,7 +25,8 @@ expected=(include/devicemanager/DeviceManager/IDeviceManager.h include/deviceman
 for file in "${expected[@]}"; do
   [ -e "$prefix/$file" ] || fail "nothing installed as $file"
 done
-[ -n "$(find "$prefix" -name libdevicemanager.a)" ] || fail "no static library installed"
+archive=$(find "$prefix" -name libdevicemanager.a)
+[ -n "$archive" ] || [ -n "$(find "$prefix" -name 'libdevicemanager.so.*')" ] || fail "no library installed"
 # The package does not look for Boost: no installed header may include it.
 ! grep -rl "boost/" "$prefix/include" || fail "an installed header includes Boost, which the package does not look for"
 
@@ -69,4 +72,11 @@ if "$cxx" -std=c++14 -fsyntax-only "$app/main.cpp" $(pkg-config --cflags devicem
   fail "a C++14 compile of the headers passed"
 fi
 grep -q "headers need C++17" "$work/cxx14.log" || { cat "$work/cxx14.log"; fail "a C++14 compile does not say why it fails"; }
-echo "installed copy: the examples and both builds of the application passed"
+
+# A plug-in that carries the static archive: every object in it must be
+# position-independent, and the pkg-config file must name all it needs.
+if [ -n "$archive" ]; then
+  # shellcheck disable=SC2046,SC2086
+  "$cxx" -std=c++17 $flags -fPIC -shared -Wl,--no-undefined "$(dirname "$app")/plugin/plugin.cpp"       -o "$work/plugin.so" $(pkg-config --cflags --libs devicemanager)       || fail "the static archive does not link into a shared object"
+fi
+echo "installed copy: the examples, both builds of the application and the plug-in passed"
