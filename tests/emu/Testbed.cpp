@@ -268,7 +268,7 @@ bool Testbed::observed(const std::string& syspath, const std::string& action)
     // The sender writes to every monitor's socket before it returns: whatever went out
     // is queued here already.
     for (;;) {
-        char message[8192];
+        char message[16384];   // a uevent of the emulated devices takes well under 1 KiB
         const ssize_t length = recv(m_observer, message, sizeof message, 0);
         if (length < 0 && errno == EINTR)
             continue;
