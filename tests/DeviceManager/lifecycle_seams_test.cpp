@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/DeviceReaper.h"
@@ -41,12 +44,36 @@ void startTheReaper()
     emu::EmulatedDevice(headset(0x1234, 0x0001, emu::hid1HeadsetDescriptor())).unplug();
 }
 
-// Descriptors the library holds on the node: the emulation keeps one of its own.
+// Descriptors the library holds on the node. Under the preload a descriptor reads back
+// as the node's FIFO in the testbed folder, marked "(deleted)" once the node has gone;
+// the emulation keeps one of its own until it lets the node go.
 int libraryDescriptorsOn(const emu::EmulatedDevice& device)
 {
+    const std::string fifo = emu::Testbed::instance().rootDir() + device.devnode();
     const std::map<std::string, int> byNode = hidrawDescriptorsByNode();
-    auto it = byNode.find(device.devnode());
-    return it == byNode.end() ? 0 : it->second - 1;
+    int open = 0;
+    for (const std::string& name : {fifo, fifo + " (deleted)"}) {
+        auto it = byNode.find(name);
+        if (it != byNode.end())
+            open += it->second;
+    }
+    return std::max(open - 1, 0);
+}
+
+// Whatever holds a descriptor on the node is counted, the library or not: one left open
+// on purpose is seen while the node is plugged, after it went, and no longer once closed.
+TEST(LifecycleSeams, TheDescriptorCheckCountsADescriptorLeftOpen)
+{
+    ASSERT_TRUE(emu::Testbed::preloaded());
+    emu::EmulatedDevice device(headset(0x0D7A, 0x0111, emu::hid1HeadsetDescriptor()));
+    EXPECT_EQ(libraryDescriptorsOn(device), 0) << describeDescriptors();
+    const int leaked = open(device.devnode().c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(leaked, 0);
+    EXPECT_EQ(libraryDescriptorsOn(device), 1) << describeDescriptors();
+    device.unplug();
+    EXPECT_EQ(libraryDescriptorsOn(device), 1) << "on the node that went\n" << describeDescriptors();
+    close(leaked);
+    EXPECT_EQ(libraryDescriptorsOn(device), 0) << describeDescriptors();
 }
 
 // ---- a base that never enters the table, with a headset parked behind it ----------------

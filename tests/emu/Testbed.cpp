@@ -5,9 +5,13 @@
 // Limits of umockdev shape what follows. Its uevent sender aborts the process when a
 // udev monitor's queue is full, so a uevent waits until every monitor can take it. Now
 // and then it drops a uevent ("uevent_sender_send: No such device", its own lookup of
-// the device having failed beside other threads' reads of the emulated sysfs): the
-// testbed's own monitor sees whether each uevent went out, and one that did not is
-// sent again (the sender sends to every monitor or to none).
+// the device having failed beside other threads' reads of the emulated sysfs), and it
+// sends to every monitor or to none: a socket of the testbed's own among the monitors'
+// ones sees whether each uevent went out, and one that did not is sent again. That
+// socket's name is no monitor's: the preload names a monitor's socket after its
+// descriptor number, and a program started on the testbed (the demo's console) binds
+// its monitors in the same folder, so a monitor-made observer could lose its name to
+// one of them, see nothing, and have every uevent sent to them again and again.
 // Every node kept would hold a FIFO, a handler and a socket for good, so an unplugged
 // node's handler is detached after a short grace time, and the node is let go once no
 // descriptor is open on it (FailedOpens.cpp keeps the preload's table of descriptors
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -31,7 +36,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <libudev.h>
 #include <umockdev.h>
 
 namespace emu {
@@ -53,6 +57,66 @@ constexpr auto kGraceTime = std::chrono::seconds(2);
 constexpr auto kReclaimPace = std::chrono::milliseconds(200);
 constexpr auto kUeventRoomBound = std::chrono::seconds(60);
 constexpr int kUeventAttempts = 20;
+// The header of a udev monitor message, as the uevent sender writes it; the properties
+// ("ACTION=remove", "DEVPATH=/devices/...", each ending in a zero) follow at
+// `propertiesOffset`.
+struct MonitorMessageHeader {
+    char prefix[8];   // "libudev"
+    uint32_t magic;
+    uint32_t headerSize;
+    uint32_t propertiesOffset;
+    uint32_t propertiesLength;
+};
+
+// A socket the uevent sender takes for one more monitor's (it sends to every socket
+// named "event" and a digit in the testbed folder), under a name no monitor's socket
+// has ("event<descriptor>"): "event<pid>-testbed".
+int bindObserver(const std::string& folder)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = folder + "/event" + std::to_string(getpid()) + "-testbed";
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int observer = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (observer < 0)
+        return -1;
+    unlink(path.c_str());
+    if (bind(observer, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(observer);
+        return -1;
+    }
+    return observer;
+}
+
+// Whether one message of the sender is the uevent `action` of `syspath` ("/sys/...").
+// The message comes from umockdev, but is read as any datagram: every length is checked.
+bool isUevent(const char* message, size_t length, const std::string& syspath, const std::string& action)
+{
+    MonitorMessageHeader header{};
+    if (length < sizeof header)
+        return false;
+    std::memcpy(&header, message, sizeof header);
+    if (std::memcmp(header.prefix, "libudev", 8) != 0 || header.propertiesOffset > length ||
+        header.propertiesLength > length - header.propertiesOffset)
+        return false;
+    const std::string properties(message + header.propertiesOffset, header.propertiesLength);
+    bool actionMatches = false;
+    bool pathMatches = false;
+    for (size_t at = 0; at < properties.size();) {
+        size_t end = properties.find('\0', at);
+        if (end == std::string::npos)
+            end = properties.size();
+        const std::string property = properties.substr(at, end - at);
+        if (property == "ACTION=" + action)
+            actionMatches = true;
+        else if (property.rfind("DEVPATH=", 0) == 0 && "/sys" + property.substr(8) == syspath)
+            pathMatches = true;
+        at = end + 1;
+    }
+    return actionMatches && pathMatches;
+}
 
 // The processes whose descriptors can hold a node: this one and its descendants
 // (programs under test inherit the preload).
@@ -123,15 +187,12 @@ Testbed::Testbed() : m_testbed(umockdev_testbed_new())
     }
     if (!umockdev_in_mock_environment())
         return;
-    // Made before any test counts descriptors, and kept for the process's life.
-    udev* context = udev_new();
-    udev_monitor* observer = context ? udev_monitor_new_from_netlink(context, "udev") : nullptr;
-    udev_unref(context);   // the monitor keeps its own reference
-    if (!observer || udev_monitor_enable_receiving(observer) < 0) {
-        std::fprintf(stderr, "emu: cannot make the testbed's udev monitor\n");
+    // Kept for the process's life, made before any test counts descriptors.
+    m_observer = bindObserver(rootDir());
+    if (m_observer < 0) {
+        std::fprintf(stderr, "emu: cannot bind the testbed's uevent observer in %s\n", rootDir().c_str());
         std::abort();
     }
-    m_observer = observer;
 }
 
 Testbed::~Testbed()
@@ -156,7 +217,8 @@ Testbed::~Testbed()
         node->release();
     nodes.clear();
     g_object_unref(static_cast<UMockdevTestbed*>(m_testbed));
-    udev_monitor_unref(static_cast<udev_monitor*>(m_observer));
+    if (m_observer >= 0)
+        close(m_observer);
 }
 
 Testbed& Testbed::instance()
@@ -201,23 +263,18 @@ void Testbed::sendUeventLocked(const std::string& syspath, const std::string& ac
 
 bool Testbed::observed(const std::string& syspath, const std::string& action)
 {
-    auto* observer = static_cast<udev_monitor*>(m_observer);
-    if (observer == nullptr)
+    if (m_observer < 0)
         return true;
     // The sender writes to every monitor's socket before it returns: whatever went out
     // is queued here already.
     for (;;) {
-        pollfd readable{udev_monitor_get_fd(observer), POLLIN, 0};
-        if (poll(&readable, 1, 0) <= 0)
-            return false;
-        udev_device* device = udev_monitor_receive_device(observer);
-        if (device == nullptr)
+        char message[16384];   // a uevent of the emulated devices takes well under 1 KiB
+        const ssize_t length = recv(m_observer, message, sizeof message, 0);
+        if (length < 0 && errno == EINTR)
             continue;
-        const char* path = udev_device_get_syspath(device);
-        const char* what = udev_device_get_action(device);
-        const bool match = path != nullptr && what != nullptr && syspath == path && action == what;
-        udev_device_unref(device);
-        if (match)
+        if (length < 0)
+            return false;
+        if (isUevent(message, static_cast<size_t>(length), syspath, action))
             return true;
     }
 }

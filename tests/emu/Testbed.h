@@ -68,8 +68,8 @@ private:
     // children can take one more uevent: umockdev aborts the process when a monitor's
     // queue (ten messages) is full. Ends the process with a message after a minute.
     void waitForUeventRoom();
-    // Sends a uevent (caller holding lockCalls) and sees it reach the testbed's own udev
-    // monitor, sending it again if it did not; `alreadySent`: umockdev sent it already
+    // Sends a uevent (caller holding lockCalls) and sees it reach the testbed's own
+    // observer socket, sending it again if it did not; `alreadySent`: umockdev sent it already
     // (adding a device sends its "add"), only check that it went out.
     void sendUeventLocked(const std::string& syspath, const std::string& action, bool alreadySent = false);
 
@@ -86,12 +86,12 @@ private:
         bool detached = false;
     };
 
-    // Whether the uevent reached the testbed's own monitor (the ones before it are read
-    // and dropped).
+    // Whether the uevent reached the testbed's own observer socket (the ones before it
+    // are read and dropped).
     bool observed(const std::string& syspath, const std::string& action);
 
     void* m_testbed;
-    void* m_observer = nullptr;   // udev_monitor*, under the preload only
+    int m_observer = -1;   // the observer socket, under the preload only
     std::mutex m_calls;
     std::mutex m_lock;   // guards what follows
     int m_nextIndex = 0;
