@@ -75,11 +75,8 @@ protected:
     {
         if (!emu::Testbed::preloaded())
             GTEST_SKIP() << "needs the umockdev preload";
-        QVSessionTimeouts fast;
-        fast.version = std::chrono::milliseconds(300);
-        fast.metadata = std::chrono::milliseconds(300);
-        fast.response = std::chrono::milliseconds(2000);
-        QVDeviceSettings::setDefaultTimeouts(fast);
+        useSessionTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                           std::chrono::milliseconds(2000));
         m_sim.emplace(emu::SimHid2Spec::base());
         m_manager.emplace();
         ASSERT_EQ((*m_manager)->registerCallback(&m_callback), DM_RESULT_SUCCESS);

@@ -463,11 +463,7 @@ TEST_F(BaseWithAHeadset, RemoveDeviceTakesTheHeadsetsAlongUnannounced)
 // them out (the response time-out here is far longer than the bound).
 TEST_F(BaseWithAHeadset, ReleaseEndsALateIdentityRead)
 {
-    QVSessionTimeouts timeouts;
-    timeouts.version = std::chrono::milliseconds(300);
-    timeouts.metadata = std::chrono::milliseconds(300);
-    timeouts.response = std::chrono::seconds(30);
-    QVDeviceSettings::setDefaultTimeouts(timeouts);
+    useSessionTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300), std::chrono::seconds(30));
     start();
     emu::SimEndpointSpec withoutMetadata;
     withoutMetadata.sendMetadata = false;

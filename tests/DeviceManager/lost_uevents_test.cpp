@@ -47,11 +47,8 @@ protected:
     {
         if (!emu::Testbed::preloaded())
             GTEST_SKIP() << "needs the umockdev preload";
-        QVSessionTimeouts fast;
-        fast.version = std::chrono::milliseconds(300);
-        fast.metadata = std::chrono::milliseconds(300);
-        fast.response = std::chrono::milliseconds(2000);
-        QVDeviceSettings::setDefaultTimeouts(fast);
+        useSessionTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                           std::chrono::milliseconds(2000));
         // Every node is there before the manager: none arrives on its own, and the one
         // nobody opens is one the table never heard of, as if its "add" was lost.
         m_node.emplace(headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()));

@@ -111,13 +111,21 @@ inline int entriesIn(const char* directory)
 
 // Session time-outs no test sits out, so a wait that ends within a test's bound was
 // ended by something else. Every session built from now on takes `each` for each wait.
+// Every session made from now on waits this long for the version answer, the metadata
+// and each reply.
+inline void useSessionTimeouts(std::chrono::milliseconds version, std::chrono::milliseconds metadata,
+                               std::chrono::milliseconds response)
+{
+    QVSessionTimeouts timeouts;
+    timeouts.version = version;
+    timeouts.metadata = metadata;
+    timeouts.response = response;
+    QVDeviceSettings::setDefaultTimeouts(timeouts);
+}
+
 inline void useSlowSessionTimeouts(std::chrono::seconds each)
 {
-    QVSessionTimeouts slow;
-    slow.version = each;
-    slow.metadata = each;
-    slow.response = each;
-    QVDeviceSettings::setDefaultTimeouts(slow);
+    useSessionTimeouts(each, each, each);
 }
 
 inline int threadCount() { return entriesIn("/proc/self/task"); }
