@@ -62,10 +62,23 @@ else()
   set(DM_PC_REQUIREMENTS "Requires: libudev")
   set(DM_PC_LIBS "Libs: -L\${libdir} -ldevicemanager -pthread")
 endif()
-# The prefix is found from the file's own place, so `cmake --install --prefix DIR` gives
-# a working file wherever DIR is.
-file(RELATIVE_PATH DM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" DM_PC_TO_PREFIX "${DM_PC_TO_PREFIX}")
+# With both directories relative to the prefix, the prefix is found from the file's own
+# place, so `cmake --install --prefix DIR` gives a working file wherever DIR is. An
+# absolute directory (a distribution's libdir /usr/lib64, say) does not move with the
+# prefix: the file then names the directories as they were configured.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${DM_INSTALL_INCLUDEDIR}")
+  set(DM_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+             OUTPUT_VARIABLE DM_PC_LIBDIR)
+  cmake_path(ABSOLUTE_PATH DM_INSTALL_INCLUDEDIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+             OUTPUT_VARIABLE DM_PC_INCLUDEDIR)
+else()
+  file(RELATIVE_PATH DM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+  string(REGEX REPLACE "/$" "" DM_PC_TO_PREFIX "${DM_PC_TO_PREFIX}")
+  set(DM_PC_PREFIX "\${pcfiledir}/${DM_PC_TO_PREFIX}")
+  set(DM_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(DM_PC_INCLUDEDIR "\${prefix}/${DM_INSTALL_INCLUDEDIR}")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/devicemanager.pc.in ${CMAKE_CURRENT_BINARY_DIR}/devicemanager.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/devicemanager.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
