@@ -90,15 +90,25 @@ if(TARGET MOX4G)
   install(TARGETS MOX4G RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR})
 endif()
 
-# The manual pages, with the programs they describe.
-if(TARGET dmconsole)
-  install(FILES ${PROJECT_SOURCE_DIR}/dist/man/dmconsole.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT dm_manuals)
+# The manual pages, with the programs they describe. Their heading carries the version
+# of project() and the date of its release from the changelog, never the build's clock:
+# every build of one release makes the same pages. DM_MANUAL_PAGES lists those made.
+include(${CMAKE_CURRENT_LIST_DIR}/DmReleaseDate.cmake)
+set(DM_MANUAL_PAGES)
+if(TARGET dmconsole OR TARGET MOX4G)
+  dm_release_date(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION} DM_RELEASE_DATE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 endif()
-if(TARGET MOX4G)
-  install(FILES ${PROJECT_SOURCE_DIR}/dist/man/MOX4G.8 DESTINATION ${CMAKE_INSTALL_MANDIR}/man8
-          COMPONENT dm_manuals)
-endif()
+foreach(program_section dmconsole.1 MOX4G.8)
+  string(REGEX MATCH "[^.]+$" section ${program_section})
+  string(REGEX REPLACE "[.][^.]+$" "" program ${program_section})
+  if(TARGET ${program})
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/man/${program_section})
+    configure_file(${PROJECT_SOURCE_DIR}/dist/man/${program_section}.in ${page} @ONLY)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section} COMPONENT dm_manuals)
+    list(APPEND DM_MANUAL_PAGES ${page})
+  endif()
+endforeach()
 
 # The udev rule that gives the devices' nodes to the group "headset", and MOX4G's
 # systemd unit: a package installs them, an install for one user does not. A relative

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# system_files_test.sh SOURCE_DIR BUILD_DIR CMAKE
+# system_files_test.sh SOURCE_DIR BUILD_DIR CMAKE VERSION
 # The udev rule and the systemd unit are installed only with DM_INSTALL_SYSTEM_FILES:
-# BUILD_DIR, configured without it, installs neither; a tree configured with it and
-# the prefix /usr puts them where a package does, the unit starting the installed
-# daemon, and the manual pages below share/man. Only files are installed: nothing is
-# built.
+# BUILD_DIR, configured without it, installs neither; a tree configured with it and the
+# prefix /usr puts them where a package does, the unit starting the installed daemon,
+# and the manual pages below share/man with the project's VERSION and its release date from the
+# changelog. Only files are installed: nothing is built.
 set -euo pipefail
-source=$1 build=$2 cmake=$3
+source=$1 build=$2 cmake=$3 version=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,4 +26,9 @@ for file in usr/lib/udev/rules.d/70-headsets.rules usr/lib/systemd/system/mox4g.
 done
 grep -qx "ExecStart=/usr/sbin/MOX4G" "$work/root/usr/lib/systemd/system/mox4g.service" \
     || fail "the unit does not start /usr/sbin/MOX4G: $(grep ExecStart "$work/root/usr/lib/systemd/system/mox4g.service")"
+date=$(sed -n "s/^## $(sed 's/[.]/[.]/g' <<<"$version") - \([0-9-]*\)\$/\1/p" "$source/CHANGELOG.md")
+for page in usr/share/man/man1/dmconsole.1 usr/share/man/man8/MOX4G.8; do
+  head -1 "$work/root/$page" | grep -q " \"$date\" \"devicemanager $version\" " \
+      || fail "/$page does not carry the release $version of $date: $(head -1 "$work/root/$page")"
+done
 echo "system files: installed only when asked, where a package puts them"
