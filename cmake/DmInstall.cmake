@@ -110,17 +110,21 @@ foreach(program_section dmconsole.1 MOX4G.8)
   endif()
 endforeach()
 
-# The udev rule that gives the devices' nodes to the group "headset", and MOX4G's
-# systemd unit: a package installs them, an install for one user does not. A relative
-# directory is below the install prefix; the defaults are where a package built with
-# the prefix /usr puts them.
-option(DM_INSTALL_SYSTEM_FILES "Install the udev rule and the systemd unit of MOX4G" OFF)
+# The udev rule that gives the devices' nodes to the group "headset", the sysusers.d
+# file that creates that group, and MOX4G's systemd unit: a package installs them, an
+# install for one user does not. A relative directory is below the install prefix; the
+# defaults are where a package built with the prefix /usr puts them.
+option(DM_INSTALL_SYSTEM_FILES "Install the udev rule, the sysusers.d file and the systemd unit of MOX4G" OFF)
 set(DM_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING "Where the udev rule is installed (relative: below the prefix)")
+set(DM_SYSUSERS_DIR lib/sysusers.d CACHE STRING
+    "Where the sysusers.d file of the group headset is installed (relative: below the prefix)")
 set(DM_SYSTEMD_UNIT_DIR lib/systemd/system CACHE STRING
     "Where the systemd unit is installed (relative: below the prefix)")
 if(DM_INSTALL_SYSTEM_FILES)
   install(FILES ${PROJECT_SOURCE_DIR}/dist/70-headsets.rules DESTINATION ${DM_UDEV_RULES_DIR}
           COMPONENT dm_system_files)
+  install(FILES ${PROJECT_SOURCE_DIR}/dist/devicemanager.sysusers DESTINATION ${DM_SYSUSERS_DIR}
+          RENAME devicemanager.conf COMPONENT dm_system_files)
   if(TARGET MOX4G)
     configure_file(${PROJECT_SOURCE_DIR}/dist/mox4g.service.in ${CMAKE_CURRENT_BINARY_DIR}/mox4g.service @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/mox4g.service DESTINATION ${DM_SYSTEMD_UNIT_DIR}
