@@ -34,8 +34,8 @@ group=$(sed -n 's/.*GROUP="\([^"]*\)".*/\1/p' "$work/root/usr/lib/udev/rules.d/7
 grep -Eqx "g[[:space:]]+$group[[:space:]]+-[[:space:]]+-" "$work/root/usr/lib/sysusers.d/devicemanager.conf" \
     || fail "the sysusers.d file does not create the group $group: $(grep -v '^#' "$work/root/usr/lib/sysusers.d/devicemanager.conf")"
 if command -v systemd-sysusers >/dev/null; then
-  systemd-sysusers --root="$work/root" --dry-run 2>&1 | grep -q "group '\?$group'\?" \
-      || fail "systemd-sysusers does not create $group from the file: $(systemd-sysusers --root="$work/root" --dry-run 2>&1)"
+  sysusers=$(systemd-sysusers --root="$work/root" --dry-run 2>&1) || fail "systemd-sysusers: $sysusers"
+  grep -q "group '\?$group'\?" <<<"$sysusers" || fail "systemd-sysusers does not create $group from the file: $sysusers"
 fi
 date=$(sed -n "s/^## $(sed 's/[.]/[.]/g' <<<"$version") - \([0-9-]*\)\$/\1/p" "$source/CHANGELOG.md")
 for page in usr/share/man/man1/dmconsole.1 usr/share/man/man8/MOX4G.8; do
