@@ -39,7 +39,7 @@ if command -v systemd-sysusers >/dev/null; then
 fi
 date=$(sed -n "s/^## $(sed 's/[.]/[.]/g' <<<"$version") - \([0-9-]*\)\$/\1/p" "$source/CHANGELOG.md")
 for page in usr/share/man/man1/dmconsole.1 usr/share/man/man8/MOX4G.8; do
-  head -1 "$work/root/$page" | grep -q " \"$date\" \"devicemanager $version\" " \
+  grep -q " \"$date\" \"devicemanager $version\" " <<<"$(head -1 "$work/root/$page")" \
       || fail "/$page does not carry the release $version of $date: $(head -1 "$work/root/$page")"
 done
 echo "system files: installed only when asked, where a package puts them"
