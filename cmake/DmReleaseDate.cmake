@@ -4,6 +4,9 @@
 # whenever it is built. A version without a dated heading stops the configure: a release
 # is not built before its changelog entry is written.
 function(dm_release_date changelog version out_var)
+  if(NOT EXISTS "${changelog}")
+    message(FATAL_ERROR "${changelog} is missing: the manual pages take the release's date from it.")
+  endif()
   string(REPLACE "." "\\." version_pattern "${version}")
   file(STRINGS "${changelog}" headings REGEX "^## ")
   foreach(heading IN LISTS headings)
