@@ -29,6 +29,7 @@ while IFS='|' read -r prefix libdir includedir form; do
   DESTDIR="$root" "$cmake" --install "$build" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; continue; }
   pc=$(find "$root" -name devicemanager.pc)
   [ -n "$pc" ] || { fail "no devicemanager.pc installed"; continue; }
+  # shellcheck disable=SC2016
   if grep -q '^prefix=${pcfiledir}/' "$pc"; then got=relocatable; else got=absolute; fi
   [ "$got" = "$form" ] || fail "a $got file, expected a $form one: $(head -3 "$pc" | tr '\n' ' ')"
   sysroot=""

@@ -31,13 +31,13 @@ grep -qx "ExecStart=/usr/sbin/MOX4G" "$work/root/usr/lib/systemd/system/mox4g.se
 # The group that the rule gives the nodes to is the one the sysusers.d file creates.
 group=$(sed -n 's/.*GROUP="\([^"]*\)".*/\1/p' "$work/root/usr/lib/udev/rules.d/70-headsets.rules")
 [ "$group" = headset ] || fail "the udev rule names the group '$group'"
-grep -Eqx "g[[:space:]]+$group[[:space:]]+-[[:space:]]+-" "$work/root/usr/lib/sysusers.d/devicemanager.conf" \
+grep -Eqx "g[[:space:]]+${group}[[:space:]]+-[[:space:]]+-" "$work/root/usr/lib/sysusers.d/devicemanager.conf" \
     || fail "the sysusers.d file does not create the group $group: $(grep -v '^#' "$work/root/usr/lib/sysusers.d/devicemanager.conf")"
 if command -v systemd-sysusers >/dev/null; then
   sysusers=$(systemd-sysusers --root="$work/root" --dry-run 2>&1) || fail "systemd-sysusers: $sysusers"
   grep -q "group '\?$group'\?" <<<"$sysusers" || fail "systemd-sysusers does not create $group from the file: $sysusers"
 fi
-date=$(sed -n "s/^## $(sed 's/[.]/[.]/g' <<<"$version") - \([0-9-]*\)\$/\1/p" "$source/CHANGELOG.md")
+date=$(sed -n "s/^## ${version//./[.]} - \([0-9-]*\)\$/\1/p" "$source/CHANGELOG.md")
 for page in usr/share/man/man1/dmconsole.1 usr/share/man/man8/MOX4G.8; do
   grep -q " \"$date\" \"devicemanager $version\" " <<<"$(head -1 "$work/root/$page")" \
       || fail "/$page does not carry the release $version of $date: $(head -1 "$work/root/$page")"
