@@ -200,6 +200,8 @@ private:
     // Under the callback lock: the copy copyCallbacks hands out follows the list.
     void publishCallbacks();
     bool isRegistered(IDeviceManagerCallback* callback);
+    // A queued removal tells its queueing once for each callback registered then.
+    friend class NotifyDevRemovedTask;
     std::vector<IGenericDeviceCallback*> copyGenericCallbacks();
     // The manager of the moment, kept alive while `pin` holds it; null when there is none.
     static DeviceManager* existingManager(std::optional<ManagerPin>& pin);

@@ -266,8 +266,10 @@ void DeviceManager::announceRemoved(const std::wstring& path)
     // application may unregister while holding a lock its own callback wants. A call
     // that has begun may thus still run after unregisterCallback returns.
     for (IDeviceManagerCallback* callback : copyCallbacks()) {
-        if (isRegistered(callback))
-            callback->onDeviceRemoved(path.c_str());
+        if (!isRegistered(callback))
+            continue;
+        LOG_DEBUG("PATH = %ls", path.c_str());
+        callback->onDeviceRemoved(path.c_str());
     }
 }
 

@@ -6,9 +6,15 @@
 // every other interface of it, whether its query object (getQuery) hands it out or a
 // cross-cast reaches it: the application never releases them and uses them only while
 // it holds a reference to the device. Every operation may be called from any thread;
-// one that asks a HID-2.0 device waits for its answer on the calling thread (up to the
-// operation's time-out), so call it from a thread of the application's own rather than
-// from inside a library callback.
+// one that asks a HID-2.0 device waits for its answer on the calling thread, so call it
+// from a thread of the application's own rather than from inside a library callback.
+// Such calls on one device (a headset behind a base is a device of its own) go one at a
+// time in the order they came, and each waits up to its time-out from its send: 5 s for
+// a setting, up to about 10 s for a command woken by other traffic, 15 s for a file
+// operation. With several calls on a device that does not answer, the k-th thus returns
+// after about k time-outs; one that comes while a headset's identity is read after its
+// set-up first waits for that read's request in progress. What a call waits for a
+// set-up that holds the device counts against its time-out rather than adding to it.
 #pragma once
 
 #include <cstdint>

@@ -25,13 +25,16 @@ void NotifyDevAddedTask::run()
 NotifyDevRemovedTask::NotifyDevRemovedTask(DeviceManager* manager, std::wstring path)
     : IFunctor(false), m_manager(manager), m_path(std::move(path))
 {
-    LOG_MSG("NotifyDevRemovedTask for %ls", m_path.c_str());
+    // One task tells every callback; the log reads as if each had a task of its own,
+    // one line per callback here and one per callback told (announceRemoved).
+    const size_t callbacks = m_manager->copyCallbacks().size();
+    for (size_t i = 0; i < callbacks; ++i)
+        LOG_MSG("NotifyDevRemovedTask for %ls", m_path.c_str());
 }
 
 void NotifyDevRemovedTask::run()
 {
     TRACE_METHOD();
-    LOG_DEBUG("PATH = %ls", m_path.c_str());
     m_manager->announceRemoved(m_path);
 }
 

@@ -7,13 +7,12 @@
 //
 // Threads: callers run set-up and transactions one at a time under m_sessionLock; the
 // reader thread only enters setQVData, which never takes m_sessionLock. A set-up holds
-// the session across its waits, so a transaction's time-out counts from the call, less
-// the time other transactions held the session: it never waits longer for a set-up than
-// it would for its reply, and a call queued behind another one still gets its full wait
-// once it has sent. Lock
-// order: m_connectionTechnologyLock, m_sessionLock, m_conditionLock, m_packetLock, and
-// m_metadataLock and m_timeoutsLock last with nothing taken inside them; all of them
-// after the library's other locks (THREADS.md).
+// the session across its waits, so what a transaction waited for a set-up comes off the
+// wait for its reply, which counts from its send: it never waits longer for a set-up
+// than it would for its reply, and a call queued behind another transaction still gets
+// its full wait once it has sent. Lock order: m_connectionTechnologyLock, m_sessionLock,
+// m_conditionLock, m_packetLock, and m_metadataLock and m_timeoutsLock last with nothing
+// taken inside them; all of them after the library's other locks (THREADS.md).
 #pragma once
 
 #include <atomic>
@@ -799,12 +798,17 @@ protected:
                             bool rearmOnWake, QVPacket* replyOut);
     // Whether a received packet comes from this session's own device.
     bool isFromOwnAddress(const QVPacket& packet) const;
-    // Takes the session for a transaction with this time-out, and sets `start` to the
-    // moment the time-out counts from: the call, moved on by the time other transactions
-    // held the session. False when a set-up still holds the session once the time-out is
-    // used up (the caller answers as its own time-out would).
+    // Takes the session for a transaction with this time-out, and sets `setUpShare` to
+    // the part of it the call spent waiting behind set-ups: the reply's wait, counted
+    // from the send, is that much shorter. False when a set-up still holds the session
+    // once the time-out is used up (the caller answers unsentResult then).
     bool takeSessionFor(std::unique_lock<QVSessionLock>& session, std::chrono::steady_clock::duration timeout,
-                        std::chrono::steady_clock::time_point& start);
+                        std::chrono::steady_clock::duration& setUpShare);
+    // Whether the metadata a call is checked against lists its id: the session's own, or
+    // on a root session the caller's handle's; nullopt while the session's has not come.
+    std::optional<bool> listsId(const ReplyRule& rule, const QVConnectedDevicePtr& connDevice, uint16_t id);
+    // The answer of a call that found no session in time: what its id's listing says.
+    static DMResult unsentResult(const std::optional<bool>& listed);
 
 private:
     IDevice* m_device;

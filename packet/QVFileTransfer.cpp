@@ -66,15 +66,14 @@ struct FileGuardRelease {
 DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedDevicePtr connDevice)
 {
     TRACE_METHOD();
-    // Both waits count from the call, and so does the wait for a set-up to give the
-    // session up; the time other transactions held it is not this one's.
+    // Both waits count from the moment the attach guard has the device, less what the
+    // call waited for a set-up to give the session up; neither the time other
+    // transactions held the session nor the guard's re-attach is this one's.
     const QVSessionTimeouts waits = timeouts();
-    std::chrono::steady_clock::time_point callStart;
+    std::chrono::steady_clock::duration setUpShare{};
     std::unique_lock<QVSessionLock> session;
-    if (!takeSessionFor(session, waits.fileTransfer, callStart))
+    if (!takeSessionFor(session, waits.fileTransfer, setUpShare))
         return DM_RESULT_FAIL;
-    const int64_t start =
-        std::chrono::duration_cast<std::chrono::milliseconds>(callStart.time_since_epoch()).count();
     if (m_device == nullptr || m_linkGone.load())
         return DM_RESULT_FAIL;
     std::deque<uint8_t> bytes;
@@ -89,6 +88,9 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     DeviceAttachGuard guard(m_device);
     guard.acquire();
     FileGuardRelease releaseGuard(guard);
+    const auto waitStart = std::chrono::steady_clock::now() - setUpShare;
+    const int64_t start =
+        std::chrono::duration_cast<std::chrono::milliseconds>(waitStart.time_since_epoch()).count();
     std::unique_lock<std::mutex> condition(m_conditionLock);
     // A reply to an earlier request that came late must not be taken as this one's.
     const AwaitedReply awaited{address, QV_SETTING_RESULT_SUCCESS_MSG, QV_SETTING_RESULT_EXCEPTION_MSG, true, operation,
@@ -99,7 +101,7 @@ DMResult QVDeviceSettings::FileTransferResponseX(QVPacket& request, QVConnectedD
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
-    const Wake wake = waitForWake(condition, callStart + waits.fileTransfer);
+    const Wake wake = waitForWake(condition, waitStart + waits.fileTransfer);
     if (wake == Wake::LinkGone)
         return DM_RESULT_FAIL;
     const bool timedOut = wake == Wake::TimedOut;

@@ -315,39 +315,54 @@ QVDeviceSettings::Look QVDeviceSettings::takeReply(const boost::shared_ptr<QVAdd
 
 bool QVDeviceSettings::takeSessionFor(std::unique_lock<QVSessionLock>& session,
                                       std::chrono::steady_clock::duration timeout,
-                                      std::chrono::steady_clock::time_point& start)
+                                      std::chrono::steady_clock::duration& setUpShare)
 {
-    std::chrono::steady_clock::duration setUpShare{};
     if (!m_sessionLock.lockForTransaction(timeout, setUpShare)) {
         LOG_WARN("Session still busy when the time-out ran out; nothing sent");
         return false;
     }
     session = std::unique_lock<QVSessionLock>(m_sessionLock, std::adopt_lock);
-    start = std::chrono::steady_clock::now() - setUpShare;
     return true;
+}
+
+std::optional<bool> QVDeviceSettings::listsId(const ReplyRule& rule, const QVConnectedDevicePtr& connDevice,
+                                             uint16_t id)
+{
+    // A connected session's handle holds a copy of the metadata taken before the call
+    // waited for the session; a set-up meanwhile may have brought the metadata since, so
+    // the copy is the session's own as of now. A handle on a root session is the
+    // caller's, and so is its metadata.
+    if (connDevice && !m_ownAddress)
+        return rule.command ? connDevice->hasCommand(id) : connDevice->hasSetting(id);
+    std::lock_guard<std::mutex> guard(m_metadataLock);
+    if (!m_metadataReceived)
+        return std::nullopt;
+    return (rule.command ? m_metadata.commands.count(id) : m_metadata.settings.count(id)) != 0;
+}
+
+DMResult QVDeviceSettings::unsentResult(const std::optional<bool>& listed)
+{
+    // The session could not be had before the time-out ran out: a set-up held it. An id
+    // the metadata known by then does not list is refused as it would be at once; while
+    // the metadata is still to come the call fails as on its time-out, since the set-up
+    // may yet bring it.
+    return listed.has_value() && !*listed ? DM_RESULT_NOT_SUPPORTED : DM_RESULT_FAIL;
 }
 
 DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDevicePtr& connDevice,
                                           const ReplyRule& rule, bool rearmOnWake, QVPacket* replyOut)
 {
-    // The time-out counts from the call: waiting for a set-up to give the session up
-    // uses it as waiting for the reply does; the time other transactions held the
-    // session is not this one's.
+    // The time-out counts from the send, less what the call waited for a set-up to give
+    // the session up: a set-up uses it as waiting for the reply does. Neither the time
+    // other transactions held the session nor the attach guard's re-attach is this one's.
     const std::chrono::steady_clock::duration timeout = timeouts().response;
-    std::chrono::steady_clock::time_point start;
-    std::unique_lock<QVSessionLock> session;
-    if (!takeSessionFor(session, timeout, start))
-        return DM_RESULT_FAIL;
     uint16_t id = 0;
     request.readUint16(0, id);
-    // A connected session's handle holds a copy of the metadata taken before this
-    // transaction waited for the session; a set-up that held the session meanwhile may
-    // have brought the metadata since, so the copy is the session's own as of now.
-    const bool ownHandle = connDevice && m_ownAddress;
-    const bool supported = ownHandle ? (rule.command ? isCommandSupported(id) : isSettingSupported(id))
-                                     : (rule.command ? isCommandSupportedX(connDevice, id)
-                                                     : isSettingSupportedX(connDevice, id));
-    if (!supported) {
+    std::chrono::steady_clock::duration setUpShare{};
+    std::unique_lock<QVSessionLock> session;
+    if (!takeSessionFor(session, timeout, setUpShare))
+        return unsentResult(listsId(rule, connDevice, id));
+    if (!listsId(rule, connDevice, id).value_or(false)) {
         if (rule.command)
             LOG_DEBUG("%s", connDevice ? "COMMAND NOT_SUPPORTED" : "connDevice == NULL && COMMAND NOT_SUPPORTED");
         return DM_RESULT_NOT_SUPPORTED;
@@ -372,6 +387,7 @@ DMResult QVDeviceSettings::runTransaction(QVPacket& request, const QVConnectedDe
     if (sent != DM_RESULT_SUCCESS)
         return sent;
 
+    const auto start = std::chrono::steady_clock::now() - setUpShare;
     const int64_t startMillis = nowMillis();
     LOG_DEBUG("startTime = %zu", static_cast<size_t>(startMillis));
     LOG_MSG("waiting for response...");
@@ -468,26 +484,26 @@ DMResult QVDeviceSettings::TuningRequest(QVPacket& request, int32_t timeoutMs)
     LOG_DEBUG("requestCommand = %d", requestCode);
 
     const auto timeout = std::chrono::milliseconds(std::max<int32_t>(timeoutMs, 0));
-    std::chrono::steady_clock::time_point start;
-    std::unique_lock<QVSessionLock> session;
-    if (!takeSessionFor(session, timeout, start))
-        return DM_RESULT_FAIL;
-    const auto deadline = start + timeout;
+    static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
     uint16_t id = 0;
     request.readUint16(0, id);
-    if (!isCommandSupported(id)) {
+    std::chrono::steady_clock::duration setUpShare{};
+    std::unique_lock<QVSessionLock> session;
+    if (!takeSessionFor(session, timeout, setUpShare))
+        return unsentResult(listsId(rule, QVConnectedDevicePtr(), id));
+    if (!listsId(rule, QVConnectedDevicePtr(), id).value_or(false)) {
         LOG_ERROR("requestCommand = %d NOT SUPPORTED", requestCode);
         return DM_RESULT_NOT_SUPPORTED;
     }
     if (m_linkGone.load())
         return DM_RESULT_FAIL;
-    static const ReplyRule rule{QV_COMMAND_RESULT_SUCCESS_MSG, QV_COMMAND_RESULT_EXCEPTION_MSG, true};
     std::unique_lock<std::mutex> condition(m_conditionLock);
     awaitReply(AwaitedReply{m_ownAddress, rule.successType, rule.exceptionType, true, id, false});
     const AwaitedReplyScope awaiting(*this);
     const DMResult sent = sendPacket(request);
     if (sent != DM_RESULT_SUCCESS)
         return sent;
+    const auto deadline = std::chrono::steady_clock::now() - setUpShare + timeout;
 
     for (bool firstWait = true;; firstWait = false) {
         const Wake wake = waitForWake(condition, deadline);

@@ -2,6 +2,7 @@
 // vendor, an arrival queued for a device that left the table meanwhile, and the log
 // lines that tell an edge case apart.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -162,14 +163,18 @@ TEST(ManagerEdges, EdgeCasesAreLoggedInTheirOwnWords)
 
 // At debug level the table and the work on a device behind a base are told line by line:
 // the announcements' tasks, the table's keys when a base lists or connects a headset,
-// and the headset's path as it enters.
+// and the headset's path as it enters. A removal is told once for its path and each
+// callback, both as it is queued and as it is told.
 TEST(ManagerEdges, TheDebugLogTellsTheTableAndEachConnectedDevice)
 {
     ASSERT_TRUE(emu::Testbed::preloaded());
     emu::SimHid2 base(emu::SimHid2Spec::base());
-    RecordingCallback callback;   // outlives the manager: a call begun may end after unregistering
+    // They outlive the manager: a call begun may end after unregistering.
+    RecordingCallback callback;
+    RecordingCallback second;
     ScopedManager manager;
     ASSERT_EQ(manager->registerCallback(&callback), DM_RESULT_SUCCESS);
+    ASSERT_EQ(manager->registerCallback(&second), DM_RESULT_SUCCESS);
     const std::string basePath = toMultiByte(pathOf(base.device()).c_str());
     const std::wstring headsetPath = pathOf(base.device()) + L"16000";
     LogCapture& capture = LogCapture::instance();
@@ -181,6 +186,7 @@ TEST(ManagerEdges, TheDebugLogTellsTheTableAndEachConnectedDevice)
     ASSERT_EQ(manager->getDevice(pathOf(base.device()).c_str(), &device), DM_RESULT_SUCCESS);
     base.connectHeadset(1);
     EXPECT_TRUE(callback.waitFor(true, headsetPath));
+    EXPECT_TRUE(second.waitFor(true, headsetPath));
     logged += capture.drain();
     IDeviceGroup* group = nullptr;
     ASSERT_EQ(manager->getDevices(&group), DM_RESULT_SUCCESS);
@@ -188,23 +194,37 @@ TEST(ManagerEdges, TheDebugLogTellsTheTableAndEachConnectedDevice)
     logged += capture.drain();
     base.disconnectHeadset(1);
     EXPECT_TRUE(callback.waitFor(false, headsetPath));
+    EXPECT_TRUE(second.waitFor(false, headsetPath));
     logged += capture.drain();
     Log::setLevel(0);
     device->Release();
     EXPECT_EQ(manager->unregisterCallback(&callback), DM_RESULT_SUCCESS);
+    EXPECT_EQ(manager->unregisterCallback(&second), DM_RESULT_SUCCESS);
 
     const std::string headsetText = toMultiByte(headsetPath.c_str());
     const std::string expected[] = {
-        "RUNNIG ADDING TASK FOR CONN_DEVICE ptr=",
         "connectedPath = " + headsetText,
         "m_devices = " + basePath,
         "parenthPath = " + basePath,
         "pDev = ",
         "path = " + basePath,
-        "PATH = " + headsetText,
     };
     for (const std::string& line : expected)
         EXPECT_NE(logged.find(line), std::string::npos) << line;
+    // Lines of the log that hold every one of `parts`.
+    auto lines = [&logged](std::initializer_list<std::string> parts) {
+        size_t n = 0;
+        for (const std::string& line : LogCapture::splitLines(logged)) {
+            bool all = true;
+            for (const std::string& part : parts)
+                all = all && line.find(part) != std::string::npos;
+            n += all ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GE(lines({"RUNNIG ADDING TASK FOR CONN_DEVICE ptr=", " " + headsetText + ","}), 1u);
+    EXPECT_EQ(lines({"NotifyDevRemovedTask for " + headsetText}), 2u);
+    EXPECT_EQ(lines({"PATH = " + headsetText}), 2u);
 }
 
 }  // namespace

@@ -654,6 +654,86 @@ TEST_F(QVSessionTest, AQueuedCallWaitsItsFullTimeOutFromItsOwnSend)
     }
 }
 
+// An id the metadata does not list is refused unsent, and a set-up holding the session
+// when the call comes changes nothing about that, however long it lasts. Behind a set-up
+// that outlasts the call's time-out a listed id fails as on a time-out, and so does any
+// id while the metadata is still to come: the set-up may yet bring it.
+TEST_F(QVSessionTest, BehindASetUpAnIdTheMetadataDoesNotListIsStillRefusedUnsent)
+{
+    emu::SimHid2Spec spec;
+    spec.root.settings = {kBattery};
+    spec.root.commands = {kStorage};
+    QVDeviceSettings& session = attach(spec);
+    const auto timeout = 800ms;
+    constexpr uint16_t kUnlisted = 0x0F0A;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds setUp;   // how long a set-up holds the session; 0: none
+        SimKind kind;
+        uint16_t id;
+        DMResult result;
+    };
+    const Case cases[] = {
+        {"no set-up, an unlisted setting", 0ms, SimKind::Setting, kUnlisted, DM_RESULT_NOT_SUPPORTED},
+        {"a set-up that ends in time, an unlisted setting", 300ms, SimKind::Setting, kUnlisted,
+         DM_RESULT_NOT_SUPPORTED},
+        {"a set-up longer than the time-out, an unlisted setting", 1200ms, SimKind::Setting, kUnlisted,
+         DM_RESULT_NOT_SUPPORTED},
+        {"a set-up longer than the time-out, an unlisted command", 1200ms, SimKind::Command, kUnlisted,
+         DM_RESULT_NOT_SUPPORTED},
+        {"a set-up longer than the time-out, an unlisted tuning command", 1200ms, SimKind::Command, kTuning,
+         DM_RESULT_NOT_SUPPORTED},
+        {"a set-up longer than the time-out, a listed setting", 1200ms, SimKind::Setting, kBattery, DM_RESULT_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVSessionTimeouts t = fastTimeouts(timeout);
+        if (c.setUp > 0ms)
+            t.version = c.setUp;
+        session.setTimeouts(t);
+        sim().clearRequests();
+        std::future<DMResult> setUp;
+        if (c.setUp > 0ms) {
+            sim().fault(SimKind::Version, SimFaultSpec{SimFault::Silent});
+            setUp = std::async(std::launch::async, [&session] {
+                return session.QVHostVersionNegotiation(nullptr, boost::shared_ptr<QVAddress>());
+            });
+            ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, 2s));
+        }
+        DMResult result = DM_RESULT_SUCCESS;
+        if (c.kind == SimKind::Setting) {
+            QVPacket request = settingRequest(c.id);
+            result = session.Response(request);
+        } else if (c.id == kTuning) {
+            QVPacket request = commandRequest(c.id, {5, 0});
+            result = session.TuningRequest(request, static_cast<int32_t>(timeout.count()));
+        } else {
+            result = session.Request(commandRequest(c.id));
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(sim().requests(c.kind, c.id).empty());
+        if (setUp.valid()) {
+            EXPECT_EQ(setUp.get(), DM_RESULT_DATA_NOT_AVAILABLE);
+        }
+    }
+
+    // A connected session whose device never answers its set-up: no metadata yet.
+    auto address = boost::make_shared<QVType1Address>();
+    address->setAddressBytes({0x10, 0, 0, 0});
+    QVDeviceSettings connected(m_device, address);
+    QVSessionTimeouts t = fastTimeouts(timeout);
+    t.version = 300ms;   // each of the set-up's several waits for a connected device
+    connected.setTimeouts(t);
+    auto setUp = std::async(std::launch::async, [&] { return connected.InitDevice(); });
+    ASSERT_TRUE(sim().waitForRequests(SimKind::Version, std::nullopt, 1, 2s, 1u));
+    QVPacket request = settingRequest(kUnlisted);
+    EXPECT_EQ(connected.Response(request), DM_RESULT_FAIL);
+    EXPECT_TRUE(setUp.wait_for(0s) == std::future_status::timeout) << "the set-up ended before the call gave up";
+    connected.markLinkGone();
+    EXPECT_EQ(setUp.get(), DM_RESULT_FAIL);
+    EXPECT_TRUE(sim().requests(SimKind::Setting, kUnlisted).empty());
+}
+
 }  // namespace
 
 namespace {
