@@ -111,7 +111,9 @@ void DeviceManager::HandleHidEventsLost()
 {
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
-    if (manager == nullptr || !manager->hearsFromCallingThread())
+    // Only on this manager's own hidraw monitor, in order with the uevents it handles:
+    // elsewhere a catch-up could meet a removal half-way.
+    if (manager == nullptr || !DMUtility::LibraryThread::isThreadOf(manager->m_hidMonitorThread))
         return;
     std::function<std::vector<std::wstring>()> listNodes;
     {
