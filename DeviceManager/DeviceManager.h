@@ -111,13 +111,12 @@ public:
     // until its teardown stops them).
     static void HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
     static void HandleUsbRawDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path);
-    // The hidraw monitor's socket overflowed: the uevents lost are made up for from
-    // udev's current list of hidraw nodes.
-    static void HandleHidEventsLost();
-    // Catches the table up with the hidraw nodes `listNodes` answers (udev's list, taken
-    // after the table's): a present node missing from it is removed, a listed node the
-    // table does not know arrives, each as its uevent would have had it.
-    void reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes);
+
+    // Has the hidraw monitor catch the table up on its own thread, as after lost
+    // uevents, with `listNodes` standing for udev's list (none: udev's own), and waits
+    // until it has; false when the monitor is not running. For tests: a catch-up runs
+    // on the monitor's thread alone, in order with the uevents it handles.
+    bool catchUpOnMonitor(std::function<std::vector<std::wstring>()> listNodes = {});
 
     void onSystemSuspend();
     void onSystemResume();
@@ -153,10 +152,14 @@ private:
     std::vector<std::wstring> listHidrawNodes();
     // Has the hidraw monitor tell this manager of lost uevents.
     void hearLostEvents();
-    // Whether a catch-up removed `key` since its last arrival; forgets it. Udev's own
-    // removal of a node may come after the catch-up that announced it, and is then not
-    // told again.
-    bool takeCaughtUpRemoval(const std::wstring& key);
+    // The hidraw monitor's socket overflowed (on the monitor's thread): the uevents lost
+    // are made up for from udev's current list of hidraw nodes.
+    static void HandleHidEventsLost();
+    // Catches the table up with the hidraw nodes `listNodes` answers (udev's list, taken
+    // after the table's), on the monitor's thread: a node the table takes for there
+    // (present, taken out, or on its way in) missing from it is removed, a listed node
+    // the table does not know arrives, each as its uevent would have had it.
+    void reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes);
 
     DeviceManager();
     DeviceManager(const DeviceManager&) = delete;
@@ -220,9 +223,11 @@ private:
     // Which monitors' threads this manager hears from; set before it is handed out.
     const void* m_hidMonitorThread = nullptr;
     const void* m_usbMonitorThread = nullptr;
-    // Nodes a catch-up removed whose own udev removal may still come, oldest first.
-    std::mutex m_caughtUpMutex;
-    std::vector<std::wstring> m_caughtUpRemovals;
+    // What catchUpOnMonitor has the monitor's catch-up take for udev's list; one such
+    // catch-up at a time.
+    std::mutex m_catchUpSeamMutex;
+    std::mutex m_catchUpListMutex;
+    std::function<std::vector<std::wstring>()> m_catchUpList;
     // Every device's life, from its arrival or opening to its removal.
     NodeTable m_nodes;
     // The arrivals of nodes and the set-ups of connected devices, off the monitor

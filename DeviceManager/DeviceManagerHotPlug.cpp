@@ -63,8 +63,6 @@ void DeviceManager::onHidDeviceAdded(const wchar_t* path)
     }
     // The key is looked up here, once: the opening takes it as it is.
     const NodeKey node = nodeKey(path);
-    // Back after a catch-up took it for gone: its next removal is its own, and is told.
-    takeCaughtUpRemoval(node.key);
     const uint64_t ticket = m_nodes.arrive(node.key);
     // Opening a node waits for its answers (a HID-2.0 session set-up takes seconds
     // when the device is silent): never on this thread, which must see every removal
@@ -99,10 +97,8 @@ void DeviceManager::onHidDeviceRemoved(const wchar_t* path)
 {
     if (path == nullptr)
         return;
-    const std::wstring key = canonicalSyspath(path);
-    if (takeCaughtUpRemoval(key))
-        return;
-    removeAndAnnounce(key, path, true);
+    // A removal a catch-up told already is not told again (the table knows).
+    removeAndAnnounce(canonicalSyspath(path), path, true);
 }
 
 void DeviceManager::hearLostEvents()
@@ -115,17 +111,42 @@ void DeviceManager::HandleHidEventsLost()
 {
     std::optional<ManagerPin> pin;
     DeviceManager* manager = existingManager(pin);
-    if (manager == nullptr || !manager->hearsFromCallingThread())
+    // Only on this manager's own hidraw monitor, in order with the uevents it handles:
+    // elsewhere a catch-up could meet a removal half-way.
+    if (manager == nullptr || !DMUtility::LibraryThread::isThreadOf(manager->m_hidMonitorThread))
         return;
-    manager->reconcileNodes([manager] { return manager->listHidrawNodes(); });
+    std::function<std::vector<std::wstring>()> listNodes;
+    {
+        std::lock_guard<std::mutex> lock(manager->m_catchUpListMutex);
+        listNodes = manager->m_catchUpList;
+    }
+    if (!listNodes)
+        listNodes = [manager] { return manager->listHidrawNodes(); };
+    manager->reconcileNodes(listNodes);
+}
+
+bool DeviceManager::catchUpOnMonitor(std::function<std::vector<std::wstring>()> listNodes)
+{
+    auto* monitor = dynamic_cast<DeviceNotification*>(m_hidMonitor);
+    if (monitor == nullptr)
+        return false;
+    std::lock_guard<std::mutex> seam(m_catchUpSeamMutex);
+    {
+        std::lock_guard<std::mutex> lock(m_catchUpListMutex);
+        m_catchUpList = std::move(listNodes);
+    }
+    const bool ran = monitor->runEventsLost();
+    std::lock_guard<std::mutex> lock(m_catchUpListMutex);
+    m_catchUpList = nullptr;
+    return ran;
 }
 
 std::vector<std::wstring> DeviceManager::listHidrawNodes()
 {
     std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
     // A scan that failed part-way (descriptors running out, say) must not take every
-    // device for gone: a present node it left out is looked up on its own.
-    for (const std::wstring& key : m_nodes.presentKeys(true)) {
+    // device for gone: a node it left out is looked up on its own.
+    for (const std::wstring& key : m_nodes.heldNodeKeys()) {
         if (std::find(listed.begin(), listed.end(), key) == listed.end() && nodeKey(key.c_str()).listed)
             listed.push_back(key);
     }
@@ -134,26 +155,25 @@ std::vector<std::wstring> DeviceManager::listHidrawNodes()
 
 void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>()>& listNodes)
 {
-    // The table is read before udev's list: a node entered meanwhile (a listing opened
-    // it) is in udev's list, never taken for gone.
-    const std::vector<std::wstring> present = m_nodes.presentKeys(true);
+    // The table is read before udev's list: a node entered or begun meanwhile (a listing
+    // opened it) is in udev's list, never taken for gone. A node still being opened is
+    // among those read: one that went meanwhile, its removal lost, never enters.
+    const std::vector<std::wstring> held = m_nodes.heldNodeKeys();
     std::map<std::wstring, std::wstring> listed;   // by key, the path udev lists
     for (const std::wstring& path : listNodes()) {
         NodeKey node = nodeKey(path.c_str());
         if (node.listed)
             listed.emplace(std::move(node.key), path);
     }
-    for (const std::wstring& key : present) {
+    for (const std::wstring& key : held) {
         if (listed.count(key) != 0)
             continue;
+        // Udev's own removal, should it come late, finds the removal told.
         LOG_MSG("hot-plug catch-up: %ls is gone", key.c_str());
         onHidDeviceRemoved(key.c_str());
-        std::lock_guard<std::mutex> lock(m_caughtUpMutex);
-        m_caughtUpRemovals.push_back(key);
-        if (m_caughtUpRemovals.size() > NodeTable::MAX_REMOVED_PATHS)
-            m_caughtUpRemovals.erase(m_caughtUpRemovals.begin());
     }
     for (const auto& node : listed) {
+        // Known in any state: among them, a node the application took out.
         NodeTable::State state;
         if (m_nodes.stateOf(node.first, state))
             continue;
@@ -161,16 +181,6 @@ void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>
         LOG_DEBUG("hot-plug catch-up: %ls is not in the table", node.second.c_str());
         onHidDeviceAdded(node.second.c_str());
     }
-}
-
-bool DeviceManager::takeCaughtUpRemoval(const std::wstring& key)
-{
-    std::lock_guard<std::mutex> lock(m_caughtUpMutex);
-    auto it = std::find(m_caughtUpRemovals.begin(), m_caughtUpRemovals.end(), key);
-    if (it == m_caughtUpRemovals.end())
-        return false;
-    m_caughtUpRemovals.erase(it);
-    return true;
 }
 
 void DeviceManager::removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone)

@@ -10,9 +10,11 @@ uint64_t NodeTable::arrive(const std::wstring& key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Record& record = m_records[key];
-    // The node of a removed path is back: it may be opened again.
+    // The node of a removed path is back: it may be opened again, and its next removal
+    // is told. One the application took out is back too, as a new arrival.
     unmarkRemoved(record);
-    if (record.state == State::Removed)
+    record.takenOut = false;
+    if (record.state == State::Removed || record.state == State::TakenOut)
         record.state = State::Arriving;
     record.arrival = ++m_count;
     return record.arrival;
@@ -107,12 +109,15 @@ bool NodeTable::finishOpen(const std::wstring& key, uint64_t opening, IDevice* d
         entered = device != nullptr && !record.overtaken && !nodeWent;
         if (entered) {
             record.state = State::Present;
+            record.takenOut = false;
             record.device = DeviceRef::share(device);
             // An arrival still on its way announces the node itself.
             if (record.announceOnEntry && record.arrival == 0)
                 effects.added.push_back({key, DeviceRef::share(device)});
         } else {
-            record.state = record.removal != 0 ? State::Removed : State::Arriving;
+            record.state = record.removal != 0 ? State::Removed
+                           : record.takenOut   ? State::TakenOut
+                                               : State::Arriving;
         }
         record.opening = 0;
         record.overtaken = false;
@@ -208,9 +213,13 @@ bool NodeTable::holdsAnother(const std::wstring& path, IDevice* device)
 
 void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPath, bool nodeGone, Effects& effects)
 {
-    effects.removed.push_back(announcedPath);
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_records.find(key);
+    // Told already, and not arrived since: a catch-up that read the node as present
+    // meets udev's own removal, or udev's removal comes after a catch-up's.
+    if (it != m_records.end() && it->second.removal != 0)
+        return;
+    effects.removed.push_back(announcedPath);
     if (it == m_records.end() && !nodeGone)
         return;
     if (it == m_records.end())
@@ -219,6 +228,7 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
     if (nodeGone) {
         markRemoved(record, key);
         record.arrival = 0;   // an arrival still on its way is overtaken
+        record.takenOut = false;
     }
     dropConnectedOf(key, true, effects);
     switch (record.state) {
@@ -233,11 +243,12 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
         takeOut(record, effects);
         break;
     case State::Arriving:
+    case State::TakenOut:
     case State::Removed:
         break;
     }
     record.settingUp = record.announcementHeld = record.announced = false;
-    record.state = record.removal != 0 ? State::Removed : State::Arriving;
+    record.state = record.removal != 0 ? State::Removed : record.takenOut ? State::TakenOut : State::Arriving;
     forgetIfIdle(it);
 }
 
@@ -271,11 +282,20 @@ bool NodeTable::tryTake(const std::wstring& key, bool& busy, Effects& effects)
     auto it = m_records.find(key);
     if (it == m_records.end() || it->second.state != State::Present)
         return false;
+    Record& record = it->second;
+    if (record.kind == Kind::Connected) {
+        takeOut(record, effects);
+        m_records.erase(it);
+        return true;
+    }
     // A base's devices go with it: each holds the base, and the base's store holds them.
-    if (it->second.kind == Kind::Node)
-        dropConnectedOf(key, false, effects);
-    takeOut(it->second, effects);
-    m_records.erase(it);
+    dropConnectedOf(key, false, effects);
+    takeOut(record, effects);
+    // Udev still lists the node: remembered, so that a catch-up does not take it for an
+    // arrival it missed.
+    record = Record();
+    record.state = State::TakenOut;
+    record.takenOut = true;
     return true;
 }
 
@@ -343,6 +363,21 @@ std::vector<std::wstring> NodeTable::presentKeys(bool nodesOnly)
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const auto& entry : m_records) {
         if (entry.second.state == State::Present && (!nodesOnly || entry.second.kind == Kind::Node))
+            keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+std::vector<std::wstring> NodeTable::heldNodeKeys()
+{
+    std::vector<std::wstring> keys;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& entry : m_records) {
+        const Record& record = entry.second;
+        if (record.kind != Kind::Node || record.removal != 0)
+            continue;
+        const bool onItsWay = record.arrival != 0 || (record.state == State::Opening && !record.overtaken);
+        if (record.state == State::Present || record.state == State::TakenOut || onItsWay)
             keys.push_back(entry.first);
     }
     return keys;

@@ -2,12 +2,24 @@
 //
 // A hidraw node's record goes through these states:
 //
-//   (none) --arrive--> Arriving --beginOpen--> Opening --finishOpen--> Present
-//                                                 |                       |
-//                                               remove                  remove
-//                                                 v                       v
-//                                          (overtaken: enters          Removed --arrive--> Arriving
+//   (none) --arrive--> Arriving --beginOpen--> Opening --finishOpen--> Present --take--> TakenOut
+//                                                 |                       |                 |
+//                                               remove                  remove            remove
+//                                                 v                       v                 v
+//                                          (overtaken: enters          Removed           Removed
 //                                           nothing) ---finishOpen---> Removed
+//
+//   Removed, TakenOut --arrive--> Arriving
+//   TakenOut --beginOpen--> Opening, which enters it (Present) or, entering nothing,
+//   leaves it TakenOut
+//
+// Removed: the node's removal was told, by udev or by a catch-up with udev's list that
+// found the node gone before udev's own removal came. It is not opened again, and its
+// removal is not told again, whoever asks, until the node arrives again.
+// TakenOut: the application took the device out (removeDevice) while udev still lists
+// its node. A catch-up leaves it be rather than take it for a lost arrival; getDevice
+// opens it again as a node of its own. Its removal, or a catch-up that finds it gone,
+// ends the mark as any removal does.
 //
 // A node present before the manager was built has no arrival: the first listing or
 // getDevice(path) opens it (none -> Opening). A device behind a base has a record of its
@@ -42,7 +54,8 @@ public:
         Opening,    // a thread is opening and setting up the node
         Parked,     // a device behind a base that is still being opened
         Present,    // in the table: listed, found, announced
-        Removed,    // udev told of its removal: never opened again until it arrives again
+        TakenOut,   // the application took it out while udev lists it: no lost arrival
+        Removed,    // its removal was told: not opened nor told again until it arrives again
     };
     // A node of its own (a Device), or a device behind a base (a ConnectedDevice).
     enum class Kind { Node, Connected };
@@ -77,8 +90,8 @@ public:
     NodeTable& operator=(const NodeTable&) = delete;
 
     // ---- arrivals (the hidraw monitor) ----
-    // Udev told of the node: a removal is forgotten, and the arrival's ticket answered.
-    // A later arrival or a removal overtakes it.
+    // Udev told of the node: a removal or a taking out is forgotten, and the arrival's
+    // ticket answered. A later arrival or a removal overtakes it.
     uint64_t arrive(const std::wstring& key);
     bool arrivalIsCurrent(const std::wstring& key, uint64_t ticket);
     // The arrival's thread is done; answers whether it was still current (so announces).
@@ -125,11 +138,12 @@ public:
     // ---- removals ----
     // The device of `key` is gone, with every device behind it. `nodeGone`: udev removed
     // the node, which is not opened again until it arrives again. `announcedPath` is the
-    // path the removal is announced under.
+    // path the removal is announced under. A node whose removal was told already, and
+    // which has not arrived since, is not told again.
     void remove(const std::wstring& key, const std::wstring& announcedPath, bool nodeGone, Effects& effects);
     // Takes the device of `key` out without announcing anything, a base with every
     // device behind it; false when there is none or (`busy`) when the lock is held by
-    // another thread.
+    // another thread. A node is left TakenOut.
     bool tryTake(const std::wstring& key, bool& busy, Effects& effects);
 
     // ---- announcements ----
@@ -147,6 +161,10 @@ public:
     // The keys of the present devices in key order: only nodes of their own (no device
     // behind a base) when `nodesOnly`.
     std::vector<std::wstring> presentKeys(bool nodesOnly);
+    // The keys, in key order, of the nodes the table takes for there, whose removal a
+    // catch-up must make up for when udev no longer lists them: present, taken out, or
+    // on their way in (arriving or being opened) and not removed since.
+    std::vector<std::wstring> heldNodeKeys();
     // The manager is going: answers the devices being opened, whose waits are to end.
     std::vector<DeviceRef> stop();
     // Every present or parked device leaves the table (each base after those behind it),
@@ -171,6 +189,7 @@ private:
         bool settingUp = false;     // a device behind a base whose set-up has not ended
         bool announcementHeld = false;
         bool announced = false;     // Present: announced already
+        bool takenOut = false;      // TakenOut, or Opening from there: it goes back if not entered
     };
     using Records = std::map<std::wstring, Record>;
 

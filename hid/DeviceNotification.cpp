@@ -11,6 +11,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "Utility/DMUtility.h"
 #include "Utility/LibraryThread.h"
@@ -62,16 +63,28 @@ int DeviceNotification::Start()
     if (udev_monitor_set_receive_buffer_size(m_monitor.get(), RECEIVE_BUFFER_BYTES) < 0)
         LOG_WARN("hot-plug monitor: receive buffer of %d bytes refused, errno %d", RECEIVE_BUFFER_BYTES, errno);
     m_wake.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (!m_wake.valid()) {
+    m_lostAsked.reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_wake.valid() || !m_lostAsked.valid()) {
         LOG_ERROR("hot-plug monitor: no wake-up descriptor, errno %d", errno);
+        m_lostAsked.reset();
+        m_wake.reset();
         m_monitor.reset();
         m_udev.reset();
         return 1;
     }
     m_stop.store(false);
+    {
+        std::lock_guard<std::mutex> guard(m_lostLock);
+        m_listening = true;
+    }
     m_threadStarted = pthread_create(&m_thread, nullptr, &DeviceNotification::thread_func, this) == 0;
     if (!m_threadStarted) {
         LOG_ERROR("hot-plug monitor: cannot start its thread");
+        {
+            std::lock_guard<std::mutex> guard(m_lostLock);
+            m_listening = false;
+        }
+        m_lostAsked.reset();
         m_wake.reset();
         m_monitor.reset();
         m_udev.reset();
@@ -103,6 +116,7 @@ void DeviceNotification::Stop()
     m_monitor.reset();
     m_udev.reset();
     m_wake.reset();
+    m_lostAsked.reset();
 }
 
 bool DeviceNotification::acceptPath(const wchar_t* path)
@@ -149,9 +163,11 @@ void* DeviceNotification::thread_func(void* self)
 
 void DeviceNotification::DevNotificationThreadFunc()
 {
-    pollfd entries[2] = {{udev_monitor_get_fd(m_monitor.get()), POLLIN, 0}, {m_wake.get(), POLLIN, 0}};
+    pollfd entries[3] = {{udev_monitor_get_fd(m_monitor.get()), POLLIN, 0},
+                         {m_wake.get(), POLLIN, 0},
+                         {m_lostAsked.get(), POLLIN, 0}};
     while (!m_stop.load()) {
-        const int ready = poll(entries, 2, -1);
+        const int ready = poll(entries, 3, -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;   // a signal is no reason to stop watching
@@ -160,11 +176,19 @@ void DeviceNotification::DevNotificationThreadFunc()
         }
         if (m_stop.load() || entries[1].revents)
             break;
+        if (entries[2].revents & POLLIN)
+            runAskedEventsLost();
         if (entries[0].revents & POLLIN)
             receiveOne();
         else if (entries[0].revents & (POLLERR | POLLHUP | POLLNVAL))
             break;
     }
+    // Whoever waits for a run asked for gives up.
+    {
+        std::lock_guard<std::mutex> guard(m_lostLock);
+        m_listening = false;
+    }
+    m_lostRan.notify_all();
 }
 
 void DeviceNotification::receiveOne()
@@ -220,6 +244,40 @@ void DeviceNotification::fire(eDeviceNotificationEvent event, const wchar_t* pat
         const DMUtility::CallGate::Call call(m_calls, keyOf(callback));
         DMUtility::LibraryThread::guarded("hot-plug callback", [&] { callback(event, path); });
     }
+}
+
+bool DeviceNotification::runEventsLost()
+{
+    if (onMonitorThread())
+        return false;
+    std::unique_lock<std::mutex> guard(m_lostLock);
+    if (!m_listening || m_stop.load())
+        return false;
+    const uint64_t asked = ++m_lostAskedCount;
+    const uint64_t one = 1;
+    if (write(m_lostAsked.get(), &one, sizeof one) < 0) {
+        // counter saturated: the thread is woken already
+    }
+    m_lostRan.wait(guard, [this, asked] { return m_lostRunCount >= asked || !m_listening; });
+    return m_lostRunCount >= asked;
+}
+
+void DeviceNotification::runAskedEventsLost()
+{
+    uint64_t count = 0;
+    if (read(m_lostAsked.get(), &count, sizeof count) < 0)
+        return;   // nothing asked after all
+    uint64_t asked = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_lostLock);
+        asked = m_lostAskedCount;
+    }
+    fireEventsLost();
+    {
+        std::lock_guard<std::mutex> guard(m_lostLock);
+        m_lostRunCount = asked;
+    }
+    m_lostRan.notify_all();
 }
 
 void DeviceNotification::fireEventsLost()

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +37,11 @@ public:
     eDeviceNotificationResult Unregister(DeviceNotificationCallback callback) override;
     // Set before Start; not called once Stop began.
     void setEventsLostCallback(EventsLostCallback callback);
+    // Has the monitor's thread run its events-lost path, as after an overflow, between
+    // two events, and waits until it has. False when the monitor is not listening (or
+    // stops meanwhile), or on the monitor's own thread. For tests, which must catch up
+    // on the thread that production catches up on.
+    bool runEventsLost();
     ~DeviceNotification() override;
     // Ends the thread and joins it (from the monitor's own thread: only ends it).
     virtual void Stop();
@@ -48,6 +55,8 @@ private:
     void receiveOne();
     void fire(eDeviceNotificationEvent event, const wchar_t* path);
     void fireEventsLost();
+    // The events-lost runs asked for by runEventsLost, on the monitor's thread.
+    void runAskedEventsLost();
     bool onMonitorThread() const;
 
     std::vector<DeviceNotificationCallback> m_callbacks;   // guarded by m_callbackLock
@@ -62,4 +71,10 @@ private:
     KRVHID::UdevPtr m_udev;
     KRVHID::UdevMonitorPtr m_monitor;
     KRVHID::Fd m_wake;                                      // eventfd written by Stop
+    KRVHID::Fd m_lostAsked;                                 // eventfd written by runEventsLost
+    std::mutex m_lostLock;                                  // guards the three below
+    std::condition_variable m_lostRan;
+    uint64_t m_lostAskedCount = 0;
+    uint64_t m_lostRunCount = 0;                            // runs asked up to this one are done
+    bool m_listening = false;                               // the thread runs its loop
 };

@@ -2,17 +2,21 @@
 // its table up with udev's list of hidraw nodes. A node udev no longer lists leaves as
 // its removal would have had it (the devices behind a base with it), a node the table
 // never heard of arrives, and neither is told twice: not by a second catch-up, nor by
-// udev's own removal coming after the catch-up.
+// udev's own removal coming after the catch-up. A node the application took out is no
+// lost arrival, and one that goes while it is being opened is found too.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
+#include "DeviceManager/DeviceReaper.h"
 #include "emu/SimHid2.h"
 #include "emu/Testbed.h"
 #include "manager_test_support.h"
@@ -24,6 +28,24 @@ using namespace dmtest;
 using KRVDeviceManager::DeviceManager;
 
 constexpr uint16_t kMaker = 0x0D7A;
+
+// A catch-up as after lost uevents, on the hidraw monitor's thread, with `listNodes`
+// standing for udev's list (none: udev's own); answers once it ran.
+bool catchUpWith(std::function<std::vector<std::wstring>()> listNodes = {})
+{
+    DeviceManager* implementation = DeviceManager::getInstance();
+    return implementation != nullptr && implementation->catchUpOnMonitor(std::move(listNodes));
+}
+
+// Every announcement queued so far has been made once a marker queued behind it is.
+void settleAnnouncements(RecordingCallback& heard, int& markers)
+{
+    const std::wstring marker = L"/sys/devices/virtual/marker" + std::to_wstring(++markers);
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    ASSERT_EQ(internal->notifyDeviceRemoved(marker.c_str()), DM_RESULT_SUCCESS);
+    ASSERT_TRUE(heard.waitFor(false, marker));
+}
 
 // What udev lists after the loss, against what the table holds: a node gone from the
 // list, and whether a node the table never opened is listed.
@@ -41,7 +63,15 @@ void PrintTo(const Loss& row, std::ostream* out)
     *out << row.name;
 }
 
-class LostUevents : public ::testing::TestWithParam<Loss> {
+// Udev's list as it is, less one path.
+std::vector<std::wstring> listedWithout(const std::wstring& gone)
+{
+    std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
+    listed.erase(std::remove(listed.begin(), listed.end(), gone), listed.end());
+    return listed;
+}
+
+class LostUeventsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -98,23 +128,13 @@ protected:
     void catchUp(const Loss& loss)
     {
         if (loss.throughHandler) {
-            DeviceManager::HandleHidEventsLost();
+            ASSERT_TRUE(catchUpWith());
             return;
         }
-        DeviceManager* implementation = DeviceManager::getInstance();
-        ASSERT_NE(implementation, nullptr);
-        implementation->reconcileNodes([this, &loss] { return listAfter(loss); });
+        ASSERT_TRUE(catchUpWith([this, &loss] { return listAfter(loss); }));
     }
 
-    // Every removal queued so far has been told once a marker queued behind it is.
-    void settle()
-    {
-        const std::wstring marker = L"/sys/devices/virtual/marker" + std::to_wstring(++m_markers);
-        IDeviceManagerInternal* internal = nullptr;
-        ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
-        ASSERT_EQ(internal->notifyDeviceRemoved(marker.c_str()), DM_RESULT_SUCCESS);
-        ASSERT_TRUE(m_heard.waitFor(false, marker));
-    }
+    void settle() { settleAnnouncements(m_heard, m_markers); }
 
     bool inTable(const std::wstring& path)
     {
@@ -134,6 +154,8 @@ protected:
     IDevice* m_baseDevice = nullptr;
     int m_markers = 0;
 };
+
+class LostUevents : public LostUeventsFixture, public ::testing::WithParamInterface<Loss> {};
 
 TEST_P(LostUevents, TheTableCatchesUpWithUdevOnce)
 {
@@ -182,6 +204,187 @@ TEST_F(LostUevents, UdevsOwnLateRemovalIsNotToldAgain)
     m_base->device().unplug();
     ASSERT_TRUE(m_heard.waitFor(false, basePath()));
     EXPECT_EQ(m_heard.count(false, nodePath()), 1);
+}
+
+// What the application took out with removeDevice while udev still lists it.
+struct TakenOutRow {
+    const char* name;
+    bool base;       // the base with its headset, else the HID-1.0 node
+    bool reopened;   // opened again by its path before the catch-up
+};
+
+void PrintTo(const TakenOutRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TakenOut : public LostUeventsFixture, public ::testing::WithParamInterface<TakenOutRow> {};
+
+// Overflows after removeDevice find the node listed and leave it be; once it leaves and
+// comes back, it arrives as any node does.
+TEST_P(TakenOut, IsNoLostArrivalUntilItLeavesAndComesBack)
+{
+    const TakenOutRow& row = GetParam();
+    emu::EmulatedDevice& node = row.base ? m_base->device() : *m_node;
+    const std::wstring path = pathOf(node);
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    ASSERT_EQ(internal->removeDevice(path.c_str()), DM_RESULT_SUCCESS);
+    if (row.reopened) {
+        ASSERT_TRUE(inTable(path));
+    }
+    // The node nobody opened stays out of udev's list: its arrival would start threads.
+    auto listed = [this] { return listedWithout(unknownPath()); };
+    const int threadsBefore = threadCount();
+    for (int overflow = 0; overflow < 2; ++overflow) {
+        ASSERT_TRUE(catchUpWith(listed));
+        settle();
+    }
+    // An arrival made up for would open the node on a thread of its own and leave its
+    // reader running: nothing more runs than before.
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsBefore; }))
+        << threadCount() << " threads, against " << threadsBefore << " before the catch-ups";
+    settle();
+    EXPECT_EQ(m_heard.count(true, path), 0) << "announced again after removeDevice";
+    EXPECT_EQ(m_heard.count(true, headsetPath()), 1) << "the headset announced again with its base";
+    EXPECT_EQ(m_heard.count(false, path), 0);
+
+    node.unplug();
+    ASSERT_TRUE(m_heard.waitFor(false, path));
+    if (row.base && m_base->headsetConnected(1))
+        m_base->disconnectHeadset(1);   // its event finds no node
+    m_base->flush();
+    node.replug();
+    const std::wstring back = pathOf(node);
+    ASSERT_TRUE(m_heard.waitFor(true, back));
+    if (row.base) {
+        m_base->connectHeadset(1);
+        ASSERT_TRUE(m_heard.waitFor(true, back + L"16000"));
+    }
+    ASSERT_TRUE(catchUpWith(listed));
+    settle();
+    EXPECT_EQ(m_heard.count(true, back), 1);
+    EXPECT_EQ(m_heard.count(false, path), 1);
+    EXPECT_TRUE(inTable(back));
+}
+
+const TakenOutRow kTakenOut[] = {
+    {"ANode", false, false},
+    {"ABaseWithItsHeadset", true, false},
+    {"ANodeOpenedAgainByItsPath", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(RemoveDevice, TakenOut, ::testing::ValuesIn(kTakenOut),
+                         [](const ::testing::TestParamInfo<TakenOutRow>& info) { return std::string(info.param.name); });
+
+// A manager with a recording callback and an emulated HID-1.0 node, for the catch-ups
+// that meet a node's own uevents.
+class CatchUpBeside : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!emu::Testbed::preloaded())
+            GTEST_SKIP() << "needs the umockdev preload";
+        m_manager.emplace();
+        ASSERT_EQ((*m_manager)->registerCallback(&m_heard), DM_RESULT_SUCCESS);
+    }
+    void TearDown() override
+    {
+        if (m_manager)
+            (*m_manager)->unregisterCallback(&m_heard);
+        m_manager.reset();
+    }
+    static emu::DeviceSpec hid1() { return headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()); }
+    void settle() { settleAnnouncements(m_heard, m_markers); }
+    bool inTable(const std::wstring& path)
+    {
+        IDevice* device = nullptr;
+        if ((*m_manager)->getDevice(path.c_str(), &device) != DM_RESULT_SUCCESS)
+            return false;
+        device->Release();
+        return true;
+    }
+
+    std::optional<ScopedManager> m_manager;
+    RecordingCallback m_heard;
+    int m_markers = 0;
+};
+
+// Catch-ups run while a node is unplugged: whichever of them and the node's own removal
+// comes first tells it, and the other finds it told.
+TEST_F(CatchUpBeside, AnUnplugTellsTheRemovalOnce)
+{
+    constexpr int kRounds = 30;
+    int twice = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        emu::EmulatedDevice node(hid1());
+        const std::wstring path = pathOf(node);
+        ASSERT_TRUE(m_heard.waitFor(true, path));
+        std::atomic<bool> told{false};
+        std::atomic<int> refused{0};
+        std::thread catchingUp([&] {
+            while (!told.load()) {
+                if (!catchUpWith())
+                    ++refused;
+            }
+        });
+        node.unplug();
+        const bool heard = m_heard.waitFor(false, path);
+        told = true;
+        catchingUp.join();
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(refused.load(), 0);
+        settle();
+        twice += m_heard.count(false, path) > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(twice, 0) << "removals told twice in " << twice << " of " << kRounds << " rounds";
+}
+
+// A HID-1.0 node goes while it is still being opened, and its removal is lost: the
+// catch-up that follows finds it, so it never enters the table and only its removal is
+// told. Its own removal, coming late, is not told again.
+TEST_F(CatchUpBeside, AnOpeningOfANodeThatWent)
+{
+    emu::EmulatedDevice node(hid1());
+    testwait::Gate held;
+    testwait::Gate go;
+    std::atomic<bool> holding{true};
+    // The arrival's opening waits at its first question to the node.
+    node.onIoctlRequest([&](emu::EmulatedDevice&, unsigned long) {
+        if (holding.exchange(false)) {
+            held.open();
+            go.wait();
+        }
+    });
+    node.unplug();
+    // The library's reaper, which joins the arrival's thread, lives on once started; so
+    // does the emulation's reclaimer of unplugged nodes.
+    KRVDeviceManager::DeviceReaper::defer([] {});
+    KRVDeviceManager::DeviceReaper::drain();
+    const int threadsIdle = threadCount();
+    node.replug();
+    const std::wstring path = pathOf(node);
+    ASSERT_TRUE(held.wait());
+    const bool caughtUp = catchUpWith([&path] { return listedWithout(path); });
+    go.open();
+    ASSERT_TRUE(caughtUp);
+    // Once the arrival's thread is gone, nothing of the node is left running (no reader
+    // of a node entered).
+    EXPECT_TRUE(eventually([&] { return threadCount() <= threadsIdle; }))
+        << threadCount() << " threads, against " << threadsIdle << " before the node came back";
+    settle();
+    EXPECT_EQ(m_heard.count(true, path), 0) << "the node that went was announced";
+    EXPECT_EQ(m_heard.count(false, path), 1);
+    EXPECT_FALSE(inTable(path)) << "the node that went is in the table";
+
+    // The monitor handles uevents in order: once the second node's removal is told, the
+    // first one's was handled before it.
+    node.unplug();
+    emu::EmulatedDevice later(hid1());
+    ASSERT_TRUE(m_heard.waitFor(true, pathOf(later)));
+    later.unplug();
+    ASSERT_TRUE(m_heard.waitFor(false, pathOf(later)));
+    EXPECT_EQ(m_heard.count(false, path), 1);
 }
 
 }  // namespace

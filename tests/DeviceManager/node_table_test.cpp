@@ -80,7 +80,7 @@ public:
         State state;
         if (!table.stateOf(key, state))
             return "none";
-        static const char* const names[] = {"arriving", "opening", "parked", "present", "removed"};
+        static const char* const names[] = {"arriving", "opening", "parked", "present", "taken out", "removed"};
         return names[static_cast<int>(state)];
     }
     // Opens `key` as a thread would that found nothing there, with `device` built.
@@ -290,6 +290,23 @@ void removalOfAnUnknownNodeIsAnnouncedAndRemembered(NodeTableCase& t)
     EXPECT_EQ(t.state(kOther), "removed");
 }
 
+// Whoever asks for a removal already told (a catch-up that read the node as present,
+// udev's own removal coming late): it is told once, until the node arrives again.
+void removalIsToldOnceWhoeverAsks(NodeTableCase& t)
+{
+    const uint64_t opening = t.beginOpening(kOther, &t.other);
+    EXPECT_EQ(t.finish(kOther, opening, &t.other, true), "release:other");
+    EXPECT_EQ(t.remove(kOther, true), "end:other drop-node:other -other");
+    EXPECT_EQ(t.remove(kOther, true), "");
+    EXPECT_EQ(t.remove(kOther, false), "");
+    EXPECT_EQ(t.state(kOther), "removed");
+    t.table.arrive(kOther);
+    const uint64_t again = t.beginOpening(kOther, &t.other);
+    EXPECT_EQ(t.remove(kOther, true), "end:other -other") << "gone while opened again";
+    EXPECT_EQ(t.remove(kOther, true), "");
+    EXPECT_EQ(t.finish(kOther, again, &t.other, false), "release:other");
+}
+
 void droppingEverythingLetsBasesGoLast(NodeTableCase& t)
 {
     t.enterBase();
@@ -310,8 +327,50 @@ void takingABaseTakesItsHeadsetsWithoutAWord(NodeTableCase& t)
     EXPECT_FALSE(busy);
     EXPECT_EQ(t.told(effects), "end:headset end:base drop:headset drop-node:base");
     EXPECT_EQ(t.state(kHeadset), "none");
-    EXPECT_EQ(t.state(kBase), "none");
+    EXPECT_EQ(t.state(kBase), "taken out");
     EXPECT_FALSE(t.table.tryTake(kBase, busy, effects)) << "taken twice";
+}
+
+// A node taken out stays known while udev lists it, so that a catch-up does not take it
+// for an arrival it missed; opening it by its path enters it again, and it leaves the
+// mark behind with its removal or its next arrival.
+void aNodeTakenOutIsKnownUntilItGoes(NodeTableCase& t)
+{
+    using Keys = std::vector<std::wstring>;
+    t.enterBase();
+    bool busy = true;
+    NodeTable::Effects effects;
+    ASSERT_TRUE(t.table.tryTake(kBase, busy, effects));
+    EXPECT_EQ(t.told(effects), "end:base drop-node:base");
+    EXPECT_EQ(t.table.heldNodeKeys(), Keys{kBase}) << "a catch-up checks it is still listed";
+    EXPECT_FALSE(t.table.find(kBase));
+
+    // Opened again by its path: an opening that enters nothing leaves the mark.
+    uint64_t opening = t.beginOpening(kBase, &t.base);
+    EXPECT_EQ(t.finish(kBase, opening, nullptr, false), "release:base");
+    EXPECT_EQ(t.state(kBase), "taken out");
+    opening = t.beginOpening(kBase, &t.base);
+    EXPECT_EQ(t.finish(kBase, opening, &t.base, true), "release:base");
+    EXPECT_EQ(t.state(kBase), "present");
+    EXPECT_TRUE(t.table.tryTake(kBase, busy, effects));
+    EXPECT_EQ(t.told(effects), "end:base drop-node:base");
+
+    // Its removal is told as any node's, once; it then arrives as any node does.
+    EXPECT_EQ(t.remove(kBase, true), "-base");
+    EXPECT_EQ(t.remove(kBase, true), "");
+    EXPECT_EQ(t.state(kBase), "removed");
+    EXPECT_TRUE(t.table.heldNodeKeys().empty());
+    const uint64_t ticket = t.table.arrive(kBase);
+    EXPECT_EQ(t.state(kBase), "arriving");
+    opening = t.beginOpening(kBase, &t.base);
+    EXPECT_EQ(t.finish(kBase, opening, &t.base, true), "release:base");
+    EXPECT_TRUE(t.table.endArrival(kBase, ticket)) << "the arrival announces it";
+
+    // Taken out again, then udev tells of it again (its removal was lost): an arrival.
+    EXPECT_TRUE(t.table.tryTake(kBase, busy, effects));
+    t.told(effects);
+    t.table.arrive(kBase);
+    EXPECT_EQ(t.state(kBase), "arriving");
 }
 
 void takingAHeadsetLeavesItsBase(NodeTableCase& t)
@@ -325,8 +384,9 @@ void takingAHeadsetLeavesItsBase(NodeTableCase& t)
     EXPECT_EQ(t.state(kBase), "present");
 }
 
-// What a catch-up with udev compares: the nodes present, neither one still on its way
-// in nor a device behind a base.
+// The nodes present, neither one still on its way in nor a device behind a base; and
+// what a catch-up with udev compares: the nodes held, those on their way in among them
+// (one that goes while it is being opened, its removal lost, must not enter).
 void presentNodesAreThoseEntered(NodeTableCase& t)
 {
     using Keys = std::vector<std::wstring>;
@@ -334,13 +394,16 @@ void presentNodesAreThoseEntered(NodeTableCase& t)
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
     t.table.arrive(kOther);
     EXPECT_EQ(t.table.presentKeys(true), Keys{kBase});
+    EXPECT_EQ(t.table.heldNodeKeys(), (Keys{kBase, kOther}));
     const uint64_t opening = t.beginOpening(kOther, &t.other);
     EXPECT_EQ(t.table.presentKeys(true), Keys{kBase});
+    EXPECT_EQ(t.table.heldNodeKeys(), (Keys{kBase, kOther}));
     EXPECT_EQ(t.finish(kOther, opening, &t.other, true), "release:other");
     EXPECT_EQ(t.table.presentKeys(true), (Keys{kBase, kOther}));
     EXPECT_EQ(t.table.presentKeys(false), (Keys{kBase, kHeadset, kOther}));
     EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset drop-node:base -base -headset");
     EXPECT_EQ(t.table.presentKeys(true), Keys{kOther});
+    EXPECT_EQ(t.table.heldNodeKeys(), Keys{kOther});
 }
 
 const Sequence kSequences[] = {
@@ -361,9 +424,11 @@ const Sequence kSequences[] = {
     {"ListingLeavesOutANodeWhoseArrivalAnnounces", listingLeavesOutANodeWhoseArrivalAnnounces},
     {"RemovedNodeRefusedUntilItArrivesAgain", removedNodeRefusedUntilItArrivesAgain},
     {"RemovalOfAnUnknownNodeIsAnnouncedAndRemembered", removalOfAnUnknownNodeIsAnnouncedAndRemembered},
+    {"RemovalIsToldOnceWhoeverAsks", removalIsToldOnceWhoeverAsks},
     {"DroppingEverythingLetsBasesGoLast", droppingEverythingLetsBasesGoLast},
     {"TakingABaseTakesItsHeadsetsWithoutAWord", takingABaseTakesItsHeadsetsWithoutAWord},
     {"TakingAHeadsetLeavesItsBase", takingAHeadsetLeavesItsBase},
+    {"ANodeTakenOutIsKnownUntilItGoes", aNodeTakenOutIsKnownUntilItGoes},
 };
 
 TEST_P(NodeTableCase, AnswersWhatItsCallerMustDo)

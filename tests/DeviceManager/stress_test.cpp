@@ -3,7 +3,10 @@
 // answers the version offer) and a silent headset behind a base are plugged,
 // unplugged, connected and disconnected, every 100-500 ms or as soon as the step is
 // announced, while six application threads list devices, open them by path and read
-// them. One pass runs with short session time-outs, one with the real ones. Checked:
+// them. Among the steps, the application takes a device it was told of out of the
+// manager (removeDevice), and the hidraw monitor catches the table up with udev's list
+// as after lost uevents, often while a step's own uevent is still on its way. One pass
+// runs with short session time-outs, one with the real ones. Checked:
 //  - every removal is announced within kBound of its uevent (a headset's: of its
 //    disconnection or of its base's uevent);
 //  - no call on a device lasts more than kBound past its node's removal;
@@ -16,7 +19,8 @@
 //    itself lists the devices: that set-up runs on another thread for sure;
 //  - no call waits longer than the longest single wait of a session (plus slack);
 //  - every announcement names a node that was plugged, none twice without a removal
-//    between, none after its device went; a device present long enough is announced
+//    between (a device taken out is not announced again by a catch-up), none after its
+//    device went; no removal is told twice; a device present long enough is announced
 //    (else it is lost), and the announcements settle on what is present;
 //  - once every device went, the library's threads are back to an idle manager's, and
 //    once the manager is released, no thread but the reaper and no descriptor of the
@@ -58,6 +62,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/DeviceReaper.h"
 #include "DeviceManager/IHostCommand.h"
 #include "emu/SimHid1.h"
@@ -228,6 +233,7 @@ public:
         bool added;
         std::wstring path;
         Clock::time_point at;
+        bool takenOut = false;   // not heard: the application took the device out
     };
 
     void onDeviceAdded(IDevice* device, const wchar_t* path) override
@@ -250,6 +256,33 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         return countLocked(added, path);
     }
+    // The application takes the device of `path` out: noted before it asks, so that
+    // nothing heard after it comes before it, and forgotten when the manager refuses.
+    void takingOut(const std::wstring& path)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_events.push_back({false, path, Clock::now(), true});
+    }
+    void refused(const std::wstring& path)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = m_events.rbegin(); it != m_events.rend(); ++it) {
+            if (it->path == path && it->takenOut) {
+                m_events.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    // Whether the last announcement of `path` was its arrival.
+    bool announcedLast(const std::wstring& path)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = m_events.rbegin(); it != m_events.rend(); ++it) {
+            if (it->path == path)
+                return it->added;
+        }
+        return false;
+    }
     // Waits until more than `seen` such announcements were made; false after `bound`.
     bool waitForMore(bool added, const std::wstring& path, size_t seen, Millis bound)
     {
@@ -269,7 +302,7 @@ private:
     size_t countLocked(bool added, const std::wstring& path) const
     {
         return static_cast<size_t>(std::count_if(m_events.begin(), m_events.end(), [&](const Event& e) {
-            return e.added == added && e.path == path;
+            return !e.takenOut && e.added == added && e.path == path;
         }));
     }
 
@@ -542,6 +575,31 @@ public:
         return paths;
     }
 
+    // The application takes out a device it was told of and that is still there: a
+    // node of its own or a headset behind a base. Not a base: the headsets behind it
+    // would come back announced once an application thread opens it again by its path,
+    // and those connected meanwhile unannounced until then. Answers whether one was.
+    bool takeOut(std::mt19937& random, IDeviceManagerInternal* manager)
+    {
+        std::vector<std::wstring> candidates;
+        for (const auto& entry : present()) {
+            const bool base = std::any_of(m_rig.bases.begin(), m_rig.bases.end(), [&](const auto& each) {
+                return pathOf(each->device()) == entry.first;
+            });
+            if (!base && m_heard.announcedLast(entry.first))
+                candidates.push_back(entry.first);
+        }
+        if (candidates.empty())
+            return false;
+        const std::wstring& path = candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+        // Fails at once while another thread holds the table.
+        m_heard.takingOut(path);
+        if (manager->removeDevice(path.c_str()) == DM_RESULT_SUCCESS)
+            return true;
+        m_heard.refused(path);
+        return false;
+    }
+
     // Ends every life still open, when the devices go with the rig.
     void endAll()
     {
@@ -619,6 +677,7 @@ struct Verdict {
     size_t lateRemovals = 0;
     size_t lost = 0;
     size_t twice = 0;
+    size_t removedTwice = 0;
     size_t afterGone = 0;
     std::vector<std::string> removalNotes;
     std::vector<std::string> announcementNotes;
@@ -654,6 +713,9 @@ Verdict judge(const std::map<std::wstring, std::vector<Timeline::Life>>& lives,
     for (const auto& entry : lives) {
         const std::string path = narrow(entry.first);
         const std::vector<const Announcements::Event*>& heard = byPath[entry.first];
+        // A device the application took out is announced again when it enters the table
+        // again unasked (an application thread opened it by its path while a listing
+        // left it out, which has it announced to the listing's caller).
         bool added = false;
         for (const auto* event : heard) {
             if (event->added && added) {
@@ -692,17 +754,29 @@ Verdict judge(const std::map<std::wstring, std::vector<Timeline::Life>>& lives,
                 Verdict::note(verdict.announcementNotes, "announced " + std::to_string(ms(arrival->at - *life.gone)) +
                                                              " ms after it went: " + path);
             }
+            // Told once: no second removal before its next life.
+            const auto told = std::count_if(heard.begin(), heard.end(), [&](const Announcements::Event* event) {
+                return !event->added && !event->takenOut && event->at >= *life.gone && event->at < next;
+            });
+            if (told > 1) {
+                ++verdict.removedTwice;
+                Verdict::note(verdict.announcementNotes, "removal told " + std::to_string(told) + " times: " + path);
+            }
             // Its removal: the first from its end on. A device never announced may go
-            // unannounced; one that was must not.
+            // unannounced; one that was must not, unless the application took it out
+            // since (a headset taken out is not told of when its base goes).
             const Announcements::Event* removal = nullptr;
+            bool takenOut = false;
             for (const auto* event : heard) {
-                if (!event->added && event->at >= *life.gone) {
+                if (arrival && event->takenOut && event->at >= arrival->at && event->at < *life.gone)
+                    takenOut = true;
+                if (!event->added && !event->takenOut && event->at >= *life.gone) {
                     removal = event;
                     break;
                 }
             }
             if (!removal) {
-                if (arrival) {
+                if (arrival && !takenOut) {
                     ++verdict.lateRemovals;
                     Verdict::note(verdict.removalNotes, "removal never announced: " + path);
                 }
@@ -734,8 +808,13 @@ Verdict judge(const std::map<std::wstring, std::vector<Timeline::Life>>& lives,
                                    const std::map<std::wstring, bool>& present)
 {
     std::map<std::wstring, bool> lastAdded;
-    for (const auto& event : events)
-        lastAdded[event.path] = event.added;
+    for (const auto& event : events) {
+        // Nothing is said of a device taken out until it comes back or goes.
+        if (event.takenOut)
+            lastAdded.erase(event.path);
+        else
+            lastAdded[event.path] = event.added;
+    }
     for (const auto& entry : lastAdded) {
         const auto found = present.find(entry.first);
         if (entry.second && found == present.end())
@@ -862,17 +941,32 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
     }
     listBeside(*rig.silentBase, 0, 3 * longestWait);
 
+    IDeviceManagerInternal* internal = nullptr;
+    ASSERT_EQ(getDeviceManagerInternalInstance(&internal), DM_RESULT_SUCCESS);
+    KRVDeviceManager::DeviceManager* implementation = KRVDeviceManager::DeviceManager::getInstance();
+    ASSERT_NE(implementation, nullptr);
     Churn churn(rig, timeline, heard);
     std::mt19937 random(7);
     size_t steps = 0;
+    size_t takenOut = 0;
+    size_t catchUps = 0;
     const Clock::time_point end = Clock::now() + churnTime();
     while (Clock::now() < end) {
+        // One step in eight takes a device out; two in eight are followed at once by a
+        // catch-up, while the step's uevent may still be on its way.
+        const int kind = std::uniform_int_distribution<int>(0, 7)(random);
+        Expected expected;
+        if (kind == 0)
+            takenOut += churn.takeOut(random, internal) ? 1 : 0;
+        else
+            expected = churn.step(random);
+        if (kind <= 2)
+            catchUps += implementation->catchUpOnMonitor() ? 1 : 0;
         // The next step comes once this one is announced, or after 100-500 ms.
-        const Expected expected = churn.step(random);
         const Millis pace(std::uniform_int_distribution<int>(100, 500)(random));
         if (expected.silent) {
             listBeside(*expected.silent, expected.port, pace);
-        } else {
+        } else if (!expected.path.empty()) {
             heard.waitForMore(expected.added, expected.path, expected.seen, pace);
         }
         // What the simulated devices keep of their traffic is for assertions only.
@@ -898,12 +992,14 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
         << settled(heard.events(), present).message();
     const Verdict verdict = judge(timeline.lives(), heard.events(), churnEnd, ownSetUp + 2 * kBound);
     const std::string figures =
-        std::string(GetParam().name) + ": " + std::to_string(steps) + " steps, " + calls.report() +
+        std::string(GetParam().name) + ": " + std::to_string(steps) + " steps (" + std::to_string(takenOut) +
+        " devices taken out, " + std::to_string(catchUps) + " catch-ups), " + calls.report() +
         "\n  longest call: " + calls.longestCall() + "\n  longest from a uevent to its removal's announcement: " +
         std::to_string(ms(verdict.longestRemoval)) + " ms (" + verdict.longestRemovalPath + ", " +
         std::to_string(verdict.removals) + " removals)" + "\n  longest from a uevent to its arrival's announcement: " +
         std::to_string(ms(verdict.longestArrival)) + " ms (" + verdict.longestArrivalPath + ")" +
         "\n  lost: " + std::to_string(verdict.lost) + ", announced twice: " + std::to_string(verdict.twice) +
+        ", removals told twice: " + std::to_string(verdict.removedTwice) +
         ", announced after they went: " + std::to_string(verdict.afterGone) +
         ", removals late or missing: " + std::to_string(verdict.lateRemovals);
     std::printf("[ figures  ] %s\n", figures.c_str());
@@ -911,8 +1007,9 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
 
     EXPECT_EQ(verdict.lateRemovals, 0u) << "removals not announced within " << kBound.count() << " ms of their uevent:"
                                         << Verdict::text(verdict.removalNotes);
-    EXPECT_EQ(verdict.lost + verdict.twice + verdict.afterGone, 0u)
-        << "devices lost, announced twice or after they went:" << Verdict::text(verdict.announcementNotes);
+    EXPECT_EQ(verdict.lost + verdict.twice + verdict.removedTwice + verdict.afterGone, 0u)
+        << "devices lost, announced or removed twice, or announced after they went:"
+        << Verdict::text(verdict.announcementNotes);
     EXPECT_EQ(calls.broken(), 0u) << "calls that returned more than " << kBound.count()
                                   << " ms after their device went, or listings that waited on another thread's "
                                      "set-up (longer than "

@@ -90,6 +90,7 @@ struct EmulatedDevice::State {
     std::vector<Report> outputs;
     OutputHook outputHook;
     FeatureHook featureHook;
+    IoctlHook ioctlHook;
     EmulatedDevice* owner = nullptr;   // null once the device object is gone
     int hooksRunning = 0;
     std::shared_ptr<Node> node;        // the current (or last) node, until the device goes
@@ -179,6 +180,24 @@ void callHook(State& state, bool output, const EmulatedDevice::Report& report)
     state.changed.notify_all();
 }
 
+void callIoctlHook(State& state, unsigned long request)
+{
+    EmulatedDevice* owner = nullptr;
+    EmulatedDevice::IoctlHook hook;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        owner = state.owner;
+        hook = state.ioctlHook;
+        if (!owner || !hook)
+            return;
+        ++state.hooksRunning;
+    }
+    hook(*owner, request);
+    std::lock_guard<std::mutex> guard(state.lock);
+    --state.hooksRunning;
+    state.changed.notify_all();
+}
+
 // Answers one hidraw ioctl into the resolved argument bytes p (len bytes).
 // Returns the ioctl result; sets *error when it is negative.
 long answerIoctl(Node& node, unsigned long request, uint8_t* p, size_t len, int* error,
@@ -257,6 +276,7 @@ gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer user)
         return TRUE;
     }
     const unsigned long request = umockdev_ioctl_client_get_request(client);
+    callIoctlHook(*node.state, request);
     const size_t len = _IOC_SIZE(request);
     if (_IOC_TYPE(request) != 'H' || len == 0) {
         complete(client, -1, ENOTTY);
@@ -344,6 +364,7 @@ EmulatedDevice::~EmulatedDevice()
     m_state->changed.wait(guard, [this] { return m_state->hooksRunning == 0; });
     m_state->outputHook = nullptr;
     m_state->featureHook = nullptr;
+    m_state->ioctlHook = nullptr;
     // The testbed keeps the node (and through it the state) until it is let go. A node
     // let go takes the state lock as it goes: it is dropped outside that lock.
     std::shared_ptr<Node> last = std::move(m_state->node);
@@ -604,6 +625,12 @@ void EmulatedDevice::onFeatureSet(FeatureHook hook)
 {
     std::lock_guard<std::mutex> guard(m_state->lock);
     m_state->featureHook = std::move(hook);
+}
+
+void EmulatedDevice::onIoctlRequest(IoctlHook hook)
+{
+    std::lock_guard<std::mutex> guard(m_state->lock);
+    m_state->ioctlHook = std::move(hook);
 }
 
 unsigned EmulatedDevice::ioctlCount() const

@@ -6,8 +6,9 @@
 // libudev and /dev, as it would find a real headset.
 //
 // Threads: the handler runs on umockdev's worker thread; every accessor here may be
-// called from any thread. Hooks (onOutputReport, onFeatureSet) run on the worker
-// thread with no fixture lock held, so they may push input reports or change state.
+// called from any thread. Hooks (onOutputReport, onFeatureSet, onIoctlRequest) run on
+// the worker thread with no fixture lock held, so they may push input reports or change
+// state.
 #pragma once
 
 #include <chrono>
@@ -42,6 +43,9 @@ public:
     using OutputHook = std::function<void(EmulatedDevice&, const Report&)>;
     // Called for every feature report set (byte 0 is the report ID), after it is stored.
     using FeatureHook = std::function<void(EmulatedDevice&, const Report&)>;
+    // Called for every ioctl the node receives (its request), before it is answered.
+    // It runs on umockdev's one worker: a hook that waits holds up every node's I/O.
+    using IoctlHook = std::function<void(EmulatedDevice&, unsigned long request)>;
 
     // Plugs the device in at once ("add" uevents for every sysfs level).
     explicit EmulatedDevice(const DeviceSpec& spec);
@@ -101,6 +105,8 @@ public:
 
     void onOutputReport(OutputHook hook);
     void onFeatureSet(FeatureHook hook);
+    // Kept across replug: set before a replug, it sees the first ioctl of the new node.
+    void onIoctlRequest(IoctlHook hook);
 
     // Number of ioctls the node answered (any request), for tests that must show
     // that nothing reached the device.
