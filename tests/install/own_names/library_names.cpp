@@ -1,8 +1,9 @@
 // Classes of the application's own under names the library gives two of its pieces
-// inside (the report readers' poll thread and the hot-plug monitor), with the very
-// members the library calls while the device manager starts, reads and ends. Linked
-// with the shared library only: the library must never call these. Against the static
-// archive the program would rightly stop at link time, on two definitions of one name.
+// inside, with the members the library calls: the hot-plug monitor's constructor, which
+// runs whenever the device manager starts, and the report readers' poll thread, taken
+// whenever a device's reader starts. Linked with the shared library only: the library
+// must never call these. Against the static archive the program rightly stops at link
+// time, on two definitions of one name.
 #include <cstdio>
 #include <cstdlib>
 
