@@ -18,10 +18,13 @@ library=$(find "$prefix" -name 'libdevicemanager.so.*.*.*' -type f | head -n 1)
 include="$prefix/include/devicemanager"
 [ -n "$library" ] && [ -d "$include" ] || fail "no installed shared library below $prefix: the install test builds it"
 
-# The exported functions and data, and the types they reach that the installed headers
-# define; no source locations, paths or numbering that an unrelated change would move,
-# so that the stored file changes only with the interface.
-abidw --exported-interfaces-only --headers-dir "$include" --drop-private-types --drop-undefined-syms \
+# The exported functions and data with the types the installed headers declare, every
+# other type left out (the library's own ones and the standard library's, whose layout
+# is not this library's to keep); no source locations, paths or numbering that an
+# unrelated change would move, so that the stored file changes only with the interface.
+headers=$(cd "$include" && find . -name '*.h' -printf '%f\n' | sort | paste -sd, | sed 's/,/, /g')
+printf '[suppress_type]\n  source_location_not_in = %s\n  drop = yes\n' "$headers" >"$work/public.suppr"
+abidw --headers-dir "$include" --drop-private-types --suppressions "$work/public.suppr" --drop-undefined-syms \
       --no-corpus-path --no-comp-dir-path --no-show-locs --no-elf-needed --type-id-style hash \
       --out-file "$work/current.abi" "$library" || fail "abidw could not read $library"
 
