@@ -39,6 +39,7 @@ fi
 status=0
 abidiff "$stored" "$work/current.abi" >"$work/report" 2>&1 || status=$?
 cat "$work/report"
+echo "abidiff: status $status"
 # abidiff's status is a set of bits: 1 an error, 2 a usage error, 4 a change of the
 # ABI, 8 a change known to be incompatible (it comes with 4).
 if (( status & 3 )); then
