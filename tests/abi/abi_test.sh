@@ -35,6 +35,11 @@ if [ "${DM_ABI_STORE:-0}" = 1 ]; then
   exit 0
 fi
 [ -f "$stored" ] || fail "no stored ABI at $stored; store it with: $store"
+soname() { sed -n "1s/.* soname='\([^']*\)'.*/\1/p" "$1"; }
+if [ "$(soname "$stored")" != "$(soname "$work/current.abi")" ]; then
+  fail "the stored ABI is that of $(soname "$stored"), the library is $(soname "$work/current.abi"): after raising
+the major version, store the new ABI with: $store"
+fi
 
 status=0
 abidiff "$stored" "$work/current.abi" >"$work/report" 2>&1 || status=$?
