@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v abidw >/dev/null && command -v abidiff >/dev/null || fail "abidw and abidiff (abigail-tools) are not installed"
-library=$(find "$prefix" -name 'libdevicemanager.so.*.*.*' -type f | head -n 1)
+library=$(find "$prefix" -name 'libdevicemanager.so.*.*.*' -type f -print -quit)
 include="$prefix/include/devicemanager"
 [ -n "$library" ] && [ -d "$include" ] || fail "no installed shared library below $prefix: the install test builds it"
 
