@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMEnums.h"
 
 // One decoded vendor usage, the input of DeviceEventArgs.
@@ -129,26 +130,26 @@ struct DFUEventArgs {
 };
 
 // Cuts the path to 255 characters and terminates it.
-void setDevicePathForHeadsetStateEventArgs(HeadsetStateEventArgs& args, const std::wstring& devicePath);
+DM_EXPORT void setDevicePathForHeadsetStateEventArgs(HeadsetStateEventArgs& args, const std::wstring& devicePath);
 
 // The name is cut to 63 characters and the path to 255.
-HeadsetStateEventArgs makeHeadsetStateEventArgs(eHeadsetState state, const std::wstring& path,
-                                                const std::string& headSetName);
+DM_EXPORT HeadsetStateEventArgs makeHeadsetStateEventArgs(eHeadsetState state, const std::wstring& path,
+                                                          const std::string& headSetName);
 
 // For HEADSET_STATE_SERIAL_NUMBER and a report longer than 17 bytes, serialNumber
 // receives report bytes 2..17.
-HeadsetStateEventArgs makeHeadsetStateEventArgsWithId(eHeadsetState state, const uint8_t* report,
-                                                      int32_t length);
+DM_EXPORT HeadsetStateEventArgs makeHeadsetStateEventArgsWithId(eHeadsetState state, const uint8_t* report,
+                                                                int32_t length);
 
 // A length above MAX_REPORT_SIZE is cut to it; a negative length, or a null report,
 // gives len 0 and no bytes.
-HIDPipeEventArgs makeHIDPipeEventArgs(HIDPipeEventType type, int32_t len, const uint8_t* report);
+DM_EXPORT HIDPipeEventArgs makeHIDPipeEventArgs(HIDPipeEventType type, int32_t len, const uint8_t* report);
 
 namespace KRVDeviceManager {
 
 // Copies the report when it fits the record (1..64 bytes); type 2 with more than 32
 // bytes fills config from bytes 3..32, type 30 with more than 17 bytes fills
 // serialNumber from bytes 2..17. A null report copies nothing and gives reportSize 0.
-BaseEventArgs makeBaseEventArgs(eBaseEventType type, size_t reportSize, const uint8_t* report);
+DM_EXPORT BaseEventArgs makeBaseEventArgs(eBaseEventType type, size_t reportSize, const uint8_t* report);
 
 }  // namespace KRVDeviceManager

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "DeviceManager/DMExport.h"
+
 struct DeviceListenerEventArgs {
     static constexpr size_t MAX_DEVICE_PATH = 256;
 
@@ -20,11 +22,11 @@ struct DeviceListenerEventArgs {
 };
 
 // Fills devicePath with the first 255 characters of path, terminated.
-void UpdateDevListenerDevPath(DeviceListenerEventArgs& args, const std::wstring& path);
+DM_EXPORT void UpdateDevListenerDevPath(DeviceListenerEventArgs& args, const std::wstring& path);
 
 // Codes are plain 32-bit numbers: values without a name pass through unchanged.
-DeviceListenerEventArgs makeHeadsetButtonEventArgs(int kind, int32_t code, const std::wstring& path);
-DeviceListenerEventArgs makeHeadsetStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);
-DeviceListenerEventArgs makeBaseButtonEventArgs(int kind, int32_t code, const std::wstring& path);
-DeviceListenerEventArgs makeBaseStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);
-DeviceListenerEventArgs makeATDStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);
+DM_EXPORT DeviceListenerEventArgs makeHeadsetButtonEventArgs(int kind, int32_t code, const std::wstring& path);
+DM_EXPORT DeviceListenerEventArgs makeHeadsetStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);
+DM_EXPORT DeviceListenerEventArgs makeBaseButtonEventArgs(int kind, int32_t code, const std::wstring& path);
+DM_EXPORT DeviceListenerEventArgs makeBaseStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);
+DM_EXPORT DeviceListenerEventArgs makeATDStateChangeEventArgs(int kind, int32_t code, const std::wstring& path);

@@ -15,6 +15,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/DMExport.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "DeviceManager/DeviceRef.h"
 #include "DeviceManager/ManagerLink.h"
@@ -32,8 +33,8 @@ public:
     // The manager, built on first use; null when it cannot be built.
     static DeviceManager* getInstance();
 
-    static DeviceManager* s_instance;
-    static std::mutex s_instanceMutex;
+    DM_EXPORT static DeviceManager* s_instance;
+    DM_EXPORT static std::mutex s_instanceMutex;
 
     static constexpr uint16_t VENDOR_ID = 0x0D7A;
     // Capacity, in characters, of the unique paths the manager reads from devices.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMResult.h"
 
 class IHostCommand;
@@ -22,6 +23,6 @@ enum : int32_t {
 // DM_RESULT_BUFFER_TOO_SMALL keeping what was written. A device of neither kind (or no
 // command object) writes nothing and answers DM_RESULT_SUCCESS. A null capacity or
 // codes pointer answers DM_RESULT_ILLEGAL_ARGUMENT.
-DMResult writeFeatureCodes(const IHostCommand* hostCommand, const uint32_t* capacity, int32_t* codes);
+DM_EXPORT DMResult writeFeatureCodes(const IHostCommand* hostCommand, const uint32_t* capacity, int32_t* codes);
 
 }  // namespace KRVDeviceManager

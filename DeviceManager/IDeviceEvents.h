@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "DeviceManager/DeviceEventRecords.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
@@ -34,7 +35,7 @@ class IDeviceEventsQuery;
 
 // ---- Callbacks, implemented by clients ----------------------------------------------
 
-class IDeviceEventsCallback {
+class DM_EXPORT IDeviceEventsCallback {
 public:
     virtual void onTalkButtonPressed(const DeviceEventArgs& args) = 0;
     virtual void onButtonPressed(const DeviceEventArgs& args) = 0;
@@ -47,7 +48,7 @@ protected:
     ~IDeviceEventsCallback() = default;
 };
 
-class IDeviceEventsExtCallback {
+class DM_EXPORT IDeviceEventsExtCallback {
 public:
     virtual void onBatteryLevelChanged(const BatteryLevelEventArgs& args) = 0;
     virtual void onHeadsetStateChanged(const HeadsetStateEventArgs& args) = 0;
@@ -56,7 +57,7 @@ protected:
     ~IDeviceEventsExtCallback() = default;
 };
 
-class IBaseEventsCallback {
+class DM_EXPORT IBaseEventsCallback {
 public:
     virtual void onBaseEventReceived(const BaseEventArgs& args) = 0;
 
@@ -64,7 +65,7 @@ protected:
     ~IBaseEventsCallback() = default;
 };
 
-class IMobilePresenceEventsCallback {
+class DM_EXPORT IMobilePresenceEventsCallback {
 public:
     virtual void onPresenceChanged(const MobilePresenceEventArgs& args) = 0;
 
@@ -72,7 +73,7 @@ protected:
     ~IMobilePresenceEventsCallback() = default;
 };
 
-class IMOCEventsCallback {
+class DM_EXPORT IMOCEventsCallback {
 public:
     virtual void onMOCStateChanged(const MOCEventArgs& args) = 0;
     virtual void onMOCHookChanged(const MOCEventArgs& args) = 0;
@@ -82,7 +83,7 @@ protected:
     ~IMOCEventsCallback() = default;
 };
 
-class IMOCEventsExtCallback {
+class DM_EXPORT IMOCEventsExtCallback {
 public:
     virtual void onMOCDisplayEvent(const MOCDisplayEventArgs& args) = 0;
 
@@ -90,7 +91,7 @@ protected:
     ~IMOCEventsExtCallback() = default;
 };
 
-class IAudioSenseEventsCallback {
+class DM_EXPORT IAudioSenseEventsCallback {
 public:
     virtual void onAudioSenseEvent(const AudioSenseEventArgs& args) = 0;
 
@@ -98,7 +99,7 @@ protected:
     ~IAudioSenseEventsCallback() = default;
 };
 
-class IHIDPipeEventsCallback {
+class DM_EXPORT IHIDPipeEventsCallback {
 public:
     virtual void onHIDPipeEvent(const HIDPipeEventArgs& args) = 0;
 
@@ -106,7 +107,7 @@ protected:
     ~IHIDPipeEventsCallback() = default;
 };
 
-class IDFUEventsCallback {
+class DM_EXPORT IDFUEventsCallback {
 public:
     virtual void onDFUEvent(const DFUEventArgs& args) = 0;
 
@@ -115,7 +116,7 @@ protected:
 };
 
 // HID-2.0 only. Nothing in the library fires these; a subscriber only sits in its list.
-class IAudioIntelligenceEventsCallback {
+class DM_EXPORT IAudioIntelligenceEventsCallback {
 public:
     virtual void onAudioIntelligenceEvent0(int32_t value) = 0;
     virtual void onAudioIntelligenceEvent1(int32_t value) = 0;
@@ -125,7 +126,7 @@ protected:
     ~IAudioIntelligenceEventsCallback() = default;
 };
 
-class ILinkQualityEventsCallback {
+class DM_EXPORT ILinkQualityEventsCallback {
 public:
     virtual void onLinkQualityEvent(int32_t value) = 0;
 
@@ -138,7 +139,7 @@ protected:
 // DM_RESULT_ILLEGAL_ARGUMENT for null. Unsubscribe: DM_RESULT_SUCCESS when removed,
 // DM_RESULT_NOT_FOUND when not subscribed, DM_RESULT_ILLEGAL_ARGUMENT for null.
 
-class IDeviceEvents {
+class DM_EXPORT IDeviceEvents {
 public:
     // Owned by the event source; null for a source without a query object.
     virtual IDeviceEventsQuery* getQuery() = 0;
@@ -152,12 +153,12 @@ protected:
 };
 
 // The type in which a device holds its event source; Release destroys it.
-class IDeviceEventsDisposable : public IDisposable, public IDeviceEvents {
+class DM_EXPORT IDeviceEventsDisposable : public IDisposable, public IDeviceEvents {
 protected:
     ~IDeviceEventsDisposable() = default;
 };
 
-class IDeviceEventsExt {
+class DM_EXPORT IDeviceEventsExt {
 public:
     virtual DMResult regCbDeviceEventsExt(IDeviceEventsExtCallback* callback) = 0;
     virtual DMResult unregCbDeviceEventsExt(IDeviceEventsExtCallback* callback) = 0;
@@ -166,7 +167,7 @@ protected:
     ~IDeviceEventsExt() = default;
 };
 
-class IBaseEvents {
+class DM_EXPORT IBaseEvents {
 public:
     virtual DMResult regCbBaseEvents(IBaseEventsCallback* callback) = 0;
     virtual DMResult unregCbBaseEvents(IBaseEventsCallback* callback) = 0;
@@ -175,7 +176,7 @@ protected:
     ~IBaseEvents() = default;
 };
 
-class IMobilePresenceEvents {
+class DM_EXPORT IMobilePresenceEvents {
 public:
     virtual DMResult regCbMobilePresenceEvents(IMobilePresenceEventsCallback* callback) = 0;
     virtual DMResult unregCbMobilePresenceEvents(IMobilePresenceEventsCallback* callback) = 0;
@@ -184,7 +185,7 @@ protected:
     ~IMobilePresenceEvents() = default;
 };
 
-class IMOCEvents {
+class DM_EXPORT IMOCEvents {
 public:
     virtual DMResult regCbMOCEvents(IMOCEventsCallback* callback) = 0;
     virtual DMResult unregCbMOCEvents(IMOCEventsCallback* callback) = 0;
@@ -193,7 +194,7 @@ protected:
     ~IMOCEvents() = default;
 };
 
-class IMOCEventsExt {
+class DM_EXPORT IMOCEventsExt {
 public:
     virtual DMResult regCbMOCEventsExt(IMOCEventsExtCallback* callback) = 0;
     virtual DMResult unregCbMOCEventsExt(IMOCEventsExtCallback* callback) = 0;
@@ -202,7 +203,7 @@ protected:
     ~IMOCEventsExt() = default;
 };
 
-class IHIDPipeEvents {
+class DM_EXPORT IHIDPipeEvents {
 public:
     virtual DMResult regCbHIDPipeEvents(IHIDPipeEventsCallback* callback) = 0;
     virtual DMResult unregCbHIDPipeEvents(IHIDPipeEventsCallback* callback) = 0;
@@ -211,7 +212,7 @@ protected:
     ~IHIDPipeEvents() = default;
 };
 
-class IAudioSenseEvents {
+class DM_EXPORT IAudioSenseEvents {
 public:
     virtual DMResult regCbAudioSenseEvents(IAudioSenseEventsCallback* callback) = 0;
     virtual DMResult unregCbAudioSenseEvents(IAudioSenseEventsCallback* callback) = 0;
@@ -220,7 +221,7 @@ protected:
     ~IAudioSenseEvents() = default;
 };
 
-class IAudioIntelligenceEvents {
+class DM_EXPORT IAudioIntelligenceEvents {
 public:
     virtual DMResult regCbAudioIntelligenceEvents(IAudioIntelligenceEventsCallback* callback) = 0;
     virtual DMResult unregCbAudioIntelligenceEvents(IAudioIntelligenceEventsCallback* callback) = 0;
@@ -229,7 +230,7 @@ protected:
     ~IAudioIntelligenceEvents() = default;
 };
 
-class ILinkQualityEvents {
+class DM_EXPORT ILinkQualityEvents {
 public:
     virtual DMResult regCbLinkQualityEvents(ILinkQualityEventsCallback* callback) = 0;
     virtual DMResult unregCbLinkQualityEvents(ILinkQualityEventsCallback* callback) = 0;
@@ -241,7 +242,7 @@ protected:
 namespace KRVDeviceManager {
 
 // HID-1.0 event sources only; not reachable through the query object.
-class IDFUEvents {
+class DM_EXPORT IDFUEvents {
 public:
     virtual DMResult regCbDFUEvents(IDFUEventsCallback* callback) = 0;
     virtual DMResult unregCbDFUEvents(IDFUEventsCallback* callback) = 0;
@@ -256,7 +257,7 @@ protected:
 
 // Hands out the optional interfaces of one event source. A false answer stores null.
 // Pointers are borrowed from the event source and live as long as it does.
-class IDeviceEventsQuery {
+class DM_EXPORT IDeviceEventsQuery {
 public:
     virtual bool query(IDeviceEvents** out) = 0;
     virtual bool query(IDeviceEventsExt** out) = 0;

@@ -22,6 +22,7 @@
 //    before or after the headset's onDeviceRemoved, 18 before or after its onDeviceAdded.
 #pragma once
 
+#include "DeviceManager/DMExport.h"
 #include "DeviceManager/DeviceListenerEventArgs.h"
 #include "Utility/DMEnums.h"
 #include "Utility/DMResult.h"
@@ -38,7 +39,7 @@ class IDeviceListenerQuery;
 // while a call is running on another thread: a delivery that had already begun may
 // still call it, and finish, after they return; none begins afterwards. Keep the
 // object alive until that call has returned.
-class IDeviceListenerCallback {
+class DM_EXPORT IDeviceListenerCallback {
 public:
     virtual void onHeadsetButtonPressed(const DeviceListenerEventArgs& args) = 0;   // kind 1
     virtual void onHeadsetStateChange(const DeviceListenerEventArgs& args) = 0;     // kind 2
@@ -51,7 +52,7 @@ protected:
 };
 
 // Most operations forward to the device's command object with their arguments unchanged.
-class IDeviceListener {
+class DM_EXPORT IDeviceListener {
 public:
     virtual IDeviceListenerQuery* getQuery() = 0;
     virtual DMResult ring(bool on) = 0;
@@ -82,19 +83,19 @@ protected:
 };
 
 // The type in which a device holds its listener; Release destroys it.
-class IDeviceListenerDisposable : public IDisposable, public IDeviceListener {
+class DM_EXPORT IDeviceListenerDisposable : public IDisposable, public IDeviceListener {
 protected:
     ~IDeviceListenerDisposable() = default;
 };
 
 // A listener facet that no listener of the library implements; queries for it answer false.
-class IDisplayDeviceListener {
+class DM_EXPORT IDisplayDeviceListener {
 protected:
     ~IDisplayDeviceListener() = default;
 };
 
 // HID-2.0 listeners only. Nothing in the library calls these; clients reach them by query.
-class IKestruneListener {
+class DM_EXPORT IKestruneListener {
 public:
     virtual void onKestruneEvent0(bool on) = 0;
     virtual void onKestruneEvent1(bool on) = 0;
@@ -104,7 +105,7 @@ protected:
 };
 
 // A false answer stores null. Pointers are borrowed from the listener.
-class IDeviceListenerQuery {
+class DM_EXPORT IDeviceListenerQuery {
 public:
     virtual bool query(IDeviceListener** out) = 0;
     virtual bool query(IDisplayDeviceListener** out) = 0;

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "DeviceManager/DMVersion.h"
 #include "DeviceManager/ReportDataEventArgs.h"
 #include "Utility/DMResult.h"
@@ -54,7 +55,7 @@ class IDeviceManager;
 // already under way: such a call may finish after unregisterCallback has returned (see
 // the rules above). onSystemSuspending and onSystemResuming run on the hot-plug
 // monitor's thread.
-class IDeviceManagerCallback {
+class DM_EXPORT IDeviceManagerCallback {
 public:
     // The callee owns one reference of device and ends it with Release. Runs while the
     // manager holds its callback lock: the callback may call the manager on this thread,
@@ -74,7 +75,7 @@ protected:
 
 // Raw USB devices of any kind, from the USB hot-plug monitor, on that monitor's thread.
 // A notification that has begun when unregisterCallback returns may still reach it.
-class IGenericDeviceCallback {
+class DM_EXPORT IGenericDeviceCallback {
 public:
     virtual void onGenericDeviceAdded(IDevice* device, const wchar_t* path) = 0;   // device is always null
     virtual void onGenericDeviceRemoved(const wchar_t* path) = 0;
@@ -87,7 +88,7 @@ protected:
 
 // Every input report of one device, on that device's report-reader thread (one thread per
 // hidraw node). unregisterDeviceCallback does not wait for a report being delivered.
-class IDeviceCallback {
+class DM_EXPORT IDeviceCallback {
 public:
     virtual void onDeviceReport(const ReportDataEventArgs& report) = 0;
 
@@ -98,7 +99,7 @@ protected:
 // The entry object of the library (getDeviceManagerInstance). Slot 0 is Release, which
 // ends the one manager of the process for every part of it that holds the pointer
 // (see the rules above). Every operation may be called from any thread.
-class IDeviceManager : public IDisposable {
+class DM_EXPORT IDeviceManager : public IDisposable {
 public:
     // The three getDevice: *device carries one reference that the caller owns and ends
     // with IDevice::Release. Two calls for one device hand out the same object, each
@@ -129,7 +130,7 @@ protected:
 
 // A list of devices handed out by getDevices; owned by the caller. Slot 0 is Release,
 // which also releases the devices not yet taken.
-class IDeviceGroup : public IDisposable {
+class DM_EXPORT IDeviceGroup : public IDisposable {
 public:
     // The device's reference passes to the caller; null after the last one.
     virtual IDevice* getNextDevice() = 0;
@@ -142,7 +143,7 @@ protected:
 
 // One device, on its own hidraw node or reached through another device's packet link.
 // Slot 0 is Release. Text getters take a capacity in characters (terminator included).
-class IDevice : public IDisposable {
+class DM_EXPORT IDevice : public IDisposable {
 public:
     virtual void AddRef() = 0;
     virtual void dispose() = 0;
@@ -196,7 +197,7 @@ protected:
 
 // The manager as devices and the HID-2.0 family see it: devices appearing and
 // disappearing behind a packet link.
-class IDeviceManagerInternal {
+class DM_EXPORT IDeviceManagerInternal {
 public:
     virtual DMResult removeDevice(const wchar_t* path) = 0;
     virtual DMResult notifyDeviceAdded(IDevice* device, const wchar_t* path) = 0;
@@ -210,4 +211,4 @@ protected:
 
 // The public entry of the library: builds the manager on the first call and hands out
 // that same object, without a reference, on every later call until its Release.
-DMResult getDeviceManagerInstance(IDeviceManager** manager);
+DM_EXPORT DMResult getDeviceManagerInstance(IDeviceManager** manager);

@@ -19,13 +19,14 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMEnums.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
 
 class IHostCommandQuery;
 
-class IHostCommand {
+class DM_EXPORT IHostCommand {
 public:
     // The object that hands out this command object's other interfaces (IHostCommandExt,
     // IDeviceSettings, ...). A HID-1.0 command object has one. A HID-2.0 command object
@@ -49,12 +50,12 @@ protected:
 };
 
 // The type in which a device holds its command object; Release destroys it.
-class IHostCommandDisposable : public IDisposable, public IHostCommand {
+class DM_EXPORT IHostCommandDisposable : public IDisposable, public IHostCommand {
 protected:
     ~IHostCommandDisposable() = default;
 };
 
-class IHostCommandExt {
+class DM_EXPORT IHostCommandExt {
 public:
     virtual DMResult getBatteryLevel(eBatteryLevel& level) const = 0;
     virtual DMResult getHeadsetsInConference(uint32_t& count) const = 0;
@@ -84,7 +85,7 @@ protected:
     ~IHostCommandExt() = default;
 };
 
-class IDeviceSettings {
+class DM_EXPORT IDeviceSettings {
 public:
     virtual DMResult getVOIPRing(eDeviceRingTone& tone) const = 0;
     virtual DMResult setVOIPRing(eDeviceRingTone tone) = 0;
@@ -155,7 +156,7 @@ protected:
 };
 
 // The sensor-control slots carry SENSOR_CONTROL_ENABLED for on, SENSOR_CONTROL_DISABLED for off.
-class IAdvanceSettings {
+class DM_EXPORT IAdvanceSettings {
 public:
     virtual DMResult getDialTone(bool& enabled) const = 0;
     virtual DMResult setDialTone(bool enabled) = 0;
@@ -181,7 +182,7 @@ protected:
     ~IAdvanceSettings() = default;
 };
 
-class IAdvanceSettingsExt {
+class DM_EXPORT IAdvanceSettingsExt {
 public:
     virtual DMResult getMuteTone(eMuteTone& tone) const = 0;
     virtual DMResult setMuteTone(eMuteTone tone) = 0;
@@ -215,7 +216,7 @@ protected:
 // State the event and listener objects of a device share with its command object.
 // Version getters: length is the capacity in characters on the way in and the text
 // length + 1 on the way out.
-class IHostCommandInternal {
+class DM_EXPORT IHostCommandInternal {
 public:
     virtual bool isExclusive() = 0;
     virtual bool checkCallActive() = 0;
@@ -243,7 +244,7 @@ protected:
 };
 
 // State the HID-2.0 event side shares with its command object.
-class IHostCommandInternal2 {
+class DM_EXPORT IHostCommandInternal2 {
 public:
     virtual DMResult cacheDialedKey(uint32_t key) = 0;
     virtual DMResult getMobileCallState(eMobileCallState& state) = 0;
@@ -252,7 +253,7 @@ protected:
     ~IHostCommandInternal2() = default;
 };
 
-class IVOIPCall {
+class DM_EXPORT IVOIPCall {
 public:
     virtual DMResult setVOIPCallActive(bool active) = 0;
 
@@ -261,7 +262,7 @@ protected:
 };
 
 // Call-manager commands.
-class IMOCCommand {
+class DM_EXPORT IMOCCommand {
 public:
     virtual DMResult Hook(bool offHook) = 0;
     virtual DMResult Flash() = 0;
@@ -289,7 +290,7 @@ protected:
     ~IMOCCommand() = default;
 };
 
-class IMOCCommandExt {
+class DM_EXPORT IMOCCommandExt {
 public:
     virtual bool getLyncState() = 0;
     virtual bool getMOCHold() = 0;
@@ -302,7 +303,7 @@ protected:
     ~IMOCCommandExt() = default;
 };
 
-class IExtendedVersion {
+class DM_EXPORT IExtendedVersion {
 public:
     virtual uint32_t getProductId() = 0;
     virtual uint32_t getVersionNumber() = 0;
@@ -311,7 +312,7 @@ protected:
     ~IExtendedVersion() = default;
 };
 
-class IPeripheralDevice {
+class DM_EXPORT IPeripheralDevice {
 public:
     virtual bool isPeripheralDevice() = 0;
 
@@ -320,7 +321,7 @@ protected:
 };
 
 // The late initialisation a device runs once it is attached; nobody sees an outcome.
-class IHostCommandInit {
+class DM_EXPORT IHostCommandInit {
 public:
     virtual void InitDevice() = 0;
 
@@ -329,7 +330,7 @@ protected:
 };
 
 // Call control through a phone adapter.
-class IATDCommand {
+class DM_EXPORT IATDCommand {
 public:
     virtual DMResult callAnswer() = 0;
     virtual DMResult callEnd() = 0;
@@ -348,7 +349,7 @@ protected:
 };
 
 // Display commands of a device with a display.
-class IDisplayDeviceCommand {
+class DM_EXPORT IDisplayDeviceCommand {
 public:
     virtual DMResult setHIDPipeMode(HIDPipeMode mode) = 0;
     virtual DMResult setDisplayUsageC9(bool on) = 0;
@@ -361,7 +362,7 @@ protected:
 };
 
 // Settings only the HID-2.0 family offers. The reserved slots carry no meaning.
-class IDeviceSettingsExt {
+class DM_EXPORT IDeviceSettingsExt {
 public:
     // kind: 1 TWA reporting, 2 acoustic-incident reporting, 3 conversation dynamics.
     virtual DMResult getAALReportingEnable(int32_t kind, bool& enabled) = 0;
@@ -418,7 +419,7 @@ protected:
 
 // Identity of the base or the headset. length: capacity in bytes on the way in,
 // bytes written on the way out.
-class IDeviceExtendedInfo {
+class DM_EXPORT IDeviceExtendedInfo {
 public:
     virtual DMResult getProductSerialNumber(eDevice_Type type, uint8_t* buffer, uint32_t* length) = 0;
     virtual DMResult setProductSerialNumber(eDevice_Type type, const uint8_t* data, uint32_t length) = 0;
@@ -432,7 +433,7 @@ protected:
 
 namespace KRVDeviceManager {
 
-class IDSPTuningCommand {
+class DM_EXPORT IDSPTuningCommand {
 public:
     // replyLength: capacity in bytes on the way in, bytes of the reply on the way out.
     virtual DMResult setDspTuningCommand(const uint8_t* payload, uint32_t length, uint8_t* reply,
@@ -446,19 +447,19 @@ protected:
 
 // Query targets without operations: no command object implements them, so a query
 // for any of them answers false.
-class ISarnekCommand {
+class DM_EXPORT ISarnekCommand {
 protected:
     ~ISarnekCommand() = default;
 };
-class IAudioSense {
+class DM_EXPORT IAudioSense {
 protected:
     ~IAudioSense() = default;
 };
-class IHostCommandOption {
+class DM_EXPORT IHostCommandOption {
 protected:
     ~IHostCommandOption() = default;
 };
-class IQVCommandInternal {
+class DM_EXPORT IQVCommandInternal {
 protected:
     ~IQVCommandInternal() = default;
 };
@@ -467,7 +468,7 @@ protected:
 // this: the device's event source hands it each one before announcing it as a base
 // event. None of the library's command objects does, so applications see those reports
 // only as that base event.
-class IApplyConfiguration {
+class DM_EXPORT IApplyConfiguration {
 public:
     // Receives one configuration report and its length.
     virtual void applyConfiguration(const uint8_t* report, int32_t length) = 0;
@@ -479,7 +480,7 @@ protected:
 // Hands out the extension interfaces of one command object. A false answer stores
 // null: the object does not implement that interface. Pointers are borrowed from the
 // command object and live as long as it does.
-class IHostCommandQuery {
+class DM_EXPORT IHostCommandQuery {
 public:
     virtual bool query(IHostCommand** out) = 0;
     virtual bool query(IExtendedVersion** out) = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "DeviceManager/DMExport.h"
+
 constexpr int MAX_REPORT_LEN = 128;   // report bytes a record holds
 constexpr int MAX_DEVPATH = 128;      // path characters, terminating 0 included
 
@@ -20,6 +22,6 @@ namespace KRVDeviceManager {
 // The record of one report read from the node at `path`. A leading report ID 0 (a
 // device without numbered reports) is dropped; a report longer than the record is cut
 // to MAX_REPORT_LEN bytes and a path to MAX_DEVPATH - 1 characters.
-ReportDataEventArgs makeReportDataEventArgs(const std::vector<uint8_t>& report, const std::wstring& path);
+DM_EXPORT ReportDataEventArgs makeReportDataEventArgs(const std::vector<uint8_t>& report, const std::wstring& path);
 
 } // namespace KRVDeviceManager

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMResult.h"
 
 namespace KRVDeviceManager {
@@ -11,9 +12,9 @@ namespace KRVDeviceManager {
 // Negative capacity: DM_RESULT_ILLEGAL_ARGUMENT (whatever the buffer); null buffer:
 // DM_RESULT_FAIL; a text of n characters with capacity <= n: DM_RESULT_BUFFER_TOO_SMALL;
 // otherwise the n characters and a terminating 0 are written: DM_RESULT_SUCCESS.
-DMResult copyWideString(const std::wstring& text, wchar_t* buffer, int capacity);
+DM_EXPORT DMResult copyWideString(const std::wstring& text, wchar_t* buffer, int capacity);
 
 // A null text counts as the empty text.
-DMResult copyWideString(const wchar_t* text, wchar_t* buffer, int capacity);
+DM_EXPORT DMResult copyWideString(const wchar_t* text, wchar_t* buffer, int capacity);
 
 }  // namespace KRVDeviceManager

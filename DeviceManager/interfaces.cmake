@@ -1,5 +1,5 @@
 # Public interfaces: records, makers, query objects and the text and feature-code helpers.
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceEventRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceListenerEventArgs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InterfaceQueries.cpp

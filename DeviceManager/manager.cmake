@@ -1,5 +1,5 @@
 # Device manager: devices, the manager singleton, family choice, hot-plug tasks.
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CallerIdTexts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceConfig.cpp

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMResult.h"
 
 // ---- Listener events --------------------------------------------------------------
@@ -451,58 +452,58 @@ enum eDECTDensity : int32_t {};
 // (compared without sign, so a negative number read from a device is refused);
 // otherwise answer false and leave *out untouched.
 
-bool toEnum(uint32_t value, eHTopSelectorType* out);
-bool toEnum(uint32_t value, eAudioLimit* out);
-bool toEnum(uint32_t value, eVolumeLevel* out);
-bool toEnum(uint32_t value, eActiveCallRing* out);
-bool toEnum(uint32_t value, ePowerLevel* out);
-bool toEnum(uint32_t value, eAudioBandwidth* out);
-bool toEnum(uint32_t value, eLineType* out);
-bool toEnum(uint32_t value, eMuteTone* out);             // 0 to 2: MUTE_TONE_UNKNOWN refused
-bool toEnum(uint32_t value, muteAlertMode* out);
-bool toEnum(uint32_t value, muteAlertKind* out);
-bool toEnum(uint32_t value, voiceSilenceDetectionMode* out);
-bool toEnum(uint32_t value, eVolumeTone* out);           // 1 to 2: VOLUME_TONE_UNKNOWN refused
-bool toEnum(uint32_t value, eDeviceRingTone* out);
-bool toEnum(uint32_t value, eTWAPeriod* out);
-bool toEnum(uint32_t value, eAudioLinkState* out);
-bool toEnum(uint32_t value, eToneLevel* out);
+DM_EXPORT bool toEnum(uint32_t value, eHTopSelectorType* out);
+DM_EXPORT bool toEnum(uint32_t value, eAudioLimit* out);
+DM_EXPORT bool toEnum(uint32_t value, eVolumeLevel* out);
+DM_EXPORT bool toEnum(uint32_t value, eActiveCallRing* out);
+DM_EXPORT bool toEnum(uint32_t value, ePowerLevel* out);
+DM_EXPORT bool toEnum(uint32_t value, eAudioBandwidth* out);
+DM_EXPORT bool toEnum(uint32_t value, eLineType* out);
+DM_EXPORT bool toEnum(uint32_t value, eMuteTone* out);             // 0 to 2: MUTE_TONE_UNKNOWN refused
+DM_EXPORT bool toEnum(uint32_t value, muteAlertMode* out);
+DM_EXPORT bool toEnum(uint32_t value, muteAlertKind* out);
+DM_EXPORT bool toEnum(uint32_t value, voiceSilenceDetectionMode* out);
+DM_EXPORT bool toEnum(uint32_t value, eVolumeTone* out);           // 1 to 2: VOLUME_TONE_UNKNOWN refused
+DM_EXPORT bool toEnum(uint32_t value, eDeviceRingTone* out);
+DM_EXPORT bool toEnum(uint32_t value, eTWAPeriod* out);
+DM_EXPORT bool toEnum(uint32_t value, eAudioLinkState* out);
+DM_EXPORT bool toEnum(uint32_t value, eToneLevel* out);
 
 // ---- Text names -----------------------------------------------------------------------
 // Never fail: a value without a name gets its enumeration's fallback text.
 
-std::string toString(DMResult value);
-std::string toString(eMobileCallState value);
-std::string toString(eHeadsetStateChange value);
-std::string toString(eHeadsetButton value);
-std::string toString(eHeadsetType value);
-std::string toString(eATDStateChange value);
-std::string toString(eBaseStateChange value);
-std::string toString(eBaseButton value);
-std::string toString(eVolumeControlOrientation value);
-std::string toString(eSensorControl value);
-std::string toString(eTWAPeriod value);
-std::string toString(ePowerLevel value);
-std::string toString(eAudioLimit value);
-std::string toString(eActiveCallRing value);
-std::string toString(eToneLevel value);
-std::string toString(eVolumeLevel value);
-std::string toString(eAudioBandwidth value);
-std::string toString(eDeviceRingTone value);
-std::string toString(eBTChargingStatus value);
-std::string toString(eBTBatteryStatus value);
-std::string toString(eDevice_Type value);
-std::string toString(eLineType value);
-std::string toString(eHeadsetState value);
-std::string toString(eAudioLocation value);
-std::string toString(eAudioLinkState value);
-std::string toString(eBatteryLevel value);
-std::string toString(eFeatureType value);
-std::string toString(eVersionType value);
-std::string toString(eAudioState value);
-std::string toString(eRegistration value);
+DM_EXPORT std::string toString(DMResult value);
+DM_EXPORT std::string toString(eMobileCallState value);
+DM_EXPORT std::string toString(eHeadsetStateChange value);
+DM_EXPORT std::string toString(eHeadsetButton value);
+DM_EXPORT std::string toString(eHeadsetType value);
+DM_EXPORT std::string toString(eATDStateChange value);
+DM_EXPORT std::string toString(eBaseStateChange value);
+DM_EXPORT std::string toString(eBaseButton value);
+DM_EXPORT std::string toString(eVolumeControlOrientation value);
+DM_EXPORT std::string toString(eSensorControl value);
+DM_EXPORT std::string toString(eTWAPeriod value);
+DM_EXPORT std::string toString(ePowerLevel value);
+DM_EXPORT std::string toString(eAudioLimit value);
+DM_EXPORT std::string toString(eActiveCallRing value);
+DM_EXPORT std::string toString(eToneLevel value);
+DM_EXPORT std::string toString(eVolumeLevel value);
+DM_EXPORT std::string toString(eAudioBandwidth value);
+DM_EXPORT std::string toString(eDeviceRingTone value);
+DM_EXPORT std::string toString(eBTChargingStatus value);
+DM_EXPORT std::string toString(eBTBatteryStatus value);
+DM_EXPORT std::string toString(eDevice_Type value);
+DM_EXPORT std::string toString(eLineType value);
+DM_EXPORT std::string toString(eHeadsetState value);
+DM_EXPORT std::string toString(eAudioLocation value);
+DM_EXPORT std::string toString(eAudioLinkState value);
+DM_EXPORT std::string toString(eBatteryLevel value);
+DM_EXPORT std::string toString(eFeatureType value);
+DM_EXPORT std::string toString(eVersionType value);
+DM_EXPORT std::string toString(eAudioState value);
+DM_EXPORT std::string toString(eRegistration value);
 
 // The state change whose enumerator name equals text exactly (1 to 32);
 // HS_STATE_CHANGE_UNKNOWN for every other text, a null one included.
-eHeadsetStateChange headsetStateChangeFromString(const char* text);
-eHeadsetStateChange headsetStateChangeFromString(const std::string& text);
+DM_EXPORT eHeadsetStateChange headsetStateChangeFromString(const char* text);
+DM_EXPORT eHeadsetStateChange headsetStateChangeFromString(const std::string& text);

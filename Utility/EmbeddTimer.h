@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "DeviceManager/DMExport.h"
+
 namespace Korvane {
 namespace Embedded {
 
@@ -80,7 +82,7 @@ public:
     const std::string& name() const { return m_name; }
     uint32_t interval() const { return m_interval; }
 
-    static EmbTimerService* m_eTS;
+    DM_EXPORT static EmbTimerService* m_eTS;
 
 private:
     friend struct EmbTimerService;

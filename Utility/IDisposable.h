@@ -3,7 +3,9 @@
 // never delete one through this interface (it has no virtual destructor on purpose).
 #pragma once
 
-class IDisposable {
+#include "DeviceManager/DMExport.h"
+
+class DM_EXPORT IDisposable {
 public:
     // Drops the caller's hold; the object destroys itself when none is left.
     virtual void Release() = 0;

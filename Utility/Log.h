@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
+
 // The library's own names: an application may have a Log or a tracer of its own.
 namespace DMUtility {
 
@@ -42,7 +44,7 @@ struct ByteSpan {
     size_t length;
 };
 
-class Log {
+class DM_EXPORT Log {
 public:
     enum Level { LEVEL_TRACE = 0, LEVEL_MESSAGE = 1, LEVEL_WARNING = 2, LEVEL_ERROR = 3, LEVEL_DEBUG = 4,
                  LEVEL_CONSOLE = 5 };
@@ -85,7 +87,7 @@ private:
 // Logs entry and exit of a traced function with the process-wide nesting depth and
 // the time spent inside, when built while Log::LogLevel is above 4. Before Log::init
 // it only counts the depth: no line can print, so it reads no clock either.
-class FunctionTracer {
+class DM_EXPORT FunctionTracer {
 public:
     FunctionTracer(const void* object, const LogContext& context, int level);
     ~FunctionTracer();
@@ -102,7 +104,7 @@ private:
 };
 
 // One nanosleep of the given milliseconds; -1 when a signal cut it short.
-int sleepMs(unsigned ms);
+DM_EXPORT int sleepMs(unsigned ms);
 
 } // namespace DMUtility
 

@@ -35,7 +35,10 @@ foreach(header ${DM_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${DM_INSTALL_INCLUDEDIR}/${folder})
 endforeach()
-install(FILES ${PROJECT_BINARY_DIR}/generated/DeviceManager/DMVersion.h DESTINATION ${DM_INSTALL_INCLUDEDIR}/DeviceManager)
+# The version macros and the export mark, both generated.
+install(FILES ${PROJECT_BINARY_DIR}/generated/DeviceManager/DMVersion.h
+              ${PROJECT_BINARY_DIR}/generated/DeviceManager/DMExport.h
+        DESTINATION ${DM_INSTALL_INCLUDEDIR}/DeviceManager)
 
 target_include_directories(devicemanager INTERFACE $<INSTALL_INTERFACE:${DM_INSTALL_INCLUDEDIR}>)
 install(TARGETS devicemanager EXPORT devicemanagerTargets

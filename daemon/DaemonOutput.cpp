@@ -2,10 +2,10 @@
 // one standard output and a line left in a buffer would be printed twice after fork.
 #include "DaemonOutput.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
-
-#include "Utility/DMUtility.h"
+#include <cwchar>
 
 int debug_level = 0;
 
@@ -50,7 +50,20 @@ void moxError(const char* format, ...)
     va_end(args);
 }
 
+// In the current locale, up to the first character it cannot encode. The daemon's own
+// copy: the library keeps its conversions to itself.
 std::string narrow(const wchar_t* text)
 {
-    return toMultiByte(text);
+    std::string bytes;
+    if (!text)
+        return bytes;
+    std::mbstate_t state{};
+    char encoded[MB_LEN_MAX];
+    for (; *text; ++text) {
+        const size_t n = std::wcrtomb(encoded, *text, &state);
+        if (n == static_cast<size_t>(-1))
+            break;
+        bytes.append(encoded, n);
+    }
+    return bytes;
 }

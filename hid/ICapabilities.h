@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
 #include "hid/HidCaps.h"
 
 // Operations keep this order: callers built against the interface reach them by slot.
-class ICapabilities : public IDisposable {
+class DM_EXPORT ICapabilities : public IDisposable {
 public:
     virtual void AddButtonCaps(const HidButtonCaps& caps) = 0;
     virtual void AddValueCaps(const HidValueCaps& caps) = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMEnums.h"
 #include "hid/HidCaps.h"
 #include "hid/ICapabilities.h"
@@ -15,7 +16,7 @@ class IDevice;
 
 // Operations keep this order: callers built against the interface reach them by slot.
 // The attributes are owned by their device and never deleted through this interface.
-class IDeviceAttributes {
+class DM_EXPORT IDeviceAttributes {
 public:
     virtual const HidCaps* GetCaps() const = 0;
     // Owned by the attributes; null when that object could not be allocated.
@@ -43,11 +44,11 @@ protected:
 
 // Device families: HID-1.0 devices carry their vendor usages on page 0xFFA0, HID-2.0
 // devices theirs on page 0xFFA2. Both answer false for null.
-bool isHid1Device(const IDeviceAttributes* attributes);
-bool isHid2Device(const IDeviceAttributes* attributes);
+DM_EXPORT bool isHid1Device(const IDeviceAttributes* attributes);
+DM_EXPORT bool isHid2Device(const IDeviceAttributes* attributes);
 
 // Releases a usage object; null is allowed. The deleter of scoped usage holders.
-void disposeDeviceUsage(IDeviceUsage* usage);
+DM_EXPORT void disposeDeviceUsage(IDeviceUsage* usage);
 
 struct DeviceUsageDeleter {
     void operator()(IDeviceUsage* usage) const { disposeDeviceUsage(usage); }
@@ -56,4 +57,4 @@ using ScopedDeviceUsage = std::unique_ptr<IDeviceUsage, DeviceUsageDeleter>;
 
 // A usage object of the device's attributes; null when the device has none (a
 // connected device) or out of memory.
-IDeviceUsage* createDeviceUsage(IDevice* device, ReportType type);
+DM_EXPORT IDeviceUsage* createDeviceUsage(IDevice* device, ReportType type);

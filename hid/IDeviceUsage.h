@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMResult.h"
 #include "Utility/IDisposable.h"
 
@@ -18,7 +19,7 @@ struct UsageEntry {
 
 // Operations keep this order: callers built against the interface reach them by slot.
 // Report lengths are byte counts of whole reports, report ID included.
-class IDeviceUsage : public IDisposable {
+class DM_EXPORT IDeviceUsage : public IDisposable {
 public:
     virtual DMResult AddUsage(const UsageEntry& entry) = 0;
     virtual DMResult AddUsage(uint16_t usagePage, uint16_t usage) = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMEnums.h"
 #include "hid/HidCaps.h"
 
@@ -46,7 +47,7 @@ enum : uint8_t {
 };
 
 // Names of the four item types, indexed by type.
-extern const char* const itemTypes[4];
+DM_EXPORT extern const char* const itemTypes[4];
 
 // One short item as read from the descriptor.
 struct hid_item {

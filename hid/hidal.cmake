@@ -1,5 +1,5 @@
 # HID layer: enumeration, open table, transfers, report readers, hot-plug monitor.
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hidal_init.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hidal_enumerate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hidal_open.cpp

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceManager/DMExport.h"
 #include "Utility/DMEnums.h"
 #include "hid/IDeviceNotification.h"
 #include "hid/IReportReader.h"
@@ -72,14 +73,14 @@ namespace LinuxHidal {
 // Every open device by system path. The mutex guards the map, every reference count
 // and every device's reader field; it is never held across udev, file or parser calls
 // except while hidal_create_report_reader makes a device's node reader.
-extern std::map<std::wstring, HIDAL_Device*> openDevices;
-extern std::mutex openDevicesMutex;
+DM_EXPORT extern std::map<std::wstring, HIDAL_Device*> openDevices;
+DM_EXPORT extern std::mutex openDevicesMutex;
 } // namespace LinuxHidal
 
 // Set by hidal_init on kernels up to 2.6.33, whose hidraw reads carry a spurious first byte.
-extern bool trimFirstByte;
+DM_EXPORT extern bool trimFirstByte;
 // The monitor made by hidal_get_device_notification; null until then.
-extern IDeviceNotification* defaultHIDDeviceNotification;
+DM_EXPORT extern IDeviceNotification* defaultHIDDeviceNotification;
 
 // ---- initialisation ----
 int hidal_init();

@@ -1,4 +1,4 @@
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hid_parser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hid_parser_caps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hid_parser_buffer.cpp

@@ -1,5 +1,5 @@
 # Device attributes, capability records and usage objects.
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Capabilities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceAttributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceUsage.cpp

@@ -1,3 +1,3 @@
 # Vendor-usage steps shared by the command objects of both device families.
-target_sources(devicemanager PRIVATE
+target_sources(devicemanager_objects PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VendorUsageAccess.cpp)

@@ -32,6 +32,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "DeviceManager/DMExport.h"
 #include "DeviceManager/IDeviceManager.h"
 #include "packet/IQVSettings.h"
 #include "packet/QVAddress.h"
@@ -156,8 +157,8 @@ public:
     // connected device, its address, with the parent device as `device`.
     QVDeviceSettings(IDevice* device, const boost::shared_ptr<QVAddress>& address);
 
-    static const uint8_t MIN_PROTOCOL_VERSION;
-    static const uint8_t MAX_PROTOCOL_VERSION;
+    DM_EXPORT static const uint8_t MIN_PROTOCOL_VERSION;
+    DM_EXPORT static const uint8_t MAX_PROTOCOL_VERSION;
 
     // Process-wide waits for sessions made from now on.
     static void setDefaultTimeouts(const QVSessionTimeouts& timeouts);

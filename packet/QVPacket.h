@@ -5,6 +5,7 @@
 // needs) is refused by encode and nothing is written.
 #pragma once
 
+#include "DeviceManager/DMExport.h"
 #include "packet/QVAddress.h"
 #include "packet/QVElement.h"
 #include "packet/QVPayloads.h"
@@ -115,4 +116,4 @@ private:
 };
 
 // A default packet with static storage, exported by the library; nothing stores into it.
-extern QVPacket dummyPacket;
+DM_EXPORT extern QVPacket dummyPacket;

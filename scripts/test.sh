@@ -125,7 +125,7 @@ fail() {
 stage_begin "packages"
 . "$root/scripts/packages.sh"
 install_missing_packages cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libboost-dev libudev-dev \
-    googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev groff-base
+    googletest libgtest-dev libgmock-dev libbenchmark-dev umockdev libumockdev-dev groff-base abigail-tools
 stage_end
 
 # configure <dir> [cmake options...]

@@ -6,7 +6,8 @@
 # application twice, through find_package(devicemanager) by a project that asks for
 # C++14 for its own code (the package answers with C++17), and through pkg-config. A
 # C++14 compile through pkg-config must fail with the headers' own message. A static
-# archive must also link into a shared object (a plug-in, plugin/ beside APP_DIR). Nothing
+# archive must also link into a shared object (a plug-in, plugin/ beside APP_DIR) that
+# exports none of the library's names. Nothing
 # is run: running would look for real devices (shared_test.sh runs what it builds on
 # simulated ones). PROGRAMS (ON or OFF) says whether the build made the two programs,
 # which are then installed too.
@@ -77,6 +78,14 @@ grep -q "headers need C++17" "$work/cxx14.log" || { cat "$work/cxx14.log"; fail 
 # position-independent, and the pkg-config file must name all it needs.
 if [ -n "$archive" ]; then
   # shellcheck disable=SC2046,SC2086
-  "$cxx" -std=c++17 $flags -fPIC -shared -Wl,--no-undefined "$(dirname "$app")/plugin/plugin.cpp"       -o "$work/plugin.so" $(pkg-config --cflags --libs devicemanager)       || fail "the static archive does not link into a shared object"
+  "$cxx" -std=c++17 $flags -fPIC -shared -Wl,--no-undefined "$(dirname "$app")/plugin/plugin.cpp" \
+      -o "$work/plugin.so" $(pkg-config --cflags --libs devicemanager) \
+      || fail "the static archive does not link into a shared object"
+  # It shows its own entry and nothing of the library's: at most the standard
+  # library's and Boost's template instances (std, __gnu_cxx, boost, function types),
+  # which every module carries alike.
+  leaked=$(nm -D --defined-only "$work/plugin.so" | awk '{ print $3 }' | grep -vx plugin_take_device_manager \
+           | grep -vE '^_Z(T[ISV])?Z?N?K?(S[tabsiod]|9__gnu_cxx|5boost)|^_ZT[IS]P?F' | c++filt || true)
+  [ -z "$leaked" ] || fail "a plug-in that carries the archive exports the library's names: $leaked"
 fi
 echo "installed copy: the examples, both builds of the application and the plug-in passed"

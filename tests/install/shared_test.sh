@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # shared_test.sh SOURCE_DIR INSTALL_TESTS_DIR EXAMPLES_DIR CMAKE CXX VERSION DEMO_HOST PRELOAD "LAUNCHER"
+#                [KEEP_DIR "CXX_FLAGS"]
 # Builds the tree SOURCE_DIR as a distribution does (BUILD_SHARED_LIBS=ON, the library
-# and the programs, no tests), installs it into a temporary prefix and checks the shared
-# library: its file names and SONAME from VERSION, and no archive beside it. Then builds
+# and the programs, no tests, with debug information and CXX_FLAGS), installs it into a
+# temporary prefix, or into KEEP_DIR, where it stays for the abi test, and checks the
+# shared library: its file names and SONAME from VERSION, no archive beside it, and
+# that it exports what its installed headers declare and the few data the programs of
+# the original interface reach by name, and nothing else. Then builds
 # against the installed copy as an application developer does: the application of
 # INSTALL_TESTS_DIR/app through the CMake package and through pkg-config (whose plain
 # link names the library alone), own_names/ and the examples of EXAMPLES_DIR. Every
 # program, the two installed ones too, must be linked to the shared library, find every
 # library symbol it uses among the library's exports, and run with the installed copy
 # (LD_LIBRARY_PATH) on the simulated headsets of the demo host DEMO_HOST, which runs
-# under PRELOAD (the umockdev preload), so that no real device is touched.
+# under PRELOAD (the umockdev preload), so that no real device is touched. own_names/
+# defines classes of its own under names the library keeps inside: the library must
+# never call them.
 set -euo pipefail
 source=$1 tests=$2 examples=$3 cmake=$4 cxx=$5 version=$6 demo_host=$7 preload=$8 launcher=${9:-}
+keep=${10:-} cxx_flags=${11:-}
 jobs=${DM_TEST_BUILD_JOBS:-2}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix="$work/prefix"
+prefix=${keep:-$work/prefix}
+[ -z "$keep" ] || rm -rf "$keep"
 soname="libdevicemanager.so.${version%%.*}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cmake" -S "$source" -B "$work/tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+"$cmake" -S "$source" -B "$work/tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_CXX_FLAGS="$cxx_flags" \
     -DDM_BUILD_TESTS=OFF -DDM_BUILD_BENCH=OFF -DDM_BUILD_EXAMPLES=OFF -DDM_BUILD_PROGRAMS=ON \
     -DCMAKE_CXX_COMPILER="$cxx" ${launcher:+-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher"} \
     >"$work/tree.log" 2>&1 || { cat "$work/tree.log"; fail "configure the tree"; }
@@ -34,6 +43,20 @@ libdir=$(dirname "$library")
 [ "$(readlink "$libdir/libdevicemanager.so")" = "$soname" ] || fail "libdevicemanager.so does not lead to $soname"
 [ -z "$(find "$prefix" -name libdevicemanager.a)" ] || fail "an archive installed beside the shared library"
 [ "$(readelf -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')" = "$soname" ] || fail "the SONAME is not $soname"
+
+# Exported beyond the installed headers: the data the original interface names, and
+# nothing else (no internal class or function, no template instance).
+exported_data=(KRVDeviceManager::DeviceManager::s_instance KRVDeviceManager::DeviceManager::s_instanceMutex
+               KRVHID::LinuxHidal::openDevices KRVHID::LinuxHidal::openDevicesMutex KRVHID::trimFirstByte
+               KRVHID::defaultHIDDeviceNotification itemTypes dummyPacket QVDeviceSettings::MIN_PROTOCOL_VERSION
+               QVDeviceSettings::MAX_PROTOCOL_VERSION Korvane::Embedded::Timer::m_eTS)
+undeclared=$(bash "$tests/undeclared_exports.sh" "$prefix/include/devicemanager" "$library" | sed 's/\[abi:[a-z0-9]*\]//g' \
+             | sort)
+unexpected=$(comm -23 <(echo "$undeclared") <(printf '%s\n' "${exported_data[@]}" | sort))
+[ -z "$unexpected" ] || fail "the shared library exports names its installed headers do not declare: $unexpected"
+missing=$(comm -13 <(echo "$undeclared") <(printf '%s\n' "${exported_data[@]}" | sort))
+[ -z "$missing" ] || fail "the shared library no longer exports: $missing"
+echo "shared library: $(nm -D --defined-only "$library" | wc -l) symbols exported, ${#exported_data[@]} of them data no installed header declares"
 
 # Applications of the shared library through the CMake package, then one through
 # pkg-config.

@@ -65,6 +65,13 @@ int main()
     Log::printf(toString(DM_RESULT_SUCCESS).c_str());
     IDeviceManager* manager = nullptr;
     const DMResult result = getDeviceManagerInstance(&manager);
+    // Taking the devices opens them, and so starts their report readers.
+    IDeviceGroup* group = nullptr;
+    if (manager && manager->getDevices(&group) == DM_RESULT_SUCCESS && group) {
+        while (IDevice* device = group->getNextDevice())
+            device->Release();
+        group->Release();
+    }
     if (manager)
         manager->Release();
     return result == DM_RESULT_SUCCESS && sleepMs(0) == 0 ? 0 : 1;
