@@ -177,6 +177,8 @@ NodeTable::Connection NodeTable::connect(const std::wstring& path, DeviceRef dev
     }
     Record& record = m_records[path];
     connection.held = true;
+    // Connected again where a device's removal was told: this one's is told in its turn.
+    unmarkRemoved(record);
     if (record.device) {
         connection.replaced = true;
         // Replaced: nothing answers the earlier object any more.
@@ -225,7 +227,10 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
     if (it == m_records.end())
         it = m_records.emplace(key, Record()).first;
     Record& record = it->second;
-    if (nodeGone) {
+    // A device behind a base has no node to come back: its removal, once told, is
+    // remembered until it is connected again (a disconnect its base's reader read just
+    // before the base went may come after the base's removal told it).
+    if (nodeGone || record.kind == Kind::Connected) {
         markRemoved(record, key);
         record.arrival = 0;   // an arrival still on its way is overtaken
         record.takenOut = false;
@@ -254,16 +259,27 @@ void NodeTable::remove(const std::wstring& key, const std::wstring& announcedPat
 
 void NodeTable::dropConnectedOf(const std::wstring& key, bool announce, Effects& effects)
 {
+    std::vector<std::wstring> told;
     for (auto it = m_records.begin(); it != m_records.end();) {
         Record& record = it->second;
         if (record.kind != Kind::Connected || record.base != key || !record.device) {
             ++it;
             continue;
         }
-        if (announce && record.state == State::Present)
+        if (announce && record.state == State::Present) {
             effects.removed.push_back(it->first);
+            told.push_back(it->first);
+        }
         takeOut(record, effects);
         it = m_records.erase(it);
+    }
+    // Its own disconnect, read by the base's reader before the base went, may still come.
+    for (const std::wstring& path : told) {
+        Record& record = m_records[path];
+        record.kind = Kind::Connected;
+        record.base = key;
+        record.state = State::Removed;
+        markRemoved(record, path);
     }
 }
 

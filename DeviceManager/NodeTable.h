@@ -25,7 +25,8 @@
 // getDevice(path) opens it (none -> Opening). A device behind a base has a record of its
 // own, keyed by its path, that names its base: Parked while the base is still being
 // opened, then Present (with its set-up running, then over) once the base is entered;
-// it leaves with its base or on its own disconnect.
+// it leaves with its base or on its own disconnect, whichever comes first, and is then
+// Removed until it is connected again: the other one, coming later, is not told again.
 //
 // Each transition is one method. It changes the records and answers, as Effects, what
 // the caller must do once the lock is given back: end the waits of sessions whose node

@@ -183,7 +183,7 @@ void headsetDisconnectedWhileParked(NodeTableCase& t)
     t.served[&t.headset] = false;
     EXPECT_EQ(t.remove(kHeadset, false), "end:headset drop:headset -headset");
     EXPECT_EQ(t.finish(kBase, opening, &t.base, true), "release:base");
-    EXPECT_EQ(t.state(kHeadset), "none");
+    EXPECT_EQ(t.state(kHeadset), "removed");
 }
 
 void headsetOfABaseThatWent(NodeTableCase& t)
@@ -226,8 +226,33 @@ void baseRemovalTakesItsHeadset(NodeTableCase& t)
     t.enterBase();
     EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
     EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset drop-node:base -base -headset");
-    EXPECT_EQ(t.state(kHeadset), "none");
+    EXPECT_EQ(t.state(kHeadset), "removed");
     EXPECT_EQ(t.state(kBase), "removed");
+}
+
+// A headset's removal is told once, whichever comes first: its base's removal or its own
+// disconnect (which its base's reader may hand on after the base went). Connected again
+// at the same address, its next removal is told again.
+void headsetRemovalIsToldOnceWhicheverComesFirst(NodeTableCase& t)
+{
+    t.enterBase();
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    t.served[&t.headset] = false;
+    EXPECT_EQ(t.remove(kHeadset, false), "end:headset drop:headset -headset");
+    EXPECT_EQ(t.remove(kHeadset, false), "") << "the same disconnect told twice";
+
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    EXPECT_EQ(t.remove(kBase, true), "end:headset end:base drop:headset drop-node:base -base -headset");
+    t.served[&t.headset] = false;
+    EXPECT_EQ(t.remove(kHeadset, false), "") << "its disconnect, read before its base went";
+    EXPECT_EQ(t.state(kHeadset), "removed");
+
+    t.table.arrive(kBase);
+    t.enterBase();
+    EXPECT_EQ(t.connect(kHeadset, t.headset, kBase), "setup:headset");
+    EXPECT_EQ(t.state(kHeadset), "present");
+    t.served[&t.headset] = false;
+    EXPECT_EQ(t.remove(kHeadset, false), "end:headset drop:headset -headset");
 }
 
 void secondConnectReplacesTheFirst(NodeTableCase& t)
@@ -418,6 +443,7 @@ const Sequence kSequences[] = {
     {"HeadsetSetUpHoldsItsAnnouncement", headsetSetUpHoldsItsAnnouncement},
     {"HeadsetWithoutMetadataIsNotAnnouncedAfterItsSetUp", headsetWithoutMetadataIsNotAnnouncedAfterItsSetUp},
     {"BaseRemovalTakesItsHeadset", baseRemovalTakesItsHeadset},
+    {"HeadsetRemovalIsToldOnceWhicheverComesFirst", headsetRemovalIsToldOnceWhicheverComesFirst},
     {"SecondConnectReplacesTheFirst", secondConnectReplacesTheFirst},
     {"SecondConnectWhileParkedReplacesWithoutAWord", secondConnectWhileParkedReplacesWithoutAWord},
     {"ListingLeavesOutANodeBeingOpened", listingLeavesOutANodeBeingOpened},
