@@ -4,18 +4,34 @@
 // build one, and never wait for a device. What happens to each device is the node
 // table's to decide (NodeTable.h); this file carries out what it answers.
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "DeviceManager/ConnectedDevice.h"
 #include "DeviceManager/DeviceManager.h"
 #include "DeviceManager/NotificationTasks.h"
+#include "Utility/DMUtility.h"
 #include "Utility/LibraryThread.h"
 #include "Utility/Log.h"
 #include "hid/DeviceNotification.h"
 #include "hid/hidal.h"
 
 namespace KRVDeviceManager {
+
+namespace {
+
+// Whether the node's entry is gone from sysfs, asked of the file system itself: udev's
+// own lookup of a node that is there fails as well when descriptors or memory run short.
+bool sysfsEntryGone(const std::wstring& syspath)
+{
+    struct stat status {};
+    return stat(DMUtility::toMultiByte(syspath.c_str()).c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
 
 void DeviceManager::HandleHidDeviceNotification(eDeviceNotificationEvent event, const wchar_t* path)
 {
@@ -145,9 +161,10 @@ std::vector<std::wstring> DeviceManager::listHidrawNodes()
 {
     std::vector<std::wstring> listed = KRVHID::hidal_get_hidraw_paths();
     // A scan that failed part-way (descriptors running out, say) must not take every
-    // device for gone: a node it left out is looked up on its own.
+    // device for gone: a node it left out is gone only once its sysfs entry is, since
+    // udev's lookup of it on its own can fail the same way.
     for (const std::wstring& key : m_nodes.heldNodeKeys()) {
-        if (std::find(listed.begin(), listed.end(), key) == listed.end() && nodeKey(key.c_str()).listed)
+        if (std::find(listed.begin(), listed.end(), key) == listed.end() && !sysfsEntryGone(key))
             listed.push_back(key);
     }
     return listed;
@@ -160,10 +177,11 @@ void DeviceManager::reconcileNodes(const std::function<std::vector<std::wstring>
     // among those read: one that went meanwhile, its removal lost, never enters.
     const std::vector<std::wstring> held = m_nodes.heldNodeKeys();
     std::map<std::wstring, std::wstring> listed;   // by key, the path udev lists
+    // Listed is listed: a lookup of a listed node that fails (descriptors running out)
+    // keys it by its text, which is its key while it is there.
     for (const std::wstring& path : listNodes()) {
         NodeKey node = nodeKey(path.c_str());
-        if (node.listed)
-            listed.emplace(std::move(node.key), path);
+        listed.emplace(std::move(node.key), path);
     }
     for (const std::wstring& key : held) {
         if (listed.count(key) != 0)

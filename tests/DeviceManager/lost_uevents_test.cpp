@@ -13,6 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "DeviceManager/DeviceManager.h"
@@ -191,6 +196,61 @@ const Loss kLosses[] = {
 
 INSTANTIATE_TEST_SUITE_P(Catchup, LostUevents, ::testing::ValuesIn(kLosses),
                          [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+
+// Takes every descriptor the process may still open, until it goes out of scope.
+class DescriptorsRunOut {
+public:
+    DescriptorsRunOut()
+    {
+        // A bound the filling reaches soon, whatever the machine allows.
+        if (getrlimit(RLIMIT_NOFILE, &m_limit) == 0) {
+            rlimit lower = m_limit;
+            lower.rlim_cur = std::min<rlim_t>(m_limit.rlim_cur, 4096);
+            m_lowered = setrlimit(RLIMIT_NOFILE, &lower) == 0;
+        }
+        for (int fd = dup(STDERR_FILENO); fd >= 0; fd = dup(STDERR_FILENO))
+            m_taken.push_back(fd);
+        m_full = errno == EMFILE;
+    }
+    ~DescriptorsRunOut()
+    {
+        for (int fd : m_taken)
+            close(fd);
+        if (m_lowered)
+            setrlimit(RLIMIT_NOFILE, &m_limit);
+    }
+    DescriptorsRunOut(const DescriptorsRunOut&) = delete;
+    DescriptorsRunOut& operator=(const DescriptorsRunOut&) = delete;
+    bool full() const { return m_full; }
+
+private:
+    rlimit m_limit{};
+    bool m_lowered = false;
+    bool m_full = false;
+    std::vector<int> m_taken;
+};
+
+// Udev's list and its lookups fail while descriptors run out: a catch-up then takes no
+// node that is there for gone. Had it, the node's removal would be told while it is
+// plugged, and its own removal, when it comes, would find it told already.
+TEST_F(LostUevents, ACatchUpWithoutDescriptorsTakesNoNodeForGone)
+{
+    {
+        DescriptorsRunOut runOut;
+        ASSERT_TRUE(runOut.full());
+        ASSERT_TRUE(catchUpWith());
+    }
+    settle();
+    EXPECT_EQ(m_heard.count(false, nodePath()), 0);
+    EXPECT_EQ(m_heard.count(false, basePath()), 0);
+    EXPECT_EQ(m_heard.count(false, headsetPath()), 0);
+    EXPECT_TRUE(inTable(nodePath()));
+    EXPECT_TRUE(inTable(headsetPath()));
+
+    m_base->device().unplug();
+    ASSERT_TRUE(m_heard.waitFor(false, basePath()));
+    EXPECT_TRUE(m_heard.waitFor(false, headsetPath())) << "the headset's removal goes untold";
+}
 
 // The node's own removal was only late, not lost: it comes after the catch-up told it.
 TEST_F(LostUevents, UdevsOwnLateRemovalIsNotToldAgain)
