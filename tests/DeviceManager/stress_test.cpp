@@ -20,8 +20,9 @@
 //  - no call waits longer than the longest single wait of a session (plus slack);
 //  - every announcement names a node that was plugged, none twice without a removal
 //    between (a device taken out is not announced again by a catch-up), none after its
-//    device went; no removal is told twice; a device present long enough is announced
-//    (else it is lost), and the announcements settle on what is present;
+//    device went; no removal is told twice, nor while its device is still there; a
+//    device present long enough is announced (else it is lost), and the
+//    announcements settle on what is present;
 //  - once every device went, the library's threads are back to an idle manager's, and
 //    once the manager is released, no thread but the reaper and no descriptor of the
 //    library is left.
@@ -679,6 +680,7 @@ struct Verdict {
     size_t twice = 0;
     size_t removedTwice = 0;
     size_t afterGone = 0;
+    size_t whileThere = 0;
     std::vector<std::string> removalNotes;
     std::vector<std::string> announcementNotes;
 
@@ -746,6 +748,16 @@ Verdict judge(const std::map<std::wstring, std::vector<Timeline::Life>>& lives,
                 ++verdict.lost;
                 Verdict::note(verdict.announcementNotes, "never announced, though present " +
                                                              std::to_string(ms(until - life.since)) + " ms: " + path);
+            }
+            // A removal told while the device is still there leaves its own removal, when
+            // it comes, to find it told already.
+            const bool toldWhileThere =
+                arrival && std::any_of(heard.begin(), heard.end(), [&](const Announcements::Event* event) {
+                    return !event->added && !event->takenOut && event->at > arrival->at && event->at < until;
+                });
+            if (toldWhileThere) {
+                ++verdict.whileThere;
+                Verdict::note(verdict.announcementNotes, "removal told while it was still there: " + path);
             }
             if (!life.gone)
                 continue;
@@ -1001,14 +1013,15 @@ TEST_P(ManagerStress, PlugAndUnplugWhileApplicationsCall)
         "\n  lost: " + std::to_string(verdict.lost) + ", announced twice: " + std::to_string(verdict.twice) +
         ", removals told twice: " + std::to_string(verdict.removedTwice) +
         ", announced after they went: " + std::to_string(verdict.afterGone) +
+        ", removals told while still there: " + std::to_string(verdict.whileThere) +
         ", removals late or missing: " + std::to_string(verdict.lateRemovals);
     std::printf("[ figures  ] %s\n", figures.c_str());
     std::fflush(stdout);
 
     EXPECT_EQ(verdict.lateRemovals, 0u) << "removals not announced within " << kBound.count() << " ms of their uevent:"
                                         << Verdict::text(verdict.removalNotes);
-    EXPECT_EQ(verdict.lost + verdict.twice + verdict.removedTwice + verdict.afterGone, 0u)
-        << "devices lost, announced or removed twice, or announced after they went:"
+    EXPECT_EQ(verdict.lost + verdict.twice + verdict.removedTwice + verdict.afterGone + verdict.whileThere, 0u)
+        << "devices lost, announced or removed twice, announced after they went, or told gone while there:"
         << Verdict::text(verdict.announcementNotes);
     EXPECT_EQ(calls.broken(), 0u) << "calls that returned more than " << kBound.count()
                                   << " ms after their device went, or listings that waited on another thread's "
