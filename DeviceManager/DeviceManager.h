@@ -149,7 +149,8 @@ private:
     void removeAndAnnounce(const std::wstring& key, const std::wstring& path, bool nodeGone);
     // Whether this manager's own monitor runs the calling thread, or no library thread.
     bool hearsFromCallingThread() const;
-    // udev's hidraw nodes as a catch-up takes them.
+    // udev's hidraw nodes as a catch-up takes them, with every node the table holds
+    // whose sysfs entry is still there, listed by udev or not.
     std::vector<std::wstring> listHidrawNodes();
     // Has the hidraw monitor tell this manager of lost uevents.
     void hearLostEvents();
