@@ -52,6 +52,16 @@ void settleAnnouncements(RecordingCallback& heard, int& markers)
     ASSERT_TRUE(heard.waitFor(false, marker));
 }
 
+// Whether the manager finds a device under `path`.
+bool holdsPath(ScopedManager& manager, const std::wstring& path)
+{
+    IDevice* device = nullptr;
+    if (manager->getDevice(path.c_str(), &device) != DM_RESULT_SUCCESS)
+        return false;
+    device->Release();
+    return true;
+}
+
 // What udev lists after the loss, against what the table holds: a node gone from the
 // list, and whether a node the table never opened is listed.
 struct Loss {
@@ -141,14 +151,7 @@ protected:
 
     void settle() { settleAnnouncements(m_heard, m_markers); }
 
-    bool inTable(const std::wstring& path)
-    {
-        IDevice* device = nullptr;
-        if ((*m_manager)->getDevice(path.c_str(), &device) != DM_RESULT_SUCCESS)
-            return false;
-        device->Release();
-        return true;
-    }
+    bool inTable(const std::wstring& path) { return holdsPath(*m_manager, path); }
 
     std::optional<emu::EmulatedDevice> m_node;
     std::optional<emu::EmulatedDevice> m_unknown;
@@ -356,14 +359,7 @@ protected:
     }
     static emu::DeviceSpec hid1() { return headset(kMaker, 0x0111, emu::hid1HeadsetDescriptor()); }
     void settle() { settleAnnouncements(m_heard, m_markers); }
-    bool inTable(const std::wstring& path)
-    {
-        IDevice* device = nullptr;
-        if ((*m_manager)->getDevice(path.c_str(), &device) != DM_RESULT_SUCCESS)
-            return false;
-        device->Release();
-        return true;
-    }
+    bool inTable(const std::wstring& path) { return holdsPath(*m_manager, path); }
 
     std::optional<ScopedManager> m_manager;
     RecordingCallback m_heard;
