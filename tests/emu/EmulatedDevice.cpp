@@ -162,40 +162,33 @@ void complete(UMockdevIoctlClient* client, long result, int error)
 
 // Runs a test hook outside the state lock; the device object cannot go away while
 // hooksRunning is above 0 (its destructor waits for it).
-void callHook(State& state, bool output, const EmulatedDevice::Report& report)
+template <typename Hook, typename Argument>
+void runHook(State& state, Hook State::*member, const Argument& argument)
 {
     EmulatedDevice* owner = nullptr;
-    std::function<void(EmulatedDevice&, const EmulatedDevice::Report&)> hook;
+    Hook hook;
     {
         std::lock_guard<std::mutex> guard(state.lock);
         owner = state.owner;
-        hook = output ? state.outputHook : state.featureHook;
+        hook = state.*member;
         if (!owner || !hook)
             return;
         ++state.hooksRunning;
     }
-    hook(*owner, report);
+    hook(*owner, argument);
     std::lock_guard<std::mutex> guard(state.lock);
     --state.hooksRunning;
     state.changed.notify_all();
 }
 
+void callHook(State& state, bool output, const EmulatedDevice::Report& report)
+{
+    runHook(state, output ? &State::outputHook : &State::featureHook, report);
+}
+
 void callIoctlHook(State& state, unsigned long request)
 {
-    EmulatedDevice* owner = nullptr;
-    EmulatedDevice::IoctlHook hook;
-    {
-        std::lock_guard<std::mutex> guard(state.lock);
-        owner = state.owner;
-        hook = state.ioctlHook;
-        if (!owner || !hook)
-            return;
-        ++state.hooksRunning;
-    }
-    hook(*owner, request);
-    std::lock_guard<std::mutex> guard(state.lock);
-    --state.hooksRunning;
-    state.changed.notify_all();
+    runHook(state, &State::ioctlHook, request);
 }
 
 // Answers one hidraw ioctl into the resolved argument bytes p (len bytes).
